@@ -1,0 +1,47 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+# selfix_library(<name> SOURCES ... [LIBS ...])
+# One static library per folder; LIBS are linked publicly so that users see the same layers.
+function(selfix_library name)
+    cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} STATIC ${A_SOURCES})
+    target_link_libraries(${name} PUBLIC ${A_LIBS})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+endfunction()
+
+# selfix_test(<name> SOURCES ... [LIBS ...])
+# A GoogleTest executable registered with CTest; widget tests run on the offscreen platform.
+function(selfix_test name)
+    cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${A_SOURCES})
+    target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    target_compile_definitions(${name} PRIVATE
+        SELFIX_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+        SELFIX_TEST_OUTPUT_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1"
+                   TIMEOUT 300)
+endfunction()
+
+# selfix_fuzzer(<name> SOURCES ... [LIBS ...] [CORPUS dir])
+# A libFuzzer target; CTest runs it for a bounded number of inputs over its seed corpus.
+function(selfix_fuzzer name)
+    cmake_parse_arguments(A "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${A_SOURCES})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name} PRIVATE ${A_LIBS})
+    add_dependencies(selfix_fuzzers ${name})
+    # libFuzzer adds the inputs it finds to the corpus folder: give it a copy in the build tree.
+    set(corpus "")
+    if(A_CORPUS)
+        set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
+        file(REMOVE_RECURSE ${corpus})
+        file(COPY ${A_CORPUS}/ DESTINATION ${corpus})
+    endif()
+    add_test(NAME ${name} COMMAND ${name} -runs=20000 -max_len=65536 -rss_limit_mb=2048 ${corpus})
+    set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
+endfunction()
