@@ -316,6 +316,9 @@ bool ShellFileOperation(const QString& from, const QString& to, int kind) {
     case foCopy:
         return !to.isEmpty() && CopyRecursively(from, DestinationOf(from, to));
     case foDelete:
+        // The home trash lives in the data folder; a fresh account may not have that folder yet,
+        // and without it the item would land in a trash at the top of the file system.
+        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
         return QFile::moveToTrash(from);
     case foMove: {
         if (to.isEmpty())
