@@ -1,20 +1,9 @@
 #include "foundation/kpfPromptOverrides.h"
 
 #include "foundation/kpfSettings.h"
+#include "foundation/kpfTextCase.h"
 #include "platform/base/Exception.h"
 #include "platform/registry/Registry.h"
-
-namespace {
-
-QString UpperAscii(const QString& text) {
-    QString result = text;
-    for (QChar& c : result)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
-    return result;
-}
-
-} // namespace
 
 void TPromptOverride::Reset() {
     TRegistry registry;
@@ -47,9 +36,9 @@ void TPromptOverrideList::AddItem(std::unique_ptr<TPromptOverride> prompt) {
 }
 
 int TPromptOverrideList::IndexOf(const QString& name) const {
-    const QString wanted = UpperAscii(name);
+    const QString wanted = UpperCaseAscii(name);
     for (size_t i = 0; i < items_.size(); ++i)
-        if (UpperAscii(items_[i]->Name()) == wanted)
+        if (UpperCaseAscii(items_[i]->Name()) == wanted)
             return static_cast<int>(i);
     return -1;
 }

@@ -5,10 +5,6 @@
 
 namespace {
 
-char16_t AsciiLower(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-}
-
 // Blank after removing leading and trailing blanks and control characters.
 bool IsBlankName(const QString& name) {
     for (QChar c : name) {
@@ -33,16 +29,6 @@ template <class TList> auto* Entry(TList& list, const QString& name) {
 }
 
 } // namespace
-
-bool SameTextAscii(const QString& a, const QString& b) {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (AsciiLower(a[i].unicode()) != AsciiLower(b[i].unicode()))
-            return false;
-    }
-    return true;
-}
 
 void RaiseSettingIndexError(int index) {
     throw EListError::IndexOutOfBounds(index);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/kpfTextCase.h"
 #include "platform/registry/Registry.h"
 
 #include <QFont>
@@ -76,7 +77,6 @@ private:
     std::vector<std::unique_ptr<TEntry>> items_;
 };
 
-bool SameTextAscii(const QString& a, const QString& b);
 [[noreturn]] void RaiseSettingIndexError(int index);
 
 template <class TEntry> TEntry* TSettingList<TEntry>::Items(int index) const {

@@ -2,6 +2,7 @@
 
 #include "foundation/kpfErrors.h"
 #include "foundation/kpfFloatText.h"
+#include "foundation/kpfTextCase.h"
 
 #include <QStringList>
 
@@ -10,18 +11,10 @@
 
 namespace {
 
-QString UpperAscii(const QString& text) {
-    QString result = text;
-    for (QChar& c : result)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
-    return result;
-}
-
 // Names compared with ASCII letters folded to upper case; a name sorts before the longer names
 // it begins.
 bool NameBefore(const TXProperty& a, const TXProperty& b) {
-    return UpperAscii(a.Name) < UpperAscii(b.Name);
+    return UpperCaseAscii(a.Name) < UpperCaseAscii(b.Name);
 }
 
 const char* TypeName(TXKind kind) {
@@ -122,7 +115,7 @@ QVariant TextToXValue(const TXProperty& property, const QString& text) {
     }
     case TXKind::Float: {
         const QString trimmed = text.trimmed();
-        const QString upper = UpperAscii(trimmed);
+        const QString upper = UpperCaseAscii(trimmed);
         if (upper == QLatin1String("NAN"))
             return QVariant(std::nan(""));
         if (upper == QLatin1String("INF"))

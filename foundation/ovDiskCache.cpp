@@ -2,24 +2,13 @@
 
 #include "foundation/kpfErrors.h"
 #include "foundation/kpfStringFuncs.h"
+#include "foundation/kpfTextCase.h"
 #include "foundation/ovDiskCacheIndex.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
-namespace {
-
-QString UpperAscii(const QString& text) {
-    QString result = text;
-    for (QChar& c : result)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
-    return result;
-}
-
-} // namespace
 
 TovDiskCache::TovDiskCache() = default;
 
@@ -44,7 +33,7 @@ void TovDiskCache::LoadIndex() {
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return;
     for (const TDiskCacheEntry& entry : ParseDiskCacheIndex(file.readAll())) {
-        keys_ << UpperAscii(entry.Key);
+        keys_ << UpperCaseAscii(entry.Key);
         localNames_ << entry.LocalName;
     }
 }
@@ -66,7 +55,7 @@ void TovDiskCache::SaveIndex() const {
 }
 
 QString TovDiskCache::Lookup(const QString& key) {
-    const int index = static_cast<int>(keys_.indexOf(UpperAscii(key)));
+    const int index = static_cast<int>(keys_.indexOf(UpperCaseAscii(key)));
     if (index < 0)
         return QString();
     const QString path = folder_ + localNames_[index];
@@ -79,7 +68,7 @@ void TovDiskCache::Store(const QString& key, const QByteArray& data) {
     QString path = Lookup(key);
     if (path.isEmpty()) {
         const QString localName = NewGuidString() + DiskCacheExtension(key);
-        keys_ << UpperAscii(key);
+        keys_ << UpperCaseAscii(key);
         localNames_ << localName;
         if (Count() > capacity_)
             EvictFirst();
