@@ -72,6 +72,8 @@ BAD_SCHEMAS = [
     ("result not first", "library a\nservice S\n  Op() -> (X: Integer, Result: Boolean)\n", 3,
      "'Result' must be the first reply value"),
     ("array of arrays", "library a\narray A: String\narray B: A\n", 3, "cannot be an array"),
+    ("array of doubles", "library a\narray A: Double\n", 2, "items are String, Integer or a record"),
+    ("array of enums", "library a\nenum E: x\narray A: E\n", 3, "not the enumeration 'E'"),
     ("add on scalar array", "library a\narray A: String add\n", 2, "'add' needs a record item type"),
     ("missing import", "library a\nimport ovNowhere\n", 2, "no ovNowhere.wire"),
     ("two dataservices", "library a\nservice S\n  dataservice D1\n  dataservice D2\n", 4,
