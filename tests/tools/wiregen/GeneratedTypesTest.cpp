@@ -26,7 +26,14 @@ QStringList Read(TROComplexType& record, bool strict) {
     return serializer.Names;
 }
 
-QStringList Split(const char* text) { return QString::fromUtf8(text).split(QLatin1Char(',')); }
+template <class A>
+concept HasAddWithoutArguments = requires(A a) {
+    a.Add();
+};
+
+QStringList Split(const char* text) {
+    return QString::fromUtf8(text).split(QLatin1Char(','));
+}
 
 struct OrderCase {
     const char* Name;
@@ -40,10 +47,15 @@ const OrderCase kOrderCases[] = {
      "aLower,Big,Colour,Count,COUNTER,Data,Extra,Flag,Part,Parts,Price,Ratio,Text,When,Wide,Zed",
      "class wgItem,Text,Wide,Count,Big,Ratio,Price,Flag,When,Colour,Data,Part,Parts,"
      "class wgItem2,aLower,Extra,class wgItem3,Zed,COUNTER"},
-    {"wgItem4", [] { return std::make_unique<wgItem4>(); }, "Count,Text", "class wgItem4,Text,Count"},
+    {"wgItem4", [] { return std::make_unique<wgItem4>(); }, "Count,Text",
+     "class wgItem4,Text,Count"},
     {"wgPart2", [] { return std::make_unique<wgPart2>(); }, "Colour,Name,PartID,Weight",
      "class wgPart,PartID,Name,Colour,class wgPart2,Weight"},
 };
+
+void PrintTo(const OrderCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class FieldOrder : public ::testing::TestWithParam<OrderCase> {};
 
@@ -53,7 +65,8 @@ TEST_P(FieldOrder, WritesAndReadsInTheOrderOfTheMessageKind) {
     EXPECT_EQ(Written(*record, false), Split(c.Binary));
     EXPECT_EQ(Written(*record, true), Split(c.Strict));
     EXPECT_EQ(Read(*record, false), Split(c.Binary));
-    QStringList strictRead = Split(c.Strict).filter(QRegularExpression(QStringLiteral("^(?!class )")));
+    QStringList strictRead =
+        Split(c.Strict).filter(QRegularExpression(QStringLiteral("^(?!class )")));
     EXPECT_EQ(Read(*record, true), strictRead);
 }
 
@@ -76,7 +89,9 @@ TEST(GeneratedRecord, EveryAccessorReachesTheFieldOfItsName) {
     r.SetZed(true);
     r.SetCOUNTER(99);
     const TROClassLayout& layout = wgItem3::ClassInfo.Layout();
-    auto value = [&](const char* name) { return r.FieldValue(layout.IndexOf(QString::fromUtf8(name))); };
+    auto value = [&](const char* name) {
+        return r.FieldValue(layout.IndexOf(QString::fromUtf8(name)));
+    };
     EXPECT_EQ(value("Text").toString(), QStringLiteral("text"));
     EXPECT_EQ(value("Wide").toString(), QStringLiteral("wide \u00e9"));
     EXPECT_EQ(value("Count").toInt(), -7);
@@ -146,8 +161,8 @@ TEST(GeneratedArray, ItemTypesAndTheAddWithoutArguments) {
     ASSERT_EQ(parts.Count(), 1);
     EXPECT_EQ(parts.Items(0), added);
     EXPECT_EQ(parts.GetItemClass(), &wgPart::ClassInfo);
-    static_assert(requires(wgPartArray a) { a.Add(); });
-    static_assert(!requires(wgItemArray a) { a.Add(); });
+    static_assert(HasAddWithoutArguments<wgPartArray>);
+    static_assert(!HasAddWithoutArguments<wgItemArray>);
 
     wgItemArray items;
     EXPECT_EQ(items.Add(std::make_unique<wgItem3>()), 0);
@@ -191,7 +206,8 @@ TEST(GeneratedRegistration, EverythingIsRegisteredOnceAtStartUp) {
         EXPECT_NE(FindROClass(QString::fromUtf8(name)), nullptr) << name;
     EXPECT_EQ(FindROClass(QStringLiteral("WGITEM3")), &wgItem3::ClassInfo);
     EXPECT_EQ(FindROClass(QStringLiteral("wgFailure")), nullptr); // its fields are no wire class
-    EXPECT_EQ(FindExceptionClass(QStringLiteral("wgdetailedfailure")), &wgDetailedFailure::ClassInfo);
+    EXPECT_EQ(FindExceptionClass(QStringLiteral("wgdetailedfailure")),
+              &wgDetailedFailure::ClassInfo);
     EXPECT_EQ(FindROEnum(QStringLiteral("wgMode")), &wgMode_EnumInfo);
     EXPECT_EQ(FindROEnum(QStringLiteral("wgColour")), &wgColour_EnumInfo);
     EXPECT_EQ(ROEnumMappingCount(QStringLiteral("wgMode")), 2);
