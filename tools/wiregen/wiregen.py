@@ -692,6 +692,7 @@ class IntfEmitter:
         w("public:")
         w("    static const TROClassInfo ClassInfo;")
         w(f"    {name}() : {base}(&ClassInfo) {{}}")
+        w(f"    ~{name}() override;")
         first = field_base(rec)
         for i, f in enumerate(rec.fields):
             self.accessor_decl(w, f, first + i)
@@ -729,21 +730,6 @@ class IntfEmitter:
                 w(f"{t.name}* {name}::Get{f.name}() {{ return static_cast<{t.name}*>(ObjectAt({slot})); }}")
                 w(f"void {name}::Set{f.name}(std::unique_ptr<{t.name}> value) {{ SetObjectAt({slot}, std::move(value)); }}")
 
-    def record_table(self, w, rec, class_name=None, wire_name=None, parent_name=None):
-        name = class_name or rec.name
-        wire = wire_name or rec.name
-        table = "nullptr"
-        if rec.fields:
-            table = f"k{name}Fields"
-            w(f"const TROFieldInfo {table}[] = {{")
-            for f in rec.fields:
-                w(f"    {{{cpp_string(f.name)}, {type_info(f.type)}}},")
-            w("};")
-        parent_name = parent_name or (rec.parent.name if rec.parent else None)
-        parent = f"&{parent_name}::ClassInfo" if parent_name else "nullptr"
-        w(f"const TROClassInfo {name}::ClassInfo{{{cpp_string(wire)}, {parent}, &TROCreate<{name}>, {table},"
-          f" {len(rec.fields)}}};")
-
     # --- arrays --------------------------------------------------------------------------------
 
     def array_class(self, w, arr):
@@ -755,6 +741,7 @@ class IntfEmitter:
         w("public:")
         w("    static const TROClassInfo ClassInfo;")
         w(f"    {arr.name}() : {base}(&ClassInfo) {{}}")
+        w(f"    ~{arr.name}() override;")
         if isinstance(arr.item, Record):
             item = arr.item.name
             w(f"    {item}* Items(int index) const {{ return static_cast<{item}*>(ItemAt(index)); }}")
@@ -770,7 +757,7 @@ class IntfEmitter:
             kind, item = "TROItemKind::Record", f"&{arr.item.name}::ClassInfo"
         else:
             kind, item = f"TROItemKind::{arr.item.kind}", "nullptr"
-        w(f"const TROClassInfo {arr.name}::ClassInfo{{{cpp_string(arr.name)}, nullptr, &TROCreate<{arr.name}>,"
+        w(f"const TROClassInfo {arr.name}::ClassInfo{{{cpp_string(arr.name)}, nullptr, &New{arr.name},"
           f" nullptr, 0, {kind}, {item}}};")
 
 
@@ -1082,6 +1069,10 @@ class IntfEmitter:
                     w(f"    {{{cpp_string(f.name)}, {type_info(f.type)}}},")
                 w("};")
         exc_records = [self.exception_fields(e) for e in self.exceptions_parents_first() if e.fields]
+        # Plain functions rather than a template per class: the tables of a large library
+        # compile markedly faster.
+        for decl in lib.records + exc_records + lib.arrays:
+            w(f"std::unique_ptr<TROComplexType> New{decl.name}() {{ return std::unique_ptr<TROComplexType>(new {decl.name}); }}")
         for rec in exc_records:
             w(f"const TROFieldInfo k{rec.name}Fields[] = {{")
             for f in rec.fields:
@@ -1093,7 +1084,7 @@ class IntfEmitter:
             wire = getattr(rec, "wire_name", rec.name)
             table = f"k{rec.name}Fields" if rec.fields else "nullptr"
             parent = f"&{rec.parent.name}::ClassInfo" if rec.parent else "nullptr"
-            w(f"const TROClassInfo {rec.name}::ClassInfo{{{cpp_string(wire)}, {parent}, &TROCreate<{rec.name}>,"
+            w(f"const TROClassInfo {rec.name}::ClassInfo{{{cpp_string(wire)}, {parent}, &New{rec.name},"
               f" {table}, {len(rec.fields)}}};")
         for arr in lib.arrays:
             self.array_table(w, arr)
@@ -1101,6 +1092,8 @@ class IntfEmitter:
             w(f"const TROExceptionClassInfo {exc.name}::ClassInfo{{{cpp_string(exc.name)},"
               f" &TROCreateException<{exc.name}>}};")
         w()
+        for decl in lib.records + exc_records + lib.arrays:
+            w(f"{decl.name}::~{decl.name}() = default;")
         for rec in lib.records + exc_records:
             self.record_accessor_defs(w, rec)
         w()
@@ -1284,11 +1277,22 @@ class InvkEmitter:
                 w(f"{self.unnamed_signature(op, handler + '::')} {{ NotImplemented({cpp_string(svc.name)},"
                   f" {cpp_string(op.name)}); }}")
             w()
-            w(f"void T{svc.name}_Invoker::Register(TROServerDispatcher& dispatcher, std::shared_ptr<I{svc.name}> handler) {{")
-            for k, op in enumerate(svc.sorted_operations()):
-                w(f"    dispatcher.Register({svc.name}_Interface, {svc.name}_Operations[{k}], [handler](TROCallArgs& a) {{")
+            w("namespace {")
+            w(f"// One function per operation, in interface order: unpack, call, store the reply values.")
+            w(f"void (*const k{svc.name}Calls[])(I{svc.name}& h, TROCallArgs& a) = {{")
+            for op in svc.sorted_operations():
+                w(f"    [](I{svc.name}& h, TROCallArgs& a) {{")
                 self.handler_body(w, op)
-                w("    });")
+                w("    },")
+            w("};")
+            w("} // namespace")
+            w()
+            w(f"void T{svc.name}_Invoker::Register(TROServerDispatcher& dispatcher, std::shared_ptr<I{svc.name}> handler) {{")
+            w(f"    for (int k = 0; k < {svc.name}_OperationCount; ++k) {{")
+            w(f"        auto* call = k{svc.name}Calls[k];")
+            w(f"        dispatcher.Register({svc.name}_Interface, {svc.name}_Operations[k],")
+            w(f"                            [handler, call](TROCallArgs& a) {{ call(*handler, a); }});")
+            w("    }")
             w("}")
             w()
         return w.text()
@@ -1318,7 +1322,7 @@ class InvkEmitter:
                 w(f"        {ctype} v{i} = {get};")
                 call_args.append(f"v{i}")
                 after.append(f"        a.{setter}({i}, v{i});")
-        call = f"handler->{ident(op.name)}({', '.join(call_args)})"
+        call = f"h.{ident(op.name)}({', '.join(call_args)})"
         r = op.result
         if r is None:
             w(f"        {call};")
