@@ -1340,11 +1340,11 @@ class InvkEmitter:
 
 
 def write_if_changed(path, text):
-    """Writes `text` unless the file already holds it (keeps dependants from rebuilding)."""
+    """Writes `text` unless the file already holds it: the build re-checks the outputs' times
+    after the generator ran, so units whose text did not change do not recompile."""
     try:
         with open(path, encoding="utf-8") as f:
             if f.read() == text:
-                os.utime(path)
                 return
     except OSError:
         pass
