@@ -44,8 +44,10 @@ const TROFieldInfo kBulkFields[] = {
 
 const TROEnumInfo tColor_EnumInfo = {"tColor", kColorValues, 3};
 
-const TROClassInfo tVehicleMake::ClassInfo = {
-    .Name = "tVehicleMake", .Create = &TROCreate<tVehicleMake>, .Fields = kMakeFields, .FieldCount = 2};
+const TROClassInfo tVehicleMake::ClassInfo = {.Name = "tVehicleMake",
+                                              .Create = &TROCreate<tVehicleMake>,
+                                              .Fields = kMakeFields,
+                                              .FieldCount = 2};
 const TROClassInfo tStringArray::ClassInfo = {
     .Name = "tStringArray", .Create = &TROCreate<tStringArray>, .ItemKind = TROItemKind::String};
 const TROClassInfo tIntegerArray::ClassInfo = {
@@ -85,9 +87,10 @@ const TROExceptionClassInfo tBulkException::ClassInfo = {"tBulkException",
 
 void RegisterFixtures() {
     for (const TROClassInfo* c :
-         {&tVehicleMake::ClassInfo, &tProduct::ClassInfo, &tVehicle::ClassInfo, &tVehicle2::ClassInfo,
-          &tVehicle3::ClassInfo, &tOther::ClassInfo, &tNode::ClassInfo, &tStringArray::ClassInfo,
-          &tIntegerArray::ClassInfo, &tVehicleArray::ClassInfo, &tVehicle2Array::ClassInfo})
+         {&tVehicleMake::ClassInfo, &tProduct::ClassInfo, &tVehicle::ClassInfo,
+          &tVehicle2::ClassInfo, &tVehicle3::ClassInfo, &tOther::ClassInfo, &tNode::ClassInfo,
+          &tStringArray::ClassInfo, &tIntegerArray::ClassInfo, &tVehicleArray::ClassInfo,
+          &tVehicle2Array::ClassInfo})
         RegisterROClass(*c);
     RegisterExceptionClass(tInvalidSession::ClassInfo);
     RegisterExceptionClass(tBulkException::ClassInfo);

@@ -14,7 +14,8 @@
 
 class LoopbackChannel : public TROTransportChannel {
 public:
-    explicit LoopbackChannel(bool soap = false, std::shared_ptr<TROAESEncryptionEnvelope> envelope = {})
+    explicit LoopbackChannel(bool soap = false,
+                             std::shared_ptr<TROAESEncryptionEnvelope> envelope = {})
         : soap_(soap), envelope_(std::move(envelope)) {
         RegisterTestService(dispatcher_);
     }

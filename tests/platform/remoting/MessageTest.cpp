@@ -102,15 +102,15 @@ TEST_F(MessageTest, HostileCountsClassesAndNestingAreRefused) {
               "The message holds an invalid presence flag.");
     EXPECT_EQ(ErrorOf([&] { readRecord(QByteArray("\1\3\0\0\0Foo", 8), tVehicle::ClassInfo); }),
               "Unknown class \"Foo\" found in stream.");
-    EXPECT_EQ(ErrorOf([&] { readRecord(QByteArray("\1\6\0\0\0tOther", 11), tVehicle::ClassInfo); }),
-              "Unexpected class found in stream; class \"tOther\" does not descend from \"tVehicle\".");
+    EXPECT_EQ(
+        ErrorOf([&] { readRecord(QByteArray("\1\6\0\0\0tOther", 11), tVehicle::ClassInfo); }),
+        "Unexpected class found in stream; class \"tOther\" does not descend from \"tVehicle\".");
     EXPECT_EQ(ErrorOf([&] { readRecord(QByteArray("\1\5\0\0\0TNODE\0\0", 12), tNode::ClassInfo); }),
               "The message is truncated.");
     // Names are looked up ignoring case.
-    EXPECT_EQ(ErrorOf([&] {
-                  readRecord(QByteArray("\1\5\0\0\0TNODE\0\0\0\0\0", 15), tNode::ClassInfo);
-              }),
-              "no error");
+    EXPECT_EQ(
+        ErrorOf([&] { readRecord(QByteArray("\1\5\0\0\0TNODE\0\0\0\0\0", 15), tNode::ClassInfo); }),
+        "no error");
     const auto nested = [](int depth) {
         // Child comes before Value in binary order: every level opens, then the values follow.
         QByteArray body;
@@ -125,7 +125,8 @@ TEST_F(MessageTest, HostileCountsClassesAndNestingAreRefused) {
 
 TEST_F(MessageTest, BadHeadersAndBadCompressionAreRefused) {
     TROBinMessage out;
-    auto bytes = Request(out, [](TROSerializer& s) { s.WriteUTF8String("A", QString(5000, 'y'), -1); });
+    auto bytes =
+        Request(out, [](TROSerializer& s) { s.WriteUTF8String("A", QString(5000, 'y'), -1); });
     TROBinMessage in;
     EXPECT_EQ(ErrorOf([&] { in.ReadFromStream("garbage!"); }), "The data is not a binary message.");
     QByteArray corrupt = bytes;
@@ -149,7 +150,8 @@ TEST_F(MessageTest, ServerExceptionNamesAreLookedUpIgnoringCase) {
     server.InitializeExceptionMessage(EROException("nope"));
     QByteArray bytes = server.WriteToStream();
     // Rename the class in the body from "EROException" to "TINVALIDSESSION".
-    bytes.replace(QByteArray("\x0c\0\0\0EROException", 16), QByteArray("\x0f\0\0\0TINVALIDSESSION", 19));
+    bytes.replace(QByteArray("\x0c\0\0\0EROException", 16),
+                  QByteArray("\x0f\0\0\0TINVALIDSESSION", 19));
     TROBinMessage client;
     try {
         client.ReadFromStream(bytes);
@@ -164,10 +166,12 @@ TEST_F(MessageTest, TheEnvelopeEncryptsAndRefusesAlteredOrForeignMessages) {
     envelope->SetPassword(QString(64, 'k'));
     TROBinMessage out;
     out.Envelopes.push_back({envelope});
-    const auto bytes = Request(out, [](TROSerializer& s) { s.WriteUTF8String("A", "secret text", -1); });
+    const auto bytes =
+        Request(out, [](TROSerializer& s) { s.WriteUTF8String("A", "secret text", -1); });
     EXPECT_TRUE(bytes.startsWith("AES"));
     EXPECT_FALSE(bytes.contains("secret text"));
-    EXPECT_NE(bytes, Request(out, [](TROSerializer& s) { s.WriteUTF8String("A", "secret text", -1); }));
+    EXPECT_NE(bytes,
+              Request(out, [](TROSerializer& s) { s.WriteUTF8String("A", "secret text", -1); }));
 
     TROBinMessage in;
     in.Envelopes.push_back({envelope});
@@ -186,7 +190,8 @@ TEST_F(MessageTest, TheEnvelopeEncryptsAndRefusesAlteredOrForeignMessages) {
     TROBinMessage foreign;
     foreign.Envelopes.push_back({other});
     EXPECT_EQ(ErrorOf([&] { foreign.ReadFromStream(bytes); }), failed);
-    EXPECT_EQ(ErrorOf([&] { in.ReadFromStream(bytes.left(10)); }), "The encrypted message is malformed.");
+    EXPECT_EQ(ErrorOf([&] { in.ReadFromStream(bytes.left(10)); }),
+              "The encrypted message is malformed.");
     TROBinMessage plain;
     EXPECT_EQ(ErrorOf([&] { in.ReadFromStream(Request(plain, [](TROSerializer&) {})); }),
               "The message is not wrapped in the \"AES\" envelope.");
@@ -196,14 +201,17 @@ TEST_F(MessageTest, SoapReadersRefuseMalformedDocuments) {
     TROSOAPMessage in;
     EXPECT_THROW(in.ReadFromStream("<not-closed>"), EROException);
     EXPECT_EQ(ErrorOf([&] {
-                  in.ReadFromStream("<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"aaaa\">]><x>&a;</x>");
+                  in.ReadFromStream(
+                      "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"aaaa\">]><x>&a;</x>");
               }),
               "The SOAP message must not contain a DTD or entities.");
     EXPECT_EQ(ErrorOf([&] { in.ReadFromStream("<a/>"); }), "The data is not a SOAP message.");
-    QByteArray deep = "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">";
+    QByteArray deep =
+        "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">";
     for (int i = 0; i < 100; ++i)
         deep += "<a>";
-    EXPECT_EQ(ErrorOf([&] { in.ReadFromStream(deep); }), "The message nests values deeper than 64 levels.");
+    EXPECT_EQ(ErrorOf([&] { in.ReadFromStream(deep); }),
+              "The message nests values deeper than 64 levels.");
 }
 
 TEST_F(MessageTest, SoapRequestsUseDeclarationOrderAndNoTypesWhenUntyped) {

@@ -68,9 +68,9 @@ TEST_F(RecordTest, BinaryOrderSortsNamesIgnoringCaseWithPrefixesFirst) {
     Recorder binary(false);
     product.WriteComplex(binary);
     // Ordinal order would put MAPPrice and MSRPPrice before Manufacturer.
-    EXPECT_EQ(binary.Calls, QStringList({"Big", "Color", "Counts", "Manufacturer", "ManufacturerID",
-                                         "MAPPrice", "MSRPPrice", "Picture", "Tags", "Updated",
-                                         "Wide"}));
+    EXPECT_EQ(binary.Calls,
+              QStringList({"Big", "Color", "Counts", "Manufacturer", "ManufacturerID", "MAPPrice",
+                           "MSRPPrice", "Picture", "Tags", "Updated", "Wide"}));
 }
 
 TEST_F(RecordTest, BinaryOrderIncludesInheritedFieldsWithoutClassAnnouncements) {
@@ -88,9 +88,9 @@ TEST_F(RecordTest, StrictOrderGoesLevelByLevelAnnouncingEachClass) {
     tVehicle3 vehicle;
     Recorder soap(true);
     vehicle.WriteComplex(soap);
-    EXPECT_EQ(soap.Calls,
-              QStringList({"class tVehicle", "VehicleID", "Publish", "Make", "Trim", "Year",
-                           "class tVehicle2", "RightHandDrive", "class tVehicle3", "DefaultTrimLevel"}));
+    EXPECT_EQ(soap.Calls, QStringList({"class tVehicle", "VehicleID", "Publish", "Make", "Trim",
+                                       "Year", "class tVehicle2", "RightHandDrive",
+                                       "class tVehicle3", "DefaultTrimLevel"}));
     Recorder reader(true);
     vehicle.ReadComplex(reader);
     EXPECT_EQ(reader.Calls, QStringList({"VehicleID", "Publish", "Make", "Trim", "Year",
@@ -132,7 +132,7 @@ TEST_F(RecordTest, AssignCopiesTheLevelsTheSourceReaches) {
     EXPECT_EQ(target.Trim(), "LX");
     EXPECT_EQ(target.GetMake()->Make(), "Make A");
     EXPECT_NE(target.GetMake(), parent.GetMake()); // a deep copy
-    EXPECT_TRUE(target.RightHandDrive());           // the level the source lacks keeps its value
+    EXPECT_TRUE(target.RightHandDrive());          // the level the source lacks keeps its value
 
     tVehicle3 derived;
     derived.SetVehicleID(5);

@@ -44,7 +44,9 @@ QString tTestService_Proxy::Echo(const QString& Text, std::int32_t& Number,
     return Result;
 }
 
-void tTestService_Proxy::Fail(std::int32_t Kind) { Call(kFail, {TROArg(Kind)}); }
+void tTestService_Proxy::Fail(std::int32_t Kind) {
+    Call(kFail, {TROArg(Kind)});
+}
 
 bool tTestService_Proxy::GetVehicle(std::unique_ptr<tVehicle2>& Vehicle) {
     bool Result = false;
@@ -107,5 +109,6 @@ void RegisterTestService(TROServerDispatcher& d) {
         a.SetObject(0, std::move(v));
         a.SetBoolean(1, true);
     });
-    d.Register(kTestService, kMany, [](TROCallArgs& a) { a.SetObject(1, MakeVehicles(a.Integer(0))); });
+    d.Register(kTestService, kMany,
+               [](TROCallArgs& a) { a.SetObject(1, MakeVehicles(a.Integer(0))); });
 }

@@ -9,14 +9,15 @@
 #include "platform/remoting/Proxy.h"
 
 extern const TROInterfaceInfo kTestService;
-extern const TROOperationInfo kEcho;    // (Text, Number in-out, List in-out) -> (Result, Number, List)
-extern const TROOperationInfo kFail;    // (Kind) -> ()
+extern const TROOperationInfo kEcho; // (Text, Number in-out, List in-out) -> (Result, Number, List)
+extern const TROOperationInfo kFail; // (Kind) -> ()
 extern const TROOperationInfo kGetVehicle; // () -> (Result: Boolean, Vehicle: tVehicle2)
-extern const TROOperationInfo kMany;    // (Count) -> (Result: tVehicleArray)
+extern const TROOperationInfo kMany;       // (Count) -> (Result: tVehicleArray)
 
 class tTestService_Proxy : public TROProxy {
 public:
-    tTestService_Proxy(std::shared_ptr<TROMessage> message, std::shared_ptr<TROTransportChannel> channel)
+    tTestService_Proxy(std::shared_ptr<TROMessage> message,
+                       std::shared_ptr<TROTransportChannel> channel)
         : TROProxy(kTestService, std::move(message), std::move(channel)) {}
     QString GetInterfaceName() const override { return QStringLiteral("tTestService"); }
 
