@@ -9,7 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)registered;
     TROSOAPMessage message;
     try {
-        message.ReadFromStream(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+        message.ReadFromStream(
+            QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
         TROSerializer& s = message.Serializer();
         std::unique_ptr<TROPersistent> vehicle, list, node, product;
         s.ReadStruct("Vehicle", tVehicle::ClassInfo, vehicle, -1);
