@@ -405,6 +405,11 @@ class Loader:
         return lib
 
 
+# Members of the proxy base that an operation method of the same name would hide.
+PROXY_BASE_NAMES = {"GetInterfaceName", "Interface", "Message", "Channel", "SetCallAttributes",
+                    "Call"}
+
+
 class Checker:
     """Resolves the names of one library and checks its rules; imports are already checked."""
 
@@ -461,6 +466,7 @@ class Checker:
             arr.item = item
         for svc in lib.services:
             self.check_service(svc)
+        self.check_guids()
 
     def check_names(self):
         lib = self.lib
@@ -525,9 +531,21 @@ class Checker:
                           f"{inherited} differs at most in letter case")
             seen[key] = f
 
+    def check_guids(self):
+        seen = {}
+        for lib in reversed(self.lib.visible_libraries()):
+            for svc in lib.services:
+                for decl in [svc] + ([svc.dataservice] if svc.dataservice else []):
+                    prior = seen.get(decl.guid)
+                    if prior is not None and decl.lib is self.lib:
+                        self.fail(decl.line, f"'{decl.name}' has the GUID of '{prior.name}'")
+                    seen.setdefault(decl.guid, decl)
+
     def check_service(self, svc):
         seen = {}
         for op in svc.operations:
+            if op.name in PROXY_BASE_NAMES:
+                self.fail(op.line, f"operation name '{op.name}' is taken by the proxy base")
             key = op.name.upper()
             if key in seen:
                 self.fail(op.line, f"duplicate operation '{op.name}' in service '{svc.name}'"
