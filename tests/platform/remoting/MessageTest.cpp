@@ -161,6 +161,21 @@ TEST_F(MessageTest, ServerExceptionNamesAreLookedUpIgnoringCase) {
     }
 }
 
+// Answers every request with the request itself.
+class EchoChannel : public TROTransportChannel {
+protected:
+    QByteArray IntDispatch(const QByteArray& request, const QString&) override { return request; }
+};
+
+TEST_F(MessageTest, AChannelRefusesAnAnswerThatIsNoReply) {
+    TROBinMessage message;
+    EchoChannel channel;
+    message.InitializeRequestMessage(&channel, "lib", "iface", "op");
+    message.Finalize();
+    EXPECT_EQ(ErrorOf([&] { channel.Dispatch(message); }),
+              "The server did not answer with a reply.");
+}
+
 TEST_F(MessageTest, TheEnvelopeEncryptsAndRefusesAlteredOrForeignMessages) {
     auto envelope = std::make_shared<TROAESEncryptionEnvelope>();
     envelope->SetPassword(QString(64, 'k'));

@@ -49,6 +49,17 @@ TEST_P(ProxyTest, InAndInOutValuesGoOutAndComeBack) {
     ExpectCleanMessage();
 }
 
+TEST_P(ProxyTest, StreamEventsSeeTheBytesSentAndReceived) {
+    QList<qsizetype> written, read;
+    message->OnWriteToStream = [&](TROMessage&, const QByteArray& data) { written << data.size(); };
+    message->OnReadFromStream = [&](TROMessage&, const QByteArray& data) { read << data.size(); };
+    proxy->Many(10);
+    ASSERT_EQ(written.size(), 1);
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_EQ(written[0], channel->Requests[0].size());
+    EXPECT_GT(read[0], written[0]);
+}
+
 TEST_P(ProxyTest, AnEmptyInOutArrayIsSentEmpty) {
     std::int32_t number = 0;
     std::unique_ptr<tVehicleArray> list;

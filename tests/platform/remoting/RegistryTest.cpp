@@ -10,7 +10,8 @@ namespace {
 
 const TROClassInfo kShadow = {.Name = "TVEHICLE", .Create = &TROCreate<tOther>};
 
-std::shared_ptr<TROProxy> MakeProxy(std::shared_ptr<TROMessage>, std::shared_ptr<TROTransportChannel>) {
+std::shared_ptr<TROProxy> MakeProxy(std::shared_ptr<TROMessage>,
+                                    std::shared_ptr<TROTransportChannel>) {
     return nullptr;
 }
 
