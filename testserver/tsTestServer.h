@@ -4,6 +4,8 @@
 // decodes a request, notes it in the journal, applies the scripted faults and lets the dispatcher
 // of the registered services answer it. Safe to call from several threads at once.
 
+// Dispatcher.h needs the complete TROPersistent for its argument slots.
+#include "platform/remoting/Persistent.h"
 #include "platform/remoting/Dispatcher.h"
 #include "testserver/tsFaultSwitches.h"
 #include "testserver/tsJournal.h"
