@@ -10,16 +10,28 @@
 namespace {
 
 bool IsLoopbackPeer(const httplib::Request& req) {
-    return QHostAddress(QString::fromStdString(req.remote_addr)).isLoopback();
+    return IsLoopbackPeerAddress(QString::fromStdString(req.remote_addr));
 }
 
 } // namespace
+
+bool IsLoopbackPeerAddress(const QString& address) {
+    QHostAddress host;
+    if (address.isEmpty() || !host.setAddress(address))
+        return false;
+    bool mapped = false;
+    const quint32 ipv4 = host.toIPv4Address(&mapped);
+    if (mapped)
+        return (ipv4 >> 24) == 127;
+    return host.isLoopback();
+}
 
 THttpFrontEnd::THttpFrontEnd(TTestServer& server)
     : server_(server), http_(std::make_unique<httplib::Server>()) {
     // Replies go out as headers and body in two writes; without this the second waits for the
     // peer's delayed acknowledgement.
     http_->set_tcp_nodelay(true);
+    http_->set_payload_max_length(kMaxRequestSize);
     auto control = [this](const httplib::Request& req, httplib::Response& res) {
         if (!IsLoopbackPeer(req)) {
             res.status = 403;

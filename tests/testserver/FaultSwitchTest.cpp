@@ -65,7 +65,9 @@ struct FaultCase {
     std::function<void(const TClient&, const QString& sessionId)> Check;
 };
 
-void PrintTo(const FaultCase& fault, std::ostream* os) { *os << fault.Name; }
+void PrintTo(const FaultCase& fault, std::ostream* os) {
+    *os << fault.Name;
+}
 
 void ExpectClearFailure(const std::function<void()>& call) {
     try {

@@ -2,6 +2,7 @@
 // idle expiry, the account data file and the control requests.
 
 #include "testserver/tsFaultSwitches.h"
+#include "testserver/tsHttpFrontEnd.h"
 #include "testserver/tsSessionStore.h"
 #include "testserver/tsTestServer.h"
 #include "testserver/tsUserDirectory.h"
@@ -116,6 +117,17 @@ TEST(UserDirectory, MissingOrMalformedFileRaises) {
     file.write("{ not json");
     file.close();
     EXPECT_THROW(TUserDirectory::Load(bad), Exception);
+}
+
+TEST(HttpFrontEnd, ControlRequestsOnlyFromThisMachine) {
+    const std::pair<const char*, bool> cases[] = {
+        {"127.0.0.1", true},        {"127.8.9.10", true}, {"::1", true},
+        {"::ffff:127.0.0.1", true}, {"10.0.0.2", false},  {"192.168.1.20", false},
+        {"::ffff:10.1.2.3", false}, {"fe80::1", false},   {"", false},
+        {"localhost", false},
+    };
+    for (const auto& [address, loopback] : cases)
+        EXPECT_EQ(IsLoopbackPeerAddress(QString::fromLatin1(address)), loopback) << address;
 }
 
 class ControlTest : public ::testing::Test {

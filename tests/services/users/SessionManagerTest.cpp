@@ -121,6 +121,26 @@ TEST_P(SessionManagerTest, WrongPasswordRaisesLoginExceptionAndChangesNothing) {
     EXPECT_EQ(manager_->LoginResult()->GetSessionId(), sessionId);
 }
 
+TEST_P(SessionManagerTest, InactiveAccountsAreRefused) {
+    // rdelgado is inactive; tbrennan's company is.
+    for (const auto& [user, password] :
+         {std::pair{"rdelgado", "Crossover-3"}, std::pair{"tbrennan", "Faded-Signal8"}}) {
+        try {
+            manager_->Login(QString::fromLatin1(kAppId), QString::fromLatin1(user),
+                            QString::fromLatin1(password));
+            ADD_FAILURE() << user << " must not log in";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(),
+                      QStringLiteral("Invalid login for user ") + QString::fromLatin1(user));
+        }
+    }
+    EXPECT_FALSE(manager_->LoggedIn());
+    EXPECT_THROW(manager_->Login(QStringLiteral("{00000000-0000-0000-0000-000000000001}"),
+                                 QString::fromLatin1(kInstaller),
+                                 QString::fromLatin1(kInstallerPassword)),
+                 LoginException);
+}
+
 TEST_P(SessionManagerTest, RefusedLoginLeavesTheSessionAsItWas) {
     LogIn();
     ovLoginResult19* result = manager_->LoginResult();
