@@ -73,6 +73,21 @@ TEST_F(RecordTest, BinaryOrderSortsNamesIgnoringCaseWithPrefixesFirst) {
                            "MSRPPrice", "Picture", "Tags", "Updated", "Wide"}));
 }
 
+TEST(FieldNameOrder, ComparesAsUpperCaseTextWithPrefixesFirst) {
+    struct Case {
+        const char* Before;
+        const char* After;
+    };
+    for (Case c : {Case{"Category", "CategoryID"}, Case{"Manufacturer", "MAPPrice"},
+                   Case{"ManufacturerID", "MAPPrice"}, Case{"MAPPrice", "MSRPPrice"},
+                   Case{"VAVILevel", "VaviMember"}, Case{"VaviMember", "VaviMemberNumber"},
+                   Case{"LoginDateTime", "Member"}, Case{"AB", "A_B"}}) {
+        EXPECT_LT(CompareFieldNames(c.Before, c.After), 0) << c.Before << " " << c.After;
+        EXPECT_GT(CompareFieldNames(c.After, c.Before), 0) << c.Before << " " << c.After;
+    }
+    EXPECT_EQ(CompareFieldNames("updatedate", "UpdateDate"), 0);
+}
+
 TEST_F(RecordTest, BinaryOrderIncludesInheritedFieldsWithoutClassAnnouncements) {
     tVehicle3 vehicle;
     Recorder binary(false);
