@@ -332,7 +332,6 @@ TEST_P(SessionManagerTest, LogoutEndsTheSession) {
     EXPECT_TRUE(manager_->LoggedIn());
 
     LogIn();
-    const QString sessionId = manager_->LoginResult()->GetSessionId();
     EXPECT_TRUE(manager_->Logout());
     EXPECT_FALSE(manager_->LoggedIn());
     EXPECT_TRUE(manager_->LoginResult()->GetSessionId().isEmpty());
@@ -342,7 +341,6 @@ TEST_P(SessionManagerTest, LogoutEndsTheSession) {
     EXPECT_EQ(logoff[QStringLiteral("parameters")].toArray(),
               QJsonArray{QStringLiteral("SessionID")});
     EXPECT_EQ(server_->Control(QStringLiteral("status"))[QStringLiteral("sessions")].toInt(), 0);
-    (void)sessionId;
 }
 
 TEST_P(SessionManagerTest, GetSessionIdAsksTheOwnerAndInstallsTheHandler) {
