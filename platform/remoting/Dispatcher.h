@@ -9,6 +9,7 @@
 //       a.SetBoolean(1, impl.Logoff(a.String(0)));
 //   });
 
+#include "platform/remoting/Persistent.h"
 #include "platform/remoting/Proxy.h"
 
 #include <functional>

@@ -87,6 +87,10 @@ QByteArray TROWinInetHTTPChannel::IntDispatch(const QByteArray& request,
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kNoDataTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxReplySize));
+    // A kept-alive connection that the server drops without answering makes the library send the
+    // same POST again on a new connection, so a request could run twice on the server with the
+    // caller none the wiser. One connection per call keeps every repetition in our hands.
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
 
     const CURLcode rc = curl_easy_perform(curl);
     long status = 0;

@@ -10,7 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -137,6 +142,87 @@ TEST_F(ChannelTest, TransportFailuresRaiseAndReachTheFailureEvent) {
     channel->SetTargetURL("http://127.0.0.1:1/");
     EXPECT_THROW(proxy.Fail(0), EROException);
     EXPECT_EQ(failures, 3);
+}
+
+// A raw loopback server that answers the first request it reads with a kept-alive reply and then
+// drops every connection on the next request without a word, counting the requests it got.
+class DroppingServer {
+public:
+    DroppingServer() {
+        listen_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(listen_, 4);
+        socklen_t length = sizeof address;
+        getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~DroppingServer() {
+        stop_ = true;
+        shutdown(listen_, SHUT_RDWR);
+        close(listen_);
+        thread_.join();
+    }
+    QString Url() const { return QStringLiteral("http://127.0.0.1:%1/bin").arg(port_); }
+    int Requests() const { return requests_; }
+
+private:
+    void Serve() {
+        while (!stop_) {
+            const int connection = accept(listen_, nullptr, nullptr);
+            if (connection < 0)
+                return;
+            while (ReadRequest(connection)) {
+                if (++requests_ > 1)
+                    break;
+                const char reply[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n"
+                                     "Connection: keep-alive\r\n\r\nok";
+                if (write(connection, reply, sizeof reply - 1) < 0)
+                    break;
+            }
+            close(connection);
+        }
+    }
+    static bool ReadRequest(int connection) {
+        std::string data;
+        char buffer[4096];
+        size_t bodyStart = std::string::npos;
+        size_t wanted = 0;
+        while (bodyStart == std::string::npos || data.size() < bodyStart + wanted) {
+            const ssize_t n = read(connection, buffer, sizeof buffer);
+            if (n <= 0)
+                return false;
+            data.append(buffer, size_t(n));
+            if (bodyStart == std::string::npos &&
+                (bodyStart = data.find("\r\n\r\n")) != std::string::npos) {
+                bodyStart += 4;
+                const size_t field =
+                    QByteArray::fromStdString(data).toLower().indexOf("content-length:");
+                wanted = field == size_t(-1) ? 0 : std::stoul(data.substr(field + 15));
+            }
+        }
+        return true;
+    }
+
+    int listen_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> requests_{0};
+    std::thread thread_;
+};
+
+TEST_F(ChannelTest, ADroppedConnectionIsReportedAndNeverSentAgainBehindTheCallersBack) {
+    DroppingServer server;
+    auto channel = std::make_shared<TROWinInetHTTPChannel>();
+    channel->SetTargetURL(server.Url());
+    auto message = std::make_shared<TROBinMessage>();
+    tTestService_Proxy proxy(message, channel);
+    EXPECT_THROW(proxy.Fail(0), EROException); // "ok" is no message
+    EXPECT_THROW(proxy.Fail(0), EROException); // dropped without a reply
+    EXPECT_EQ(server.Requests(), 2);
 }
 
 TEST_F(ChannelTest, CallsRoundTripThroughTheInProcessLibrary) {
