@@ -158,7 +158,9 @@ bool TCustomWebBrowserEx::LoadFromString(const QString& html) {
     return finished && ok;
 }
 
-bool TCustomWebBrowserEx::Navigate(const QUrl& url) { return WaitForLoad(url); }
+bool TCustomWebBrowserEx::Navigate(const QUrl& url) {
+    return WaitForLoad(url);
+}
 
 void TCustomWebBrowserEx::ContextMenuRequested(const QPoint& position) {
     const QPoint global = view_->mapToGlobal(position);

@@ -87,7 +87,9 @@ bool ClipboardHasText() {
 
 } // namespace
 
-int GetControlTextLength(QWidget* control) { return int(GetControlText(control).size()); }
+int GetControlTextLength(QWidget* control) {
+    return int(GetControlText(control).size());
+}
 
 int GetControlTextBuf(QWidget* control, QChar* buffer, int size) {
     if (!buffer || size <= 0)
@@ -115,7 +117,9 @@ QString GetControlText(QWidget* control) {
     return QString();
 }
 
-bool IsValidSelection(int start, int end) { return 0 <= start && start <= end && end <= 65534; }
+bool IsValidSelection(int start, int end) {
+    return 0 <= start && start <= end && end <= 65534;
+}
 
 int GetControlSelStart(QWidget* control) {
     int start = 0, end = 0;
@@ -139,8 +143,8 @@ QString GetControlSelText(QWidget* control) {
 }
 
 bool IsTextControl(QWidget* control) {
-    return control && (GetControlTextLimit(control) > 0 || LineEditOf(control) ||
-                       MultiLineOf(control));
+    return control &&
+           (GetControlTextLimit(control) > 0 || LineEditOf(control) || MultiLineOf(control));
 }
 
 bool IsControlReadOnly(QWidget* control) {
@@ -166,29 +170,43 @@ bool ControlCanSelectAll(QWidget* control) {
     return !text.isEmpty() && text != GetControlSelText(control);
 }
 
-QWidget* GetActiveControl() { return QApplication::focusWidget(); }
+QWidget* GetActiveControl() {
+    return QApplication::focusWidget();
+}
 
-QString GetActiveControlText() { return GetControlText(GetActiveControl()); }
+QString GetActiveControlText() {
+    return GetControlText(GetActiveControl());
+}
 
 bool ActiveControlCanCut() {
     QWidget* control = GetActiveControl();
     return ControlHasSelection(control) && !IsControlReadOnly(control);
 }
 
-bool ActiveControlCanCopy() { return ControlHasSelection(GetActiveControl()); }
+bool ActiveControlCanCopy() {
+    return ControlHasSelection(GetActiveControl());
+}
 
 bool ActiveControlCanPaste() {
     QWidget* control = GetActiveControl();
     return control && ClipboardHasText() && !IsControlReadOnly(control) && IsTextControl(control);
 }
 
-bool ActiveControlCanDelete() { return ActiveControlCanCut(); }
+bool ActiveControlCanDelete() {
+    return ActiveControlCanCut();
+}
 
-bool ActiveControlCanUndo() { return CanUndoOrRedo(GetActiveControl(), false); }
+bool ActiveControlCanUndo() {
+    return CanUndoOrRedo(GetActiveControl(), false);
+}
 
-bool ActiveControlCanRedo() { return CanUndoOrRedo(GetActiveControl(), true); }
+bool ActiveControlCanRedo() {
+    return CanUndoOrRedo(GetActiveControl(), true);
+}
 
-bool ActiveControlCanSelectAll() { return ControlCanSelectAll(GetActiveControl()); }
+bool ActiveControlCanSelectAll() {
+    return ControlCanSelectAll(GetActiveControl());
+}
 
 void ActiveControlCut() {
     QWidget* control = GetActiveControl();

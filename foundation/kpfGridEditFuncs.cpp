@@ -21,7 +21,9 @@ QString GetGridViewCellText(QAbstractItemView* view) {
     return value.toString();
 }
 
-QString GetActiveGridCellText() { return GetGridViewCellText(GetActiveGridView()); }
+QString GetActiveGridCellText() {
+    return GetGridViewCellText(GetActiveGridView());
+}
 
 bool ActiveGridCanCopy() {
     return GetActiveGridView() && !GetActiveGridCellText().trimmed().isEmpty();
@@ -32,12 +34,24 @@ void ActiveGridCopy() {
         QApplication::clipboard()->setText(GetGridViewCellText(view));
 }
 
-bool ActiveGridCanCut() { return false; }
-bool ActiveGridCanPaste() { return false; }
-bool ActiveGridCanDelete() { return false; }
-bool ActiveGridCanUndo() { return false; }
-bool ActiveGridCanRedo() { return false; }
-bool ActiveGridCanSelectAll() { return false; }
+bool ActiveGridCanCut() {
+    return false;
+}
+bool ActiveGridCanPaste() {
+    return false;
+}
+bool ActiveGridCanDelete() {
+    return false;
+}
+bool ActiveGridCanUndo() {
+    return false;
+}
+bool ActiveGridCanRedo() {
+    return false;
+}
+bool ActiveGridCanSelectAll() {
+    return false;
+}
 void ActiveGridCut() {}
 void ActiveGridPaste() {}
 void ActiveGridDelete() {}

@@ -28,8 +28,8 @@ std::ostream& operator<<(std::ostream& out, const CanDo& c) {
 }
 
 CanDo ActiveCanDo() {
-    return {ActiveControlCanCut(),  ActiveControlCanCopy(), ActiveControlCanPaste(),
-            ActiveControlCanDelete(), ActiveControlCanUndo(), ActiveControlCanRedo(),
+    return {ActiveControlCanCut(),      ActiveControlCanCopy(), ActiveControlCanPaste(),
+            ActiveControlCanDelete(),   ActiveControlCanUndo(), ActiveControlCanRedo(),
             ActiveControlCanSelectAll()};
 }
 
@@ -142,7 +142,8 @@ TEST_F(EditCommands, CanDoMatrix) {
              return spin_;
          },
          {true, true, true, true, false, false, false}},
-        {"a button has no text to edit", [&] { return button_; },
+        {"a button has no text to edit",
+         [&] { return button_; },
          {false, false, false, false, false, false, false}},
     };
     for (const Case& c : cases) {

@@ -66,8 +66,8 @@ TEST_F(WebBrowser, SettingAPropertyToItsValueDoesNotNavigate) {
     EXPECT_TRUE(browser_.HandlerInstalled());
     EXPECT_EQ(browser_.frameShape(), QFrame::NoFrame);
     browser_.SetShowScrollBars(false);
-    EXPECT_FALSE(browser_.View()->page()->settings()->testAttribute(
-        QWebEngineSettings::ShowScrollBars));
+    EXPECT_FALSE(
+        browser_.View()->page()->settings()->testAttribute(QWebEngineSettings::ShowScrollBars));
 }
 
 TEST_F(WebBrowser, ScriptsAndLocalFileAccessAreOff) {
@@ -109,8 +109,7 @@ TEST_F(WebBrowser, ShowsHtmlFromMemoryWithTheHostStyleSheet) {
 
 TEST_F(WebBrowser, AnEmptyTextShowsAnEmptyPage) {
     ASSERT_TRUE(browser_.LoadFromString(""));
-    EXPECT_EQ(Evaluate(browser_, "document.body ? document.body.textContent : ''").toString(),
-              "");
+    EXPECT_EQ(Evaluate(browser_, "document.body ? document.body.textContent : ''").toString(), "");
 }
 
 TEST_F(WebBrowser, WaitsAreBounded) {
