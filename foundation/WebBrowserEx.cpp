@@ -40,7 +40,8 @@ QString HostStyleScript(const QString& css) {
 void PrepareBrowserEnvironment() {
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (!QCoreApplication::instance())
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 TCustomWebBrowserEx::TCustomWebBrowserEx(QWidget* parent)
