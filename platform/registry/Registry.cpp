@@ -1,4 +1,5 @@
 #include "platform/registry/Registry.h"
+#include "platform/registry/RegistryHive.h"
 #include "platform/registry/RegistryStore.h"
 
 #include <QStringDecoder>
@@ -327,7 +328,7 @@ QString TRegistry::ReadString(const QString& name) {
     const qsizetype end = data.indexOf('\0');
     if (end >= 0)
         data.truncate(end);
-    return QString::fromUtf8(data);
+    return TRegistryHive::TextFromUtf8(data);
 }
 
 void TRegistry::WriteString(const QString& name, const QString& value) {

@@ -37,7 +37,7 @@ void AppendQuoted(QByteArray& out, const QString& text) {
 
 // Text types go to the file as UTF-16LE bytes, as the Windows export writes them.
 QByteArray TextToFileBytes(const QByteArray& utf8) {
-    const QString text = QString::fromUtf8(utf8);
+    const QString text = TRegistryHive::TextFromUtf8(utf8);
     QByteArray bytes;
     bytes.reserve(text.size() * 2);
     for (QChar c : text) {
@@ -73,7 +73,7 @@ bool FitsQuotedText(const QByteArray& data) {
     const QByteArray body = data.left(data.size() - 1);
     if (body.contains('\0'))
         return false;
-    const QString text = QString::fromUtf8(body);
+    const QString text = TRegistryHive::TextFromUtf8(body);
     return !HasControlCharacter(text) && text.toUtf8() == body;
 }
 
@@ -84,7 +84,7 @@ void AppendValue(QByteArray& out, const TRegistryHiveValue& value) {
         AppendQuoted(out, value.Name);
     out += '=';
     if (value.Type == REG_SZ && FitsQuotedText(value.Data)) {
-        AppendQuoted(out, QString::fromUtf8(value.Data.left(value.Data.size() - 1)));
+        AppendQuoted(out, TRegistryHive::TextFromUtf8(value.Data.left(value.Data.size() - 1)));
     } else if (value.Type == REG_DWORD && value.Data.size() == 4) {
         const auto* d = reinterpret_cast<const unsigned char*>(value.Data.constData());
         const std::uint32_t v = d[0] | (d[1] << 8) | (d[2] << 16) | (std::uint32_t(d[3]) << 24);
@@ -485,11 +485,11 @@ TRegistryParseError TRegistryHive::Parse(const QByteArray& bytes) {
     QString text;
     bool badEncoding = false;
     if (bytes.startsWith("\xFF\xFE")) {
-        QStringDecoder decoder(QStringDecoder::Utf16LE);
+        QStringDecoder decoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::ConvertInitialBom);
         text = decoder.decode(bytes.mid(2));
         badEncoding = decoder.hasError();
     } else {
-        QStringDecoder decoder(QStringDecoder::Utf8);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
         text = decoder.decode(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
         badEncoding = decoder.hasError();
     }
@@ -497,6 +497,11 @@ TRegistryParseError TRegistryHive::Parse(const QByteArray& bytes) {
     if (badEncoding)
         parser.FailAt(0, QStringLiteral("the file is not valid UTF-8 text"));
     return parser.Run();
+}
+
+QString TRegistryHive::TextFromUtf8(const QByteArray& utf8) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
 }
 
 QByteArray TRegistryHive::Serialize() const {

@@ -73,6 +73,8 @@ public:
 
     static bool IsValidKeyName(const QString& name);
     static bool IsValidValueName(const QString& name);
+    // Decodes stored text without dropping a leading byte-order mark.
+    static QString TextFromUtf8(const QByteArray& utf8);
 
     // Parses the text form. What parses is kept; a fault is returned (Count 0 when none).
     TRegistryParseError Parse(const QByteArray& text);

@@ -87,6 +87,8 @@ TEST(RegistryHive, SerializedFormRoundTrips) {
     key->SetValue("Short", REG_DWORD, QByteArray("\x01\x02", 2));
     key->SetValue("Odd", 0x20000, QByteArray("\x01", 1));
     key->SetValue("Empty", REG_BINARY, QByteArray());
+    key->SetValue("Bom", REG_SZ, QByteArray("\xEF\xBB\xBFlead\0", 8));
+    key->SetValue("BomExpand", REG_EXPAND_SZ, QByteArray("\xEF\xBB\xBF%X%\0", 7));
     hive.Create(HKEY_CURRENT_USER, {"Software", "Round", "Empty Key"});
     hive.Root(HKEY_LOCAL_MACHINE)->SetValue("", REG_SZ, QByteArray("root\0", 5));
     const QByteArray text = hive.Serialize();

@@ -1,6 +1,9 @@
 #include "platform/registry/Registry.h"
 #include "RegistryFixture.h"
 
+#include "platform/registry/RegistryHive.h"
+
+#include <QDir>
 #include <QFileInfo>
 #include <cstring>
 #include <sys/stat.h>
@@ -225,6 +228,8 @@ TEST_F(RegistryTest, MissingStringAndBinaryReadEmpty) {
     EXPECT_EQ(reg.ReadBinaryData("Nope", buffer, 4), 0);
     reg.WriteRawValue("Cut", REG_SZ, QByteArray("ab\0cd\0", 6));
     EXPECT_EQ(reg.ReadString("Cut"), "ab");
+    reg.WriteString("Bom", QString(QChar(0xFEFF)) + "x");
+    EXPECT_EQ(reg.ReadString("Bom"), QString(QChar(0xFEFF)) + "x");
     reg.WriteRawValue("Empty", REG_SZ, QByteArray());
     EXPECT_EQ(reg.ReadString("Empty"), "");
     EXPECT_EQ(reg.GetDataSize("Empty"), 0);
@@ -296,6 +301,49 @@ TEST_F(RegistryTest, PathComesFromTheEnvironmentOrTheConfigFolder) {
     qputenv("SELFIX_REGISTRY", Path().toUtf8());
     ASSERT_TRUE(reg.OpenKey("\\Software\\Env", false));
     EXPECT_EQ(reg.ReadInteger("V"), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RegistryTest, ADamagedFileIsKeptAsideReportedAndWhatParsedIsKept) {
+    const QByteArray damaged = "Windows Registry Editor Version 5.00\n\n"
+                               "[HKEY_CURRENT_USER\\Software\\App]\n"
+                               "\"Good\"=\"kept\"\n"
+                               "\"Bad\"=dword:zz\n"
+                               "\"Later\"=dword:00000002\n";
+    WriteFile(damaged);
+    TRegistry reg;
+    QString message;
+    try {
+        reg.OpenKey("Software\\App", false);
+    } catch (const ERegistryException& e) {
+        message = e.Message();
+    }
+    ASSERT_FALSE(message.isEmpty());
+    const QStringList aside = QDir(Folder()).entryList({"registry.reg.broken-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(message.contains(Folder() + "/" + aside[0])) << message.toStdString();
+    EXPECT_TRUE(message.contains("line 5")) << message.toStdString();
+    QFile kept(Folder() + "/" + aside[0]);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), damaged);
+
+    ASSERT_TRUE(reg.OpenKey("Software\\App", false));
+    EXPECT_EQ(reg.ReadString("Good"), "kept");
+    EXPECT_EQ(reg.ReadInteger("Later"), 2);
+    EXPECT_FALSE(reg.ValueExists("Bad"));
+    TRegistryHive hive;
+    EXPECT_EQ(hive.Parse(FileText()).Count, 0); // the new file holds what parsed
+    EXPECT_NE(FileText().indexOf("\"Later\"=dword:00000002"), -1);
+
+    // A second damage later is kept aside under another name.
+    WriteFile(damaged);
+    EXPECT_THROW(reg.WriteString("X", "y"), ERegistryException);
+    EXPECT_EQ(QDir(Folder()).entryList({"registry.reg.broken-*"}, QDir::Files).size(), 2);
+    reg.WriteString("X", "y");
+    EXPECT_EQ(reg.ReadString("X"), "y");
 }
 
 } // namespace
