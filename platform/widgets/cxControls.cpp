@@ -1,0 +1,78 @@
+#include "platform/widgets/cxControls.h"
+
+#include <QMetaMethod>
+#include <QMouseEvent>
+
+TcxControl::TcxControl(QWidget* parent)
+    : QWidget(parent), lookAndFeel_(std::make_unique<TcxLookAndFeel>()) {
+    connect(lookAndFeel_.get(), &TcxLookAndFeel::Changed, this, [this] {
+        if (!destroying_)
+            LookAndFeelChanged();
+    });
+}
+
+TcxControl::~TcxControl() {
+    destroying_ = true;
+}
+
+void TcxControl::SetLookAndFeel(const TcxLookAndFeel& source) {
+    lookAndFeel_->Assign(source);
+}
+
+void TcxControl::LookAndFeelChanged() {
+    update();
+}
+
+void TcxControl::MouseEnter(QObject*) {
+    emit OnMouseEnter();
+}
+
+void TcxControl::MouseLeave(QObject*) {
+    emit OnMouseLeave();
+}
+
+void TcxControl::MouseDown(Qt::MouseButton button, QPoint position, bool) {
+    emit OnMouseDown(button, position);
+}
+
+void TcxControl::MouseUp(Qt::MouseButton button, QPoint position) {
+    emit OnMouseUp(button, position);
+}
+
+void TcxControl::Click() {
+    emit OnClick();
+}
+
+void TcxControl::DblClick() {
+    emit OnDblClick();
+}
+
+void TcxControl::enterEvent(QEnterEvent*) {
+    MouseEnter(this);
+}
+
+void TcxControl::leaveEvent(QEvent*) {
+    MouseLeave(this);
+}
+
+void TcxControl::mousePressEvent(QMouseEvent* event) {
+    clickPending_ = event->button() == Qt::LeftButton;
+    MouseDown(event->button(), event->position().toPoint(), false);
+}
+
+void TcxControl::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = clickPending_ && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    clickPending_ = false;
+    MouseUp(event->button(), event->position().toPoint());
+    if (click)
+        Click();
+}
+
+void TcxControl::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double click is a press without a click of its own.
+    clickPending_ = false;
+    MouseDown(event->button(), event->position().toPoint(), true);
+    if (event->button() == Qt::LeftButton)
+        DblClick();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/widgets/cxLookAndFeels.h"
+
+#include <QMetaMethod>
+#include <QWidget>
+
+#include <memory>
+
+class QEnterEvent;
+
+// How a control asks to be placed in its parent. Layouts of the forms do the placing; controls
+// whose own sizing depends on it (a self-sizing panel, a splitter bar) read it from here.
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+
+// The base of the program's own windowed controls: it owns their look-and-feel (which follows
+// the application's unless given values of its own), turns mouse entry and exit of the control or
+// any of its children into MouseEnter and MouseLeave, and turns a press and release inside the
+// control into a click.
+class TcxControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit TcxControl(QWidget* parent = nullptr);
+    ~TcxControl() override;
+
+    TcxLookAndFeel* LookAndFeel() const { return lookAndFeel_.get(); }
+    // Copies the given look-and-feel into the owned one.
+    void SetLookAndFeel(const TcxLookAndFeel& source);
+
+    TAlign Align() const { return align_; }
+    void SetAlign(TAlign align) { align_ = align; }
+
+    bool IsDestroying() const { return destroying_; }
+
+signals:
+    void OnClick();
+    void OnDblClick();
+    void OnMouseEnter();
+    void OnMouseLeave();
+    void OnMouseDown(Qt::MouseButton button, QPoint position);
+    void OnMouseUp(Qt::MouseButton button, QPoint position);
+
+protected:
+    virtual void LookAndFeelChanged();
+    virtual void MouseEnter(QObject* sender);
+    virtual void MouseLeave(QObject* sender);
+    virtual void MouseDown(Qt::MouseButton button, QPoint position, bool doubleClick);
+    virtual void MouseUp(Qt::MouseButton button, QPoint position);
+    virtual void Click();
+    virtual void DblClick();
+
+    // Whether a handler is connected to the signal (an "assigned" event).
+    template <typename Signal> bool IsAssigned(Signal signal) const {
+        return isSignalConnected(QMetaMethod::fromSignal(signal));
+    }
+
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+    void MarkDestroying() { destroying_ = true; }
+
+private:
+    std::unique_ptr<TcxLookAndFeel> lookAndFeel_;
+    TAlign align_ = alNone;
+    bool clickPending_ = false;
+    bool destroying_ = false;
+};

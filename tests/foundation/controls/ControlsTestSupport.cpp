@@ -1,0 +1,98 @@
+#include "ControlsTestSupport.h"
+
+#include <QDir>
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+QApplication& TestApplication() {
+    static int argc = 1;
+    static char name[] = "test_controls";
+    static char* argv[] = {name, nullptr};
+    static QApplication* application = [] {
+        auto* app = new QApplication(argc, argv);
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        return app;
+    }();
+    return *application;
+}
+
+std::unique_ptr<TcxImageList> MakeGlyphList(int size, int count) {
+    auto list = std::make_unique<TcxImageList>(size);
+    const QColor colors[] = {QColor(200, 40, 40),  QColor(40, 140, 40),  QColor(40, 70, 200),
+                             QColor(200, 140, 20), QColor(130, 40, 160), QColor(20, 150, 150)};
+    for (int i = 0; i < count; ++i) {
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(colors[i % 6]);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRectF(0.5, 0.5, size - 1, size - 1));
+        painter.setPen(Qt::white);
+        QFont font = painter.font();
+        font.setPixelSize(size * 2 / 3);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString(QChar('A' + i)));
+        painter.end();
+        list->Add(image);
+    }
+    return list;
+}
+
+void SendEnter(QWidget* widget) {
+    QEnterEvent event(QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)),
+                      widget->mapToGlobal(QPointF(2, 2)));
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+void SendLeave(QWidget* widget) {
+    QEvent event(QEvent::Leave);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+void SendPress(QWidget* widget, QPoint at) {
+    QMouseEvent event(QEvent::MouseButtonPress, QPointF(at), widget->mapToGlobal(QPointF(at)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+void SendRelease(QWidget* widget, QPoint at) {
+    QMouseEvent event(QEvent::MouseButtonRelease, QPointF(at), widget->mapToGlobal(QPointF(at)),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+const GalleryLook kGalleryLooks[6] = {
+    {"standard-native", lfStandard, true, "", true},
+    {"standard-classic", lfStandard, false, "", false},
+    {"office10", lfUltraFlat, false, "", true},
+    {"office11-blue", lfOffice11, false, "", true},
+    {"office11-classic", lfOffice11, false, "", false},
+    {"skin", lfStandard, false, "Application", true},
+};
+
+void ApplyLook(const GalleryLook& look) {
+    SetVisualStylesAvailable(look.visualStyles);
+    TcxLookAndFeel& root = TcxLookAndFeel::Root();
+    root.SetKind(look.kind);
+    root.SetNativeStyle(look.nativeStyle);
+    root.SetSkinName(QString::fromLatin1(look.skin));
+}
+
+void ResetLook() {
+    ApplyLook({"", lfUltraFlat, false, "", true});
+}
+
+QString SaveShot(QWidget* widget, const QString& name) {
+    const QString folder = QStringLiteral(SELFIX_TEST_OUTPUT_DIR "/gallery");
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    widget->grab().save(path);
+    return path;
+}
+
+QColor PixelAt(QWidget* widget, int x, int y) {
+    return widget->grab().toImage().pixelColor(x, y);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/widgets/cxImageList.h"
+#include "platform/widgets/cxLookAndFeels.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+// The application object every widget test needs; created once for the test program.
+QApplication& TestApplication();
+
+// An image list of simple, distinct glyphs (a coloured disc with a letter), so that pictures in
+// screenshots can be told apart.
+std::unique_ptr<TcxImageList> MakeGlyphList(int size, int count);
+
+// Puts the mouse over the widget, presses a button on it, or takes the mouse away, through the
+// same events the windowing system would send.
+void SendEnter(QWidget* widget);
+void SendLeave(QWidget* widget);
+void SendPress(QWidget* widget, QPoint at = QPoint(2, 2));
+void SendRelease(QWidget* widget, QPoint at = QPoint(2, 2));
+
+// One look of the gallery: how the application's look-and-feel and visual styles are set.
+struct GalleryLook {
+    const char* name;
+    TcxLookAndFeelKind kind;
+    bool nativeStyle;
+    const char* skin;
+    bool visualStyles;
+};
+extern const GalleryLook kGalleryLooks[6];
+void ApplyLook(const GalleryLook& look);
+void ResetLook();
+
+// Saves the widget's picture as a PNG in the test output folder; answers the file path.
+QString SaveShot(QWidget* widget, const QString& name);
+
+// The colour of one pixel of a widget's rendering.
+QColor PixelAt(QWidget* widget, int x, int y);
