@@ -96,3 +96,56 @@ QString SaveShot(QWidget* widget, const QString& name) {
 QColor PixelAt(QWidget* widget, int x, int y) {
     return widget->grab().toImage().pixelColor(x, y);
 }
+
+class FakeTimer : public TcxTimer {
+public:
+    explicit FakeTimer(std::shared_ptr<FakeTimerSource::State> state) : state_(std::move(state)) {}
+    void Start(int intervalMs, bool repeating, std::function<void()> handler) override {
+        state_->active = true;
+        state_->repeating = repeating;
+        state_->interval = std::max(0, intervalMs);
+        state_->due = state_->source->now_ + state_->interval;
+        state_->order = state_->source->nextOrder_++;
+        state_->handler = std::move(handler);
+    }
+    void Stop() override { state_->active = false; }
+    bool IsActive() const override { return state_->active; }
+
+private:
+    std::shared_ptr<FakeTimerSource::State> state_;
+};
+
+std::unique_ptr<TcxTimer> FakeTimerSource::CreateTimer() {
+    auto state = std::make_shared<State>();
+    state->source = this;
+    timers_.push_back(state);
+    return std::make_unique<FakeTimer>(state);
+}
+
+void FakeTimerSource::Advance(qint64 ms) {
+    const qint64 target = now_ + ms;
+    for (;;) {
+        std::shared_ptr<State> next;
+        for (const auto& weak : timers_) {
+            auto state = weak.lock();
+            if (!state || !state->active || state->due > target)
+                continue;
+            if (!next || state->due < next->due ||
+                (state->due == next->due && state->order < next->order))
+                next = state;
+        }
+        if (!next)
+            break;
+        now_ = next->due;
+        if (next->repeating) {
+            next->due += std::max(1, next->interval);
+        } else {
+            next->active = false;
+        }
+        const std::function<void()> handler = next->handler;
+        if (handler)
+            handler();
+    }
+    now_ = target;
+    std::erase_if(timers_, [](const std::weak_ptr<State>& weak) { return weak.expired(); });
+}

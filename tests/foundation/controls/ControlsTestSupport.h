@@ -41,3 +41,32 @@ QString SaveShot(QWidget* widget, const QString& name);
 
 // The colour of one pixel of a widget's rendering.
 QColor PixelAt(QWidget* widget, int x, int y);
+
+#include "foundation/controls/cxTimers.h"
+
+#include <vector>
+
+// Timers on a clock of the test's own: nothing happens until Advance moves the clock, and then
+// every timer that falls due runs in time order.
+class FakeTimerSource : public TcxTimerSource {
+public:
+    std::unique_ptr<TcxTimer> CreateTimer() override;
+    void Advance(qint64 ms);
+    qint64 Now() const { return now_; }
+
+    struct State {
+        bool active = false;
+        bool repeating = false;
+        int interval = 0;
+        qint64 due = 0;
+        qint64 order = 0;
+        std::function<void()> handler;
+        FakeTimerSource* source = nullptr;
+    };
+
+private:
+    friend class FakeTimer;
+    qint64 now_ = 0;
+    qint64 nextOrder_ = 0;
+    std::vector<std::weak_ptr<State>> timers_;
+};
