@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -182,6 +183,12 @@ void TLoginForm::CreateControls() {
 
 void TLoginForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (!centred_) {
+        // Centred on the screen, not on the main window.
+        centred_ = true;
+        if (const QScreen* screen = this->screen())
+            move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
     FormActivate();
 }
 

@@ -61,6 +61,7 @@ private:
     IovConnectionData& data_;
     IovConnectionWindow& window_;
     std::unique_ptr<TovServerManager> serverManager_;
+    bool centred_ = false;
 
     TcxOfficeGizmo* headerPanel_ = nullptr;
     QLabel* cxLabel3_ = nullptr;

@@ -124,10 +124,6 @@ int FindItem(const QComboBox& box, const QString& text) {
     return -1;
 }
 
-TovServer* ItemServer(const QComboBox& box, int index) {
-    return reinterpret_cast<TovServer*>(box.itemData(index).value<quintptr>());
-}
-
 TovUser* ItemUser(const QComboBox& box, int index) {
     return reinterpret_cast<TovUser*>(box.itemData(index).value<quintptr>());
 }

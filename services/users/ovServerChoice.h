@@ -52,8 +52,7 @@ void StoreUser(TovServer& server, const QString& u, const QString& password, boo
 
 // The item of the box whose text equals text (letters A to Z in any case), or -1.
 int FindItem(const QComboBox& box, const QString& text);
-// The entry object an item carries.
-TovServer* ItemServer(const QComboBox& box, int index);
+// The user an item of a user box carries.
 TovUser* ItemUser(const QComboBox& box, int index);
 void AddServerItem(QComboBox& box, const QString& text, TovServer* server);
 void AddUserItem(QComboBox& box, const QString& text, TovUser* user);

@@ -15,15 +15,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <ostream>
-
-// Readable test output for texts.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& texts, std::ostream* out) {
-    *out << texts.join(QStringLiteral(" | ")).toStdString();
-}
 
 // The one application object of the test program; the Fusion style keeps screenshots alike on
 // every machine.

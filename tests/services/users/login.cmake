@@ -2,6 +2,7 @@
 # test server with an account of its demo data.
 selfix_test(test_login
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/ServerManagerTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/ServerChoiceTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/ConnectionTestHost.h
             ${CMAKE_CURRENT_LIST_DIR}/LoginFormTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/ConnectionOptionsTest.cpp
