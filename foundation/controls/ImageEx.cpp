@@ -4,6 +4,7 @@
 #include "platform/widgets/cxGraphics.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QVariant>
@@ -76,6 +77,21 @@ void TImageEx::paintEvent(QPaintEvent*) {
 
 TScrollBoxEx::TScrollBoxEx(QWidget* parent) : QScrollArea(parent) {
     viewport()->setAutoFillBackground(true);
+    viewport()->installEventFilter(this);
+}
+
+bool TScrollBoxEx::eventFilter(QObject* watched, QEvent* event) {
+    // The scroll area fills its content widget's background, which would hide the watermark;
+    // the content stays see-through, as the controls placed on a box are.
+    if (watched == viewport() && event->type() == QEvent::ChildPolished && widget())
+        widget()->setAutoFillBackground(false);
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void TScrollBoxEx::showEvent(QShowEvent* event) {
+    if (widget())
+        widget()->setAutoFillBackground(false);
+    QScrollArea::showEvent(event);
 }
 
 QPoint TScrollBoxEx::WatermarkPosition(QSize box, QSize image, int d, TImageAlignment alignment,

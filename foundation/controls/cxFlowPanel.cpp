@@ -28,7 +28,10 @@ constexpr int kMaxSizingSteps = 4096;
 
 TcxCustomFlowPanel::TcxCustomFlowPanel(QWidget* parent) : TcxCustomOfficeGizmo(parent) {
     setMouseTracking(true);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // In a layout the panel is as tall as its text needs at the width it gets.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     UpdateLayout();
 }
 

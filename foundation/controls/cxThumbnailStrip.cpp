@@ -261,6 +261,7 @@ void TcxCustomThumbnailStrip::ScrollTo(int position) {
     if (q != scrollPosition_) {
         PlaceThumbnails(kGap - q);
         scrollPosition_ = q;
+        UpdateButtons();
     }
 }
 

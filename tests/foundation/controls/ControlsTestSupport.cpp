@@ -4,6 +4,7 @@
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <gtest/gtest.h>
 
 QApplication& TestApplication() {
     static int argc = 1;
@@ -149,3 +150,13 @@ void FakeTimerSource::Advance(qint64 ms) {
     now_ = target;
     std::erase_if(timers_, [](const std::weak_ptr<State>& weak) { return weak.expired(); });
 }
+
+namespace {
+// Fixtures own widgets as members, so the application must exist before any fixture is built.
+class ApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { TestApplication(); }
+};
+[[maybe_unused]] ::testing::Environment* const applicationEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+} // namespace

@@ -4,12 +4,22 @@
 
 #include "ControlsTestSupport.h"
 
+#include "foundation/controls/ImageEx.h"
 #include "foundation/controls/cxCloseButton.h"
+#include "foundation/controls/cxDesktopAlert.h"
+#include "foundation/controls/cxExpandButton.h"
+#include "foundation/controls/cxFlowPanel.h"
 #include "foundation/controls/cxOfficeGizmo.h"
+#include "foundation/controls/cxThumbnailStrip.h"
+
+#include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -166,6 +176,158 @@ TEST_P(Gallery, CloseButtons) {
         }
     }
     ExpectPicture(page.Save(QStringLiteral("close-%1").arg(GetParam().name)));
+}
+
+TEST_P(Gallery, FlowPanels) {
+    QWidget page;
+    page.setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(&page);
+    auto add = [&](const QString& title, const QString& caption, bool image, bool enabled,
+                   TcxBorders borders) {
+        auto* panel = new TcxFlowPanel(&page);
+        panel->SetAlign(alTop);
+        panel->SetTitle(title);
+        panel->SetCaption(caption);
+        panel->SetImages(glyphs24_.get());
+        panel->SetImageIndex(image ? 0 : -1);
+        panel->SetImageOffset(16);
+        panel->SetBorders(borders);
+        panel->setEnabled(enabled);
+        layout->addWidget(panel);
+    };
+    const QString text = QStringLiteral(
+        "Choose the vehicle's make, model and year first. The list of body types and trim levels "
+        "follows from them, and the installation notes of the chosen vehicle appear below.");
+    add("Vehicle selection", text, true, true, bBottom);
+    add("", text, false, true, cxBordersAll);
+    add("A title much longer than the panel is wide, so that it must end with an ellipsis at "
+        "a word boundary",
+        "Short caption.", true, true, bTop);
+    add("Disabled", text, true, false, bTop | bBottom);
+    layout->addStretch();
+    page.setFixedWidth(420);
+    page.adjustSize();
+    page.show();
+    ExpectPicture(SaveShot(&page, QStringLiteral("flow-%1").arg(GetParam().name)));
+}
+
+TEST_P(Gallery, ExpandButtons) {
+    QWidget page;
+    page.setAutoFillBackground(true);
+    page.resize(220, 40);
+    auto* header = new TcxOfficeGizmo(&page);
+    header->SetKind(gkVGradient);
+    header->SetShowCaption(true);
+    header->SetCaption(QStringLiteral("Section"));
+    header->SetCaptionOffset(24);
+    header->setGeometry(0, 0, 220, 26);
+    auto* expanded = new TcxExpandButton(header);
+    expanded->move(8, 8);
+    auto* collapsed = new TcxExpandButton(&page);
+    collapsed->move(120, 30);
+    collapsed->SetExpanded(false);
+    auto* disabled = new TcxExpandButton(&page);
+    disabled->move(150, 30);
+    disabled->setEnabled(false);
+    page.show();
+    ExpectPicture(SaveShot(&page, QStringLiteral("expand-%1").arg(GetParam().name)));
+}
+
+TEST_P(Gallery, ThumbnailStrips) {
+    QTemporaryDir dir;
+    QStringList files;
+    const QSize sizes[] = {{120, 80}, {80, 80}, {60, 100}, {160, 90}, {100, 100}};
+    for (int i = 0; i < 5; ++i) {
+        QImage image(sizes[i], QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(i * 60, 160, 220));
+        QPainter painter(&image);
+        painter.drawText(image.rect(), Qt::AlignCenter, QString::number(i + 1));
+        painter.end();
+        files << dir.filePath(QString("p%1.png").arg(i));
+        image.save(files.last());
+    }
+    auto arrows = MakeGlyphList(16, 4);
+    QWidget page;
+    page.setAutoFillBackground(true);
+    page.resize(420, 330);
+    auto* horizontal = new TcxThumbnailStrip(&page);
+    horizontal->SetImages(arrows.get());
+    horizontal->setGeometry(0, 0, 420, 97);
+    horizontal->SetFiles(files);
+    horizontal->SetItemIndex(1);
+    auto* vertical = new TcxThumbnailStrip(&page);
+    vertical->SetImages(arrows.get());
+    vertical->setGeometry(0, 105, 97, 225);
+    vertical->SetFiles(files);
+    auto* plain = new TcxThumbnailStrip(&page);
+    plain->SetImages(arrows.get());
+    plain->SetGradient(false);
+    plain->setGeometry(110, 105, 310, 97);
+    page.show();
+    horizontal->ScrollTo(30);
+    ExpectPicture(SaveShot(&page, QStringLiteral("thumbnails-%1").arg(GetParam().name)));
+}
+
+TEST_P(Gallery, ImageControls) {
+    auto watermarks = MakeGlyphList(48, 2);
+    QWidget page;
+    page.setAutoFillBackground(true);
+    page.resize(420, 170);
+    int x = 4;
+    for (const bool transparent : {false, true}) {
+        for (const bool enabled : {true, false}) {
+            auto* image = new TImageEx(&page);
+            image->SetImages(glyphs24_.get());
+            image->SetImageIndex(1);
+            image->SetCenter(true);
+            image->SetTransparent(transparent);
+            image->SetColor(QColor(250, 250, 210));
+            image->setEnabled(enabled);
+            image->setGeometry(x, 4, 40, 40);
+            x += 48;
+        }
+    }
+    auto* box = new TScrollBoxEx(&page);
+    box->setGeometry(4, 50, 200, 116);
+    box->SetImages(watermarks.get());
+    box->SetImageIndex(0);
+    auto* content = new QLabel(QStringLiteral("Content of the box\nscrolls over the watermark"));
+    content->setFixedSize(320, 260);
+    content->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    box->setWidget(content);
+    auto* transparent = new TScrollBoxEx(&page);
+    transparent->setGeometry(214, 50, 200, 116);
+    transparent->SetImages(watermarks.get());
+    transparent->SetImageIndex(1);
+    transparent->SetImageAlignment(iaTopRight);
+    transparent->SetTransparent(true);
+    page.show();
+    box->verticalScrollBar()->setValue(40);
+    ExpectPicture(SaveShot(&page, QStringLiteral("images-%1").arg(GetParam().name)));
+}
+
+TEST_P(Gallery, DesktopAlertWindow) {
+    auto icons = MakeGlyphList(32, 2);
+    auto buttonImages = MakeGlyphList(16, 3);
+    TcxDesktopAlert alert;
+    alert.SetImages(icons.get());
+    alert.SetButtonImages(buttonImages.get());
+    for (int i = 0; i < 3; ++i)
+        alert.AddButton()->SetImageIndex(i);
+    TcxDAAlert* item = alert.AddAlert();
+    item->SetImageIndex(0);
+    item->SetButtons(0b011);
+    item->SetOptionsButton(true);
+    QObject::connect(item, &TcxDAAlert::OnClick, [] {});
+    alert.ShowAlert(0, QStringLiteral("Updates are available"),
+                    QStringLiteral("A new version of the program can be downloaded. Click here to "
+                                   "read what has changed and to start the download now; the "
+                                   "program asks before anything is installed."));
+    TcxAlertForm* window = alert.AlertWindow();
+    ASSERT_TRUE(window);
+    ExpectPicture(SaveShot(window, QStringLiteral("alert-%1").arg(GetParam().name)));
+    SendEnter(window->CaptionLabel());
+    ExpectPicture(SaveShot(window, QStringLiteral("alert-hover-%1").arg(GetParam().name)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, Gallery, ::testing::ValuesIn(kGalleryLooks), [](const auto& info) {

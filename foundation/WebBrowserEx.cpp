@@ -1,0 +1,176 @@
+#include "foundation/WebBrowserEx.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMenu>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include <unistd.h>
+
+namespace {
+
+const char kHostStyleScript[] = "selfix-host-style";
+
+// The script that puts the host style sheet first in the document's head, so that the page's own
+// styles still win over it. The text travels as a JSON string: it can never end the script.
+QString HostStyleScript(const QString& css) {
+    const QString literal =
+        QString::fromUtf8(QJsonDocument(QJsonArray{css}).toJson(QJsonDocument::Compact));
+    return QStringLiteral("(function(css){"
+                          "var d=document,s=d.getElementById('selfix-host-style');"
+                          "if(!s){s=d.createElement('style');s.id='selfix-host-style';"
+                          "var h=d.head||d.getElementsByTagName('head')[0]||d.documentElement;"
+                          "h.insertBefore(s,h.firstChild);}"
+                          "s.textContent=css;})(%1[0]);")
+        .arg(literal);
+}
+
+} // namespace
+
+void PrepareBrowserEnvironment() {
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+TCustomWebBrowserEx::TCustomWebBrowserEx(QWidget* parent)
+    : QFrame(parent), view_(new QWebEngineView(this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    QWebEngineSettings* settings = view_->page()->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view_, &QWidget::customContextMenuRequested, this,
+            &TCustomWebBrowserEx::ContextMenuRequested);
+}
+
+TCustomWebBrowserEx::~TCustomWebBrowserEx() = default;
+
+void TCustomWebBrowserEx::SetShow3DBorder(bool value) {
+    if (show3DBorder_ != value) {
+        show3DBorder_ = value;
+        InstallUIHandler();
+    }
+}
+
+void TCustomWebBrowserEx::SetShowContextMenu(bool value) {
+    if (showContextMenu_ != value) {
+        showContextMenu_ = value;
+        InstallUIHandler();
+    }
+}
+
+void TCustomWebBrowserEx::SetShowScrollBars(bool value) {
+    if (showScrollBars_ != value) {
+        showScrollBars_ = value;
+        InstallUIHandler();
+    }
+}
+
+void TCustomWebBrowserEx::SetCSS(const QString& value) {
+    if (css_ != value) {
+        css_ = value;
+        InstallUIHandler();
+    }
+}
+
+bool TCustomWebBrowserEx::WaitForLoad(const QUrl& url) {
+    ++navigations_;
+    QEventLoop loop;
+    bool ok = false;
+    bool finished = false;
+    const QMetaObject::Connection done =
+        connect(view_, &QWebEngineView::loadFinished, &loop, [&](bool success) {
+            ok = success;
+            finished = true;
+            loop.quit();
+        });
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timeout.start(waitTimeout_);
+    if (url.isValid())
+        view_->setUrl(url);
+    if (!finished)
+        loop.exec();
+    disconnect(done);
+    return finished && ok;
+}
+
+bool TCustomWebBrowserEx::InstallUIHandler() {
+    const bool loaded = WaitForLoad(QUrl(QStringLiteral("about:blank")));
+    ApplySettings();
+    return loaded;
+}
+
+void TCustomWebBrowserEx::ApplySettings() {
+    handlerInstalled_ = true;
+    setFrameStyle(show3DBorder_ ? (QFrame::StyledPanel | QFrame::Sunken) : QFrame::NoFrame);
+    view_->page()->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, showScrollBars_);
+    QWebEngineScriptCollection& scripts = view_->page()->scripts();
+    for (const QWebEngineScript& old : scripts.find(QLatin1String(kHostStyleScript)))
+        scripts.remove(old);
+    QWebEngineScript script;
+    script.setName(QLatin1String(kHostStyleScript));
+    script.setSourceCode(HostStyleScript(css_));
+    // The program's own world runs even with the pages' scripts off, and pages cannot see it.
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setRunsOnSubFrames(true);
+    scripts.insert(script);
+}
+
+bool TCustomWebBrowserEx::LoadFromString(const QString& html) {
+    WaitForLoad(QUrl(QStringLiteral("about:blank")));
+    ++navigations_;
+    QEventLoop loop;
+    bool ok = false;
+    bool finished = false;
+    const QMetaObject::Connection done =
+        connect(view_, &QWebEngineView::loadFinished, &loop, [&](bool success) {
+            ok = success;
+            finished = true;
+            loop.quit();
+        });
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timeout.start(waitTimeout_);
+    view_->setHtml(html, QUrl(QStringLiteral("about:blank")));
+    if (!finished)
+        loop.exec();
+    disconnect(done);
+    return finished && ok;
+}
+
+bool TCustomWebBrowserEx::Navigate(const QUrl& url) {
+    return WaitForLoad(url);
+}
+
+void TCustomWebBrowserEx::ContextMenuRequested(const QPoint& position) {
+    const QPoint global = view_->mapToGlobal(position);
+    if (!handlerInstalled_ || showContextMenu_) {
+        // The browser's own menu.
+        QMenu* menu = view_->createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(global);
+        return;
+    }
+    if (popupMenu_)
+        popupMenu_->popup(global);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QFrame>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <QMenu>
+class QWebEngineView;
+
+// Makes the process ready for the browser; the program entry calls it before the application
+// object exists. Chromium refuses to run its sandbox for the root user, so only then is the
+// sandbox switched off (QTWEBENGINE_DISABLE_SANDBOX); the browser's widgets also need OpenGL
+// contexts shared across the application.
+void PrepareBrowserEnvironment();
+
+// A browser control that can go without its own context menu, border and scroll bars, takes a
+// host style sheet for every document, and shows HTML held in memory. Scripts and access of
+// local content to files are off: the pages it shows are the program's own texts and documents.
+// The settings reach the browser when one of them changes (InstallUIHandler), as the host of the
+// document takes them.
+class TCustomWebBrowserEx : public QFrame {
+    Q_OBJECT
+public:
+    explicit TCustomWebBrowserEx(QWidget* parent = nullptr);
+    ~TCustomWebBrowserEx() override;
+
+    bool Show3DBorder() const { return show3DBorder_; }
+    void SetShow3DBorder(bool value);
+    bool ShowContextMenu() const { return showContextMenu_; }
+    void SetShowContextMenu(bool value);
+    bool ShowScrollBars() const { return showScrollBars_; }
+    void SetShowScrollBars(bool value);
+    QString CSS() const { return css_; }
+    void SetCSS(const QString& value);
+
+    // The menu shown on a right-click when the browser's own menu is off.
+    QMenu* PopupMenu() const { return popupMenu_; }
+    void SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
+
+    // How long a navigation may take before a wait gives up (milliseconds).
+    int WaitTimeout() const { return waitTimeout_; }
+    void SetWaitTimeout(int ms) { waitTimeout_ = ms; }
+
+    // Opens an empty page, waits for it, then gives the settings to the browser. False when the
+    // page did not load within the wait timeout (the settings are given anyway).
+    bool InstallUIHandler();
+    // Shows the HTML text; false when it did not load within the wait timeout.
+    bool LoadFromString(const QString& html);
+    // Navigates to the address and waits for the page; false on a failure or a timeout.
+    bool Navigate(const QUrl& url);
+
+    bool HandlerInstalled() const { return handlerInstalled_; }
+    // Number of navigations started, to tell whether a setting caused one.
+    int NavigationCount() const { return navigations_; }
+    QWebEngineView* View() const { return view_; }
+
+private:
+    bool WaitForLoad(const QUrl& url);
+    void ApplySettings();
+    void ContextMenuRequested(const QPoint& position);
+
+    QWebEngineView* view_;
+    bool show3DBorder_ = true;
+    bool showContextMenu_ = true;
+    bool showScrollBars_ = true;
+    QString css_;
+    QPointer<QMenu> popupMenu_;
+    int waitTimeout_ = 15000;
+    bool handlerInstalled_ = false;
+    int navigations_ = 0;
+};
+
+class TWebBrowserEx : public TCustomWebBrowserEx {
+    Q_OBJECT
+public:
+    using TCustomWebBrowserEx::TCustomWebBrowserEx;
+};

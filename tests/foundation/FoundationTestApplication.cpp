@@ -1,0 +1,27 @@
+// The application object of the foundation tests. Widget tests need a QApplication, and the
+// browser needs its environment prepared before it exists, so one is created before any test.
+
+#include "foundation/WebBrowserEx.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FoundationApplication : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (QCoreApplication::instance())
+            return;
+        PrepareBrowserEnvironment();
+        static int argc = 1;
+        static char name[] = "test_foundation";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new FoundationApplication);
+
+} // namespace
