@@ -7,6 +7,7 @@
 #include "services/users/fLogin.h"
 #include "services/users/ovServerChoice.h"
 #include "services/users/ovServerManager.h"
+#include "tests/testserver/TestServerHarness.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,7 +17,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <dlfcn.h>
 
 namespace {
 
@@ -24,9 +24,9 @@ const QString kSettingsKey = QStringLiteral("Software\\Orvane Technologies, Inc.
 const QString kServersKey = kSettingsKey + QStringLiteral("Servers\\");
 const QString kBuiltInName = QStringLiteral("Quellbrook Web Service");
 // The in-process test server and an account of its demo data.
-const QString kServerFile = QStringLiteral(TESTSERVER_LIBRARY);
-const QString kUser = QStringLiteral("installer");
-const QString kPassword = QStringLiteral("Tweeter#2024"); // of testserver/data/users.json
+const QString kServerFile = TestServerModulePath();
+const QString kUser = QString::fromLatin1(kInstaller);
+const QString kPassword = QString::fromLatin1(kInstallerPassword);
 
 // Writes below the servers key; key is relative to it ("Server\\User").
 void PutString(const QString& key, const QString& name, const QString& value) {
@@ -48,26 +48,6 @@ QString ReadString(const QString& key, const QString& name) {
     return registry.OpenKeyReadOnly(kServersKey + key) ? registry.ReadString(name) : QString();
 }
 
-// Sends a control request ("fault?name=refuse-logins") to the in-process test server, the same
-// library the client's channel loads. It stays loaded: unloading it would drop the switches
-// before the channel's first request.
-void ControlServer(const char* request) {
-    static void* library = dlopen(kServerFile.toUtf8().constData(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    using Control = int (*)(const char*, unsigned char**, size_t*);
-    using Free = void (*)(unsigned char*);
-    auto control = reinterpret_cast<Control>(dlsym(library, "SelfixTestServerControl"));
-    auto release = reinterpret_cast<Free>(dlsym(library, "SelfixFreeReply"));
-    ASSERT_NE(control, nullptr);
-    ASSERT_NE(release, nullptr);
-    unsigned char* reply = nullptr;
-    size_t size = 0;
-    const int failed = control(request, &reply, &size);
-    const std::string text(reinterpret_cast<const char*>(reply), size);
-    release(reply);
-    ASSERT_EQ(failed, 0) << text;
-}
-
 // The focus of the dialog is in the control (an editable box passes it to its edit line).
 bool FocusIsIn(QWidget* form, QWidget* control) {
     QWidget* focus = form->focusWidget();
@@ -86,6 +66,15 @@ void WhenModal(std::function<void(QWidget*)> action) {
 
 class LoginFormTest : public ConnectionFixture {
 protected:
+    void SetUp() override {
+        ConnectionFixture::SetUp();
+        Server().Reset();
+    }
+    // Loaded once for the test program, as the client's channel loads it.
+    static TServerUnderTest& Server() {
+        static const std::unique_ptr<TServerUnderTest> server = InProcessServer();
+        return *server;
+    }
     std::unique_ptr<TLoginForm> NewForm() { return std::make_unique<TLoginForm>(Host(), Host()); }
     TkpfSettings& Settings() { return Host().GetSettings(); }
     // A stored server at the test server with one remembered user.
@@ -266,7 +255,7 @@ TEST_F(LoginFormTest, RefusedLoginShowsWhoWasRefusedAndTheNextTrySucceeds) {
     auto form = NewForm();
     form->show();
     form->ServerComboBox()->setCurrentIndex(1);
-    ControlServer("fault?name=refuse-logins&count=1");
+    Server().Fault(QStringLiteral("refuse-logins"));
     form->OkButton()->click();
     EXPECT_EQ(Host().Errors.join("\n").toStdString(),
               ("Invalid login for user " + kUser).toStdString());

@@ -6,7 +6,4 @@ selfix_test(test_login
             ${CMAKE_CURRENT_LIST_DIR}/ConnectionTestHost.h
             ${CMAKE_CURRENT_LIST_DIR}/LoginFormTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/ConnectionOptionsTest.cpp
-    LIBS selfix_users Qt6::Test)
-add_dependencies(test_login selfix_testserver_inproc)
-target_compile_definitions(test_login PRIVATE
-    TESTSERVER_LIBRARY="$<TARGET_FILE:selfix_testserver_inproc>")
+    LIBS selfix_users selfix_testserver_harness Qt6::Test)
