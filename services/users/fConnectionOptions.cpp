@@ -83,6 +83,7 @@ void TConnectionOptionsFrame::CreateControls() {
     browseButton_->SetImageOffset(2);
     browseButton_->setFixedSize(20, 21);
     browseButton_->setToolTip(QStringLiteral("Open"));
+    ServerChoice::MakeKeyboardButton(*browseButton_);
 
     loginPanel_ = NewFlowPanel(this, QStringLiteral("Server Authentication"), kLoginImage);
     loginPanel_->setObjectName(QStringLiteral("LoginPanel"));

@@ -104,6 +104,7 @@ void TLoginForm::CreateControls() {
     browseButton_->SetImageOffset(2);
     browseButton_->setFixedSize(21, 21);
     browseButton_->setToolTip(QStringLiteral("Open"));
+    ServerChoice::MakeKeyboardButton(*browseButton_);
 
     cxLabel1_ = new QLabel(QStringLiteral("&Username:"), this);
     userComboBox_ = NewEditableComboBox(this);

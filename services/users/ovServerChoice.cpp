@@ -1,6 +1,7 @@
 #include "services/users/ovServerChoice.h"
 
 #include "BuildConfig.h"
+#include "foundation/controls/cxOfficeGizmo.h"
 #include "foundation/kpfSettings.h"
 #include "foundation/kpfUtils.h"
 #include "services/users/ovServerManager.h"
@@ -9,6 +10,31 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
+
+namespace {
+
+// Turns Space and Enter on a focused panel button into its click.
+class TKeyClickFilter : public QObject {
+public:
+    explicit TKeyClickFilter(TcxOfficeGizmo& button) : QObject(&button), button_(button) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &button_ && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+                emit button_.OnClick();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TcxOfficeGizmo& button_;
+};
+
+} // namespace
 
 namespace ServerChoice {
 
@@ -114,6 +140,11 @@ void StoreUser(TovServer& server, const QString& u, const QString& password, boo
     }
     user->SetPassword(password);
     user->SetRememberPassword(remember);
+}
+
+void MakeKeyboardButton(TcxOfficeGizmo& button) {
+    button.setFocusPolicy(Qt::StrongFocus);
+    button.installEventFilter(new TKeyClickFilter(button));
 }
 
 int FindItem(const QComboBox& box, const QString& text) {

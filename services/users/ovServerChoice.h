@@ -4,6 +4,7 @@
 
 class QComboBox;
 class QWidget;
+class TcxOfficeGizmo;
 class TkpfSettings;
 class TovServer;
 class TovServerList;
@@ -49,6 +50,9 @@ void StoreServer(TovServerList& servers, const QString& t, const QString& applic
 // Adds or updates the user u (trimmed, not blank) of the server. Raises "A user named '%s'
 // already exists".
 void StoreUser(TovServer& server, const QString& u, const QString& password, bool remember);
+
+// Puts the panel button in the tab order; Space or Enter on it clicks it.
+void MakeKeyboardButton(TcxOfficeGizmo& button);
 
 // The item of the box whose text equals text (letters A to Z in any case), or -1.
 int FindItem(const QComboBox& box, const QString& text);

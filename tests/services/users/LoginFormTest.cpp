@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -352,8 +353,18 @@ TEST_F(LoginFormTest, CancelledBrowseKeepsTheText) {
     auto form = NewForm();
     form->show();
     form->ServerComboBox()->setEditText("http://typed.example/BIN");
-    WhenModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
-    emit form->BrowseButton()->OnClick();
+    bool opened = false;
+    WhenModal([&](QWidget* modal) {
+        opened = qobject_cast<QFileDialog*>(modal) != nullptr;
+        static_cast<QDialog*>(modal)->reject();
+    });
+    // The button is in the tab order after the server box, and Space clicks it.
+    QApplication::setActiveWindow(form.get());
+    form->ServerComboBox()->setFocus();
+    QTest::keyClick(form->focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(form->focusWidget(), form->BrowseButton());
+    QTest::keyClick(form->BrowseButton(), Qt::Key_Space);
+    EXPECT_TRUE(opened);
     EXPECT_EQ(form->ServerComboBox()->currentText(), "http://typed.example/BIN");
 }
 
