@@ -288,9 +288,14 @@ void TConnectionOptionsFrame::BrowseButtonClick() {
         ServerChoice::BrowseForServerFile(this, serverComboBox_->currentText()));
 }
 
+bool TConnectionOptionsFrame::IsBuiltInChoice() const {
+    return defaultRadioButton_->isChecked() ||
+           ServerChoice::IsBuiltInLocation(serverComboBox_->currentText());
+}
+
 bool TConnectionOptionsFrame::SaveOptions() {
     TkpfSettings& settings = data_.GetSettings();
-    if (defaultRadioButton_->isChecked()) {
+    if (IsBuiltInChoice()) {
         settings.WriteBool(QStringLiteral("DefaultService"), true);
     } else {
         settings.WriteString(QStringLiteral("ServiceLoc"),
@@ -326,7 +331,7 @@ bool TConnectionOptionsFrame::SaveOptions() {
 
 void TConnectionOptionsFrame::SaveServer() {
     const QString text = serverComboBox_->currentText();
-    if (!otherRadioButton_->isChecked() || text.trimmed().isEmpty())
+    if (IsBuiltInChoice() || text.trimmed().isEmpty())
         return;
     // The first stored server, chosen as it is, needs no rewrite.
     if (serverComboBox_->count() > 0 && SameTextAscii(text, serverComboBox_->itemText(0)))
@@ -338,8 +343,7 @@ void TConnectionOptionsFrame::SaveUser() {
     const QString username = userComboBox_->currentText().trimmed();
     if (username.isEmpty())
         return;
-    const int index =
-        defaultRadioButton_->isChecked() ? 0 : FindServer(serverComboBox_->currentText());
+    const int index = IsBuiltInChoice() ? 0 : FindServer(serverComboBox_->currentText());
     if (index < 0)
         return;
     ServerChoice::StoreUser(*serverManager_->Servers().GetItems(index), username,

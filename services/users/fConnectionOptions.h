@@ -56,6 +56,8 @@ private:
     int FindServer(const QString& text) const;
     void ShowUserPassword();
     void EnableServerChoice();
+    // The built-in server is chosen, or its location typed as the other one.
+    bool IsBuiltInChoice() const;
     void SaveServer();
     void SaveUser();
 

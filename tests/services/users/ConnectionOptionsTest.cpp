@@ -150,6 +150,7 @@ TEST_F(ConnectionOptionsTest, TypedBuiltInLocationNeverRenamesTheBuiltInEntry) {
     page->ServerComboBox()->setEditText(" " + QString(SELFIX_BUILTIN_SERVICE_LOCATION).toUpper());
     EXPECT_EQ(page->UserComboBox()->currentText(), "carol");
     page->SaveOptions();
+    EXPECT_TRUE(Settings().ReadBool("DefaultService", false));
     EXPECT_EQ(KeyNames(""), QStringList{kBuiltInName});
     EXPECT_EQ(KeyNames(kBuiltInName), QStringList{"carol"});
 }
