@@ -40,7 +40,8 @@ QString HostStyleScript(const QString& css) {
 void PrepareBrowserEnvironment() {
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (!QCoreApplication::instance())
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 TCustomWebBrowserEx::TCustomWebBrowserEx(QWidget* parent)
@@ -54,7 +55,8 @@ TCustomWebBrowserEx::TCustomWebBrowserEx(QWidget* parent)
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The browser shows its own menu until the host settings say otherwise.
+    view_->setContextMenuPolicy(Qt::DefaultContextMenu);
     connect(view_, &QWidget::customContextMenuRequested, this,
             &TCustomWebBrowserEx::ContextMenuRequested);
 }
@@ -121,6 +123,7 @@ bool TCustomWebBrowserEx::InstallUIHandler() {
 void TCustomWebBrowserEx::ApplySettings() {
     handlerInstalled_ = true;
     setFrameStyle(show3DBorder_ ? (QFrame::StyledPanel | QFrame::Sunken) : QFrame::NoFrame);
+    view_->setContextMenuPolicy(showContextMenu_ ? Qt::DefaultContextMenu : Qt::CustomContextMenu);
     view_->page()->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, showScrollBars_);
     QWebEngineScriptCollection& scripts = view_->page()->scripts();
     for (const QWebEngineScript& old : scripts.find(QLatin1String(kHostStyleScript)))
@@ -163,14 +166,7 @@ bool TCustomWebBrowserEx::Navigate(const QUrl& url) {
 }
 
 void TCustomWebBrowserEx::ContextMenuRequested(const QPoint& position) {
-    const QPoint global = view_->mapToGlobal(position);
-    if (!handlerInstalled_ || showContextMenu_) {
-        // The browser's own menu.
-        QMenu* menu = view_->createStandardContextMenu();
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(global);
-        return;
-    }
+    // Only asked when the browser's own menu is off: our menu, or none at all.
     if (popupMenu_)
-        popupMenu_->popup(global);
+        popupMenu_->popup(view_->mapToGlobal(position));
 }

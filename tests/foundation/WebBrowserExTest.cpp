@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMenu>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -39,10 +40,18 @@ void Pump(int ms) {
 }
 
 TEST(BrowserEnvironment, SandboxIsOffOnlyForRoot) {
-    // The test program prepared its environment before the application existed.
-    if (geteuid() == 0)
+    const QByteArray before = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    PrepareBrowserEnvironment();
+    EXPECT_EQ(qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"), geteuid() == 0);
+    if (geteuid() == 0) {
         EXPECT_EQ(qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), "1");
+    }
     EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+    if (before.isNull())
+        qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    else
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", before);
 }
 
 class WebBrowser : public ::testing::Test {
@@ -105,6 +114,25 @@ TEST_F(WebBrowser, ShowsHtmlFromMemoryWithTheHostStyleSheet) {
     const QImage shot = browser_.grab().toImage();
     shot.save(folder + "/host-style-sheet.png");
     EXPECT_FALSE(shot.isNull());
+}
+
+TEST_F(WebBrowser, ContextMenuFollowsTheSetting) {
+    ASSERT_TRUE(browser_.LoadFromString("<p>text</p>"));
+    auto rightClick = [&] {
+        emit browser_.View()->customContextMenuRequested(QPoint(20, 20));
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup)
+            popup->close();
+        return popup != nullptr;
+    };
+    EXPECT_EQ(browser_.View()->contextMenuPolicy(), Qt::DefaultContextMenu); // the browser's own
+    browser_.SetShowContextMenu(false);
+    EXPECT_EQ(browser_.View()->contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_FALSE(rightClick()); // no menu at all without a popup menu of our own
+    QMenu menu;
+    menu.addAction("Print");
+    browser_.SetPopupMenu(&menu);
+    EXPECT_TRUE(rightClick());
 }
 
 TEST_F(WebBrowser, AnEmptyTextShowsAnEmptyPage) {

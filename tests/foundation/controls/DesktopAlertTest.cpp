@@ -237,6 +237,22 @@ TEST_F(DesktopAlert, SmallButtonsFollowTheAlertsMask) {
     EXPECT_EQ(clicked, 2);
 }
 
+TEST_F(DesktopAlert, DraggingKeepsTheWindowInTheWorkArea) {
+    alert_->ShowAlert(0, "Caption", "Text");
+    const QPoint start = Window()->pos();
+    Window()->HandleDragStart({500, 550});
+    Window()->HandleDragMove({400, 500});
+    EXPECT_EQ(Window()->pos(), start + QPoint(-100, -50));
+    Window()->HandleDragMove({-2000, -2000}); // far beyond the top-left corner
+    EXPECT_EQ(Window()->pos(), QPoint(0, 0));
+    Window()->HandleDragMove({5000, 5000});
+    EXPECT_EQ(Window()->pos(), QPoint(800 - 329, 600 - 74));
+    Window()->HandleDragEnd();
+    // Ending the drag outside the window starts the fade-out, as leaving it does.
+    EXPECT_EQ(Window()->Alpha(), 229);
+    EXPECT_TRUE(Window()->Fader().IsRunning());
+}
+
 TEST_F(DesktopAlert, TextsAreShownAsPlainText) {
     alert_->ShowAlert(0, "<b>Bold</b> &amp;", "<a href='x'>link</a>");
     EXPECT_EQ(Window()->CaptionLabel()->Text(), "<b>Bold</b> &amp;");

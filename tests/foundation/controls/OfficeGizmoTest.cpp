@@ -44,10 +44,12 @@ TEST_P(ContentLayout, PlacesImageAndCaption) {
     p.captionOffset = 8;
     p.imageOffset = 4;
     const TcxOGContentLayout layout = CalcOfficeGizmoContentLayout(p);
-    if (c.image)
+    if (c.image) {
         EXPECT_EQ(layout.image, c.imageAt);
-    if (c.caption)
+    }
+    if (c.caption) {
         EXPECT_EQ(layout.caption, c.captionAt);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
