@@ -1,0 +1,379 @@
+#include "services/users/fLogin.h"
+
+#include "foundation/controls/cxOfficeGizmo.h"
+#include "foundation/kpfBusyCursor.h"
+#include "foundation/kpfSettings.h"
+#include "foundation/kpfStringFuncs.h"
+#include "foundation/kpfUtils.h"
+#include "services/users/ovConnectionHost.h"
+#include "services/users/ovServerChoice.h"
+#include "services/users/ovServerManager.h"
+#include "services/users/ovSessionManager.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+constexpr int kHeaderImage = 61; // of the 48-pixel list
+constexpr int kBrowseImage = 38; // of the 16-pixel list
+
+// The width the header needs for its caption and image side by side. Header panels draw their
+// caption in the bold header font of their look (one and a half times the menu font, at least 12
+// points), which is larger than the dialog's own font.
+int HeaderWidth(const TcxOfficeGizmo& header) {
+    QFont font = QApplication::font("QMenu");
+    const int size = font.pointSize() > 0 ? font.pointSize() : 9;
+    font.setFamily(QStringLiteral("Arial"));
+    font.setPointSize(std::max(12, size + size / 2));
+    font.setBold(true);
+    const int image = header.Images() != nullptr ? header.Images()->Width() : 0;
+    return QFontMetrics(font).horizontalAdvance(header.Caption()) + header.CaptionOffset() + image +
+           2 * header.ImageOffset() + 8;
+}
+
+QComboBox* NewEditableComboBox(QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(20);
+    box->setDuplicatesEnabled(true);
+    return box;
+}
+
+} // namespace
+
+TLoginForm::TLoginForm(IovConnectionData& data, IovConnectionWindow& window, QWidget* parent)
+    // During start-up the main window is hidden: the dialog then stands on its own, with its own
+    // entry in the task bar, instead of hanging off an invisible window.
+    : QDialog(window.IsMainWindowVisible() ? parent : nullptr), data_(data), window_(window) {
+    // FormCreate
+    if (!window_.IsMainWindowVisible())
+        window_.ApplySavedSkin();
+    setWindowTitle(QStringLiteral("Login"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    CreateControls();
+    SetVistaFont(this);
+    serverManager_ = std::make_unique<TovServerManager>();
+    headerPanel_->SetImages(window_.GetImages48());
+    browseButton_->SetImages(window_.GetImages16());
+    // A single fixed border: the designed size, or what the fonts need when that is more.
+    setFixedSize(sizeHint().expandedTo(QSize(std::max(355, HeaderWidth(*headerPanel_)), 253)));
+    LoadSettings();
+}
+
+TLoginForm::~TLoginForm() = default;
+
+void TLoginForm::CreateControls() {
+    headerPanel_ = new TcxOfficeGizmo(this);
+    headerPanel_->setObjectName(QStringLiteral("HeaderPanel"));
+    headerPanel_->SetKind(gkHeader);
+    headerPanel_->SetBorders(bBottom);
+    headerPanel_->SetCaption(QStringLiteral("  Enter your login information below."));
+    headerPanel_->SetShowCaption(true);
+    headerPanel_->SetImageIndex(kHeaderImage);
+    headerPanel_->setFixedHeight(56);
+
+    cxLabel3_ = new QLabel(QStringLiteral("&Server:"), this);
+    serverComboBox_ = NewEditableComboBox(this);
+    serverComboBox_->setObjectName(QStringLiteral("ServerComboBox"));
+    cxLabel3_->setBuddy(serverComboBox_);
+
+    browseButton_ = new TcxOfficeGizmo(this);
+    browseButton_->setObjectName(QStringLiteral("BrowseButton"));
+    browseButton_->SetKind(gkButton);
+    browseButton_->SetShowCaption(false);
+    browseButton_->SetImageIndex(kBrowseImage);
+    browseButton_->SetImageAlignment(iaLeft);
+    browseButton_->SetImageOffset(2);
+    browseButton_->setFixedSize(21, 21);
+    browseButton_->setToolTip(QStringLiteral("Open"));
+    ServerChoice::MakeKeyboardButton(*browseButton_);
+
+    cxLabel1_ = new QLabel(QStringLiteral("&Username:"), this);
+    userComboBox_ = NewEditableComboBox(this);
+    userComboBox_->setObjectName(QStringLiteral("UserComboBox"));
+    cxLabel1_->setBuddy(userComboBox_);
+
+    cxLabel2_ = new QLabel(QStringLiteral("&Password:"), this);
+    passwordEdit_ = new QLineEdit(this);
+    passwordEdit_->setObjectName(QStringLiteral("PasswordEdit"));
+    passwordEdit_->setEchoMode(QLineEdit::Password);
+    cxLabel2_->setBuddy(passwordEdit_);
+
+    saveCheckBox_ = new QCheckBox(QStringLiteral("Save Password"), this);
+    saveCheckBox_->setObjectName(QStringLiteral("SaveCheckBox"));
+    saveCheckBox_->setChecked(true);
+
+    bevel1_ = new QFrame(this);
+    bevel1_->setFrameShape(QFrame::HLine);
+    bevel1_->setFrameShadow(QFrame::Sunken);
+
+    okButton_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
+                                QStringLiteral("OK"), this);
+    okButton_->setObjectName(QStringLiteral("OkButton"));
+    okButton_->setDefault(true);
+    cancelButton_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
+                                    QStringLiteral("Cancel"), this);
+    cancelButton_->setObjectName(QStringLiteral("CancelButton"));
+
+    auto* serverRow = new QHBoxLayout;
+    serverRow->setSpacing(4);
+    serverRow->addWidget(serverComboBox_, 1);
+    serverRow->addWidget(browseButton_);
+
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(16, 14, 16, 6);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(8);
+    grid->addWidget(cxLabel3_, 0, 0);
+    grid->addLayout(serverRow, 0, 1);
+    grid->addWidget(cxLabel1_, 1, 0);
+    grid->addWidget(userComboBox_, 1, 1);
+    grid->addWidget(cxLabel2_, 2, 0);
+    grid->addWidget(passwordEdit_, 2, 1);
+    grid->addWidget(saveCheckBox_, 3, 1);
+    grid->setColumnStretch(1, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(16, 8, 16, 10);
+    buttons->addStretch(1);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(headerPanel_);
+    column->addLayout(grid);
+    column->addStretch(1);
+    column->addWidget(bevel1_);
+    column->addLayout(buttons);
+
+    setTabOrder(serverComboBox_, browseButton_);
+    setTabOrder(browseButton_, userComboBox_);
+    setTabOrder(userComboBox_, passwordEdit_);
+    setTabOrder(passwordEdit_, saveCheckBox_);
+    setTabOrder(saveCheckBox_, okButton_);
+    setTabOrder(okButton_, cancelButton_);
+
+    connect(serverComboBox_, &QComboBox::editTextChanged, this,
+            &TLoginForm::ServerComboBoxPropertiesChange);
+    connect(userComboBox_, &QComboBox::editTextChanged, this,
+            &TLoginForm::UserComboBoxPropertiesChange);
+    connect(browseButton_, &TcxOfficeGizmo::OnClick, this, &TLoginForm::BrowseButtonClick);
+    connect(okButton_, &QPushButton::clicked, this, &TLoginForm::OkButtonClick);
+    connect(cancelButton_, &QPushButton::clicked, this, &TLoginForm::CancelButtonClick);
+}
+
+void TLoginForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!centred_) {
+        // Centred on the screen, not on the main window.
+        centred_ = true;
+        if (const QScreen* screen = this->screen())
+            move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
+    FormActivate();
+}
+
+void TLoginForm::FormActivate() {
+    if (!userComboBox_->currentText().isEmpty())
+        passwordEdit_->setFocus();
+    else
+        userComboBox_->setFocus();
+}
+
+void TLoginForm::AddBuiltInServer() {
+    ServerChoice::AddBuiltInServer(*serverManager_);
+}
+
+void TLoginForm::LoadSettings() {
+    TkpfSettings& settings = data_.GetSettings();
+    AddBuiltInServer();
+    serverManager_->Load(ServerChoice::ServersPath);
+    FillServers();
+    ServerChoice::NormalizeServiceLocation(settings);
+    const QString location = settings.ReadString(QStringLiteral("ServiceLoc"), QString()).trimmed();
+    if (settings.ReadBool(QStringLiteral("DefaultService"), true) || location.isEmpty())
+        serverComboBox_->setCurrentIndex(0);
+    else
+        serverComboBox_->setEditText(location);
+    FillUsers();
+    const QString user = settings.ReadString(QStringLiteral("LastUser"), QString()).trimmed();
+    if (!user.isEmpty())
+        userComboBox_->setEditText(user);
+    ShowUserPassword();
+    const QString password =
+        DecryptString(settings.ReadString(QStringLiteral("LastPassword"), QString()).trimmed());
+    if (!password.isEmpty())
+        passwordEdit_->setText(password);
+}
+
+void TLoginForm::FillServers() {
+    BusyCursorGuard busy;
+    const QString remembered = serverComboBox_->currentText();
+    {
+        const QSignalBlocker blocker(serverComboBox_);
+        serverComboBox_->clear();
+        const TovServerList& servers = serverManager_->Servers();
+        for (int i = 0; i < servers.GetCount(); ++i) {
+            TovServer* server = servers.GetItems(i);
+            ServerChoice::AddServerItem(
+                *serverComboBox_, server->BuiltIn() ? server->Name() : server->Location(), server);
+        }
+        serverComboBox_->setCurrentIndex(-1);
+        const int found = ServerChoice::FindItem(*serverComboBox_, remembered);
+        serverComboBox_->setCurrentIndex(found >= 0 ? found : 0);
+    }
+    if (serverComboBox_->currentText() != remembered)
+        ServerComboBoxPropertiesChange();
+}
+
+void TLoginForm::FillUsers() {
+    BusyCursorGuard busy;
+    const QString remembered = userComboBox_->currentText();
+    {
+        const QSignalBlocker blocker(userComboBox_);
+        userComboBox_->clear();
+        const int index = FindServer(serverComboBox_->currentText());
+        if (index < 0) {
+            userComboBox_->setEditText(remembered);
+            return;
+        }
+        TovUserList& users = serverManager_->Servers().GetItems(index)->Users();
+        std::vector<TovUser*> sorted;
+        for (int i = 0; i < users.GetCount(); ++i)
+            sorted.push_back(users.GetItems(i));
+        std::stable_sort(sorted.begin(), sorted.end(), [](const TovUser* a, const TovUser* b) {
+            return a->Username().compare(b->Username(), Qt::CaseInsensitive) < 0;
+        });
+        for (TovUser* user : sorted)
+            ServerChoice::AddUserItem(*userComboBox_, user->Username(), user);
+        userComboBox_->setCurrentIndex(-1);
+        const int found = ServerChoice::FindItem(*userComboBox_, remembered);
+        if (found >= 0)
+            userComboBox_->setCurrentIndex(found);
+        else if (userComboBox_->count() > 0)
+            userComboBox_->setCurrentIndex(0);
+        else
+            userComboBox_->setEditText(QString());
+    }
+    if (userComboBox_->currentText() != remembered)
+        UserComboBoxPropertiesChange();
+}
+
+int TLoginForm::FindServer(const QString& text) const {
+    return ServerChoice::FindServer(serverManager_->Servers(), text);
+}
+
+void TLoginForm::ShowUserPassword() {
+    const int index = ServerChoice::FindItem(*userComboBox_, userComboBox_->currentText());
+    const TovUser* user = index >= 0 ? ServerChoice::ItemUser(*userComboBox_, index) : nullptr;
+    if (user != nullptr) {
+        saveCheckBox_->setChecked(user->RememberPassword());
+        passwordEdit_->setText(user->RememberPassword() ? user->Password() : QString());
+    } else {
+        saveCheckBox_->setChecked(false);
+        passwordEdit_->clear();
+    }
+}
+
+bool TLoginForm::IsBuiltInChoice() const {
+    const QString text = serverComboBox_->currentText().trimmed();
+    return SameTextAscii(text, serverComboBox_->itemText(0)) ||
+           ServerChoice::IsBuiltInLocation(text);
+}
+
+void TLoginForm::ServerComboBoxPropertiesChange() {
+    FillUsers();
+}
+
+void TLoginForm::UserComboBoxPropertiesChange() {
+    ShowUserPassword();
+}
+
+void TLoginForm::BrowseButtonClick() {
+    serverComboBox_->setEditText(
+        ServerChoice::BrowseForServerFile(this, serverComboBox_->currentText()));
+}
+
+bool TLoginForm::TryLogin() {
+    const QString location = serverComboBox_->currentText().trimmed();
+    if (location.isEmpty()) {
+        QMessageBox::information(this, data_.GetApplicationTitle(),
+                                 QStringLiteral("Please select a valid server."), QMessageBox::Ok);
+        serverComboBox_->setFocus();
+        return false;
+    }
+    BusyCursorGuard busy;
+    TovSessionManager& session = data_.GetSessionManager();
+    session.SetLocation(IsBuiltInChoice() ? ServerChoice::BuiltInServiceLocation() : location);
+    return session.Login(ServerChoice::ApplicationId(), userComboBox_->currentText().trimmed(),
+                         passwordEdit_->text().trimmed());
+}
+
+void TLoginForm::OkButtonClick() {
+    // A refused login or a failed connection leaves the dialog open with everything as typed.
+    try {
+        if (!TryLogin())
+            return;
+        TkpfSettings& settings = data_.GetSettings();
+        if (IsBuiltInChoice()) {
+            settings.WriteBool(QStringLiteral("DefaultService"), true);
+        } else {
+            settings.WriteBool(QStringLiteral("DefaultService"), false);
+            settings.WriteString(QStringLiteral("ServiceLoc"),
+                                 serverComboBox_->currentText().trimmed());
+        }
+        const QString password = passwordEdit_->text().trimmed();
+        settings.WriteString(QStringLiteral("LastUser"), userComboBox_->currentText().trimmed());
+        // The password is kept for the next start only when the user asked for it.
+        settings.WriteString(QStringLiteral("LastPassword"),
+                             saveCheckBox_->isChecked() ? EncryptString(password) : QString());
+        SaveServer();
+        SaveUser();
+        serverManager_->Save(ServerChoice::ServersPath);
+        accept();
+    } catch (const std::exception& error) {
+        window_.ReportException(error);
+    }
+}
+
+void TLoginForm::CancelButtonClick() {
+    reject();
+}
+
+void TLoginForm::SaveServer() {
+    if (IsBuiltInChoice())
+        return;
+    ServerChoice::StoreServer(serverManager_->Servers(), serverComboBox_->currentText(),
+                              data_.GetApplicationTitle());
+}
+
+void TLoginForm::SaveUser() {
+    const QString username = userComboBox_->currentText().trimmed();
+    if (username.isEmpty())
+        return;
+    const int index = IsBuiltInChoice() ? 0 : FindServer(serverComboBox_->currentText());
+    if (index < 0)
+        return;
+    ServerChoice::StoreUser(*serverManager_->Servers().GetItems(index), username,
+                            passwordEdit_->text(), saveCheckBox_->isChecked());
+}

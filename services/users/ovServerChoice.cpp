@@ -1,0 +1,170 @@
+#include "services/users/ovServerChoice.h"
+
+#include "BuildConfig.h"
+#include "foundation/controls/cxOfficeGizmo.h"
+#include "foundation/kpfSettings.h"
+#include "foundation/kpfUtils.h"
+#include "services/users/ovServerManager.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+
+namespace {
+
+// Turns Space and Enter on a focused panel button into its click.
+class TKeyClickFilter : public QObject {
+public:
+    explicit TKeyClickFilter(TcxOfficeGizmo& button) : QObject(&button), button_(button) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &button_ && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+                emit button_.OnClick();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TcxOfficeGizmo& button_;
+};
+
+} // namespace
+
+namespace ServerChoice {
+
+const QString BuiltInServerName = QStringLiteral("Quellbrook Web Service");
+const QString BuiltInServerDescription =
+    QStringLiteral("Built in web service hosted by Quellbrook, Inc.");
+const QString ServersPath =
+    QStringLiteral("Software\\Orvane Technologies, Inc.\\Selfix Guide\\Servers\\");
+
+QString BuiltInServiceLocation() {
+    return QStringLiteral(SELFIX_BUILTIN_SERVICE_LOCATION);
+}
+
+QString ApplicationId() {
+    return QStringLiteral(SELFIX_APP_GUID);
+}
+
+bool IsBuiltInLocation(const QString& text) {
+    return SameTextAscii(text.trimmed(), BuiltInServiceLocation());
+}
+
+TovServer* AddBuiltInServer(TovServerManager& manager) {
+    return manager.Servers().AddServer(BuiltInServerName, BuiltInServerDescription,
+                                       BuiltInServiceLocation(), true);
+}
+
+int FindServer(const TovServerList& servers, const QString& text) {
+    const QString wanted = text.trimmed();
+    for (int i = 0; i < servers.GetCount(); ++i) {
+        if (SameTextAscii(servers.GetItems(i)->Location().trimmed(), wanted))
+            return i;
+    }
+    for (int i = 0; i < servers.GetCount(); ++i) {
+        if (SameTextAscii(servers.GetItems(i)->Name().trimmed(), wanted))
+            return i;
+    }
+    return -1;
+}
+
+void NormalizeServiceLocation(TkpfSettings& settings) {
+    const QString location =
+        settings.ReadString(QStringLiteral("ServiceLoc"), BuiltInServiceLocation()).trimmed();
+    if (SameTextAscii(location, BuiltInServiceLocation())) {
+        settings.WriteBool(QStringLiteral("DefaultService"), true);
+        settings.WriteString(QStringLiteral("ServiceLoc"), QString());
+    }
+}
+
+QString BrowseForServerFile(QWidget* parent, const QString& current) {
+    // The folder is what comes before the last separator; both kinds are accepted, and ":" for
+    // a drive-letter location typed on another system.
+    const qsizetype cut = std::max(
+        {current.lastIndexOf(u'\\'), current.lastIndexOf(u'/'), current.lastIndexOf(u':')});
+    QString folder = cut >= 0 ? current.left(cut) : QString();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = GetAppDirectory();
+
+    QFileDialog dialog(parent, QStringLiteral("Open"), folder);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setDefaultSuffix(QStringLiteral("dll"));
+    // Server libraries are ".so" files here; ".dll" names are accepted as well.
+    dialog.setNameFilter(QStringLiteral("Application Extensions (*.dll *.so)"));
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return current;
+    return QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
+}
+
+void StoreServer(TovServerList& servers, const QString& t, const QString& applicationTitle) {
+    const QString location = t.trimmed();
+    QString name = location;
+    name.replace(u'\\', u'/');
+    const QString description = QStringLiteral("Added by ") + applicationTitle;
+    const int index = FindServer(servers, location);
+    if (index < 0) {
+        servers.AddServer(name, description, location, false);
+        return;
+    }
+    TovServer* server = servers.GetItems(index);
+    // A typed built-in location means the built-in entry, whose name and location are the
+    // program's: renaming it would strand its users under a key no load finds again.
+    if (server->BuiltIn())
+        return;
+    server->SetName(name);
+    server->SetLocation(location);
+    server->SetDescription(description);
+}
+
+void StoreUser(TovServer& server, const QString& u, const QString& password, bool remember) {
+    const QString username = u.trimmed();
+    if (username.isEmpty())
+        return;
+    TovUserList& users = server.Users();
+    const int index = users.IndexOf(username);
+    TovUser* user = nullptr;
+    if (index >= 0) {
+        user = users.GetItems(index);
+        user->SetUsername(username);
+    } else {
+        user = users.Add();
+        user->SetUsername(username); // a new user's name is free: IndexOf found none
+    }
+    user->SetPassword(password);
+    user->SetRememberPassword(remember);
+}
+
+void MakeKeyboardButton(TcxOfficeGizmo& button) {
+    button.setFocusPolicy(Qt::StrongFocus);
+    button.installEventFilter(new TKeyClickFilter(button));
+}
+
+int FindItem(const QComboBox& box, const QString& text) {
+    for (int i = 0; i < box.count(); ++i) {
+        if (SameTextAscii(box.itemText(i), text))
+            return i;
+    }
+    return -1;
+}
+
+TovUser* ItemUser(const QComboBox& box, int index) {
+    return reinterpret_cast<TovUser*>(box.itemData(index).value<quintptr>());
+}
+
+void AddServerItem(QComboBox& box, const QString& text, TovServer* server) {
+    box.addItem(text, QVariant::fromValue(reinterpret_cast<quintptr>(server)));
+}
+
+void AddUserItem(QComboBox& box, const QString& text, TovUser* user) {
+    box.addItem(text, QVariant::fromValue(reinterpret_cast<quintptr>(user)));
+}
+
+} // namespace ServerChoice
