@@ -323,7 +323,8 @@ TRIMS = ["BASE", "GT", "LIMITED", "LUXURY", "SE", "SPORT", "TOURING", "XLE"]
 def build_catalogue():
     makes, models, vehicles = [], [], []
     body_types = [{"BodyTypeID": i + 1, "BodyType": b} for i, b in enumerate(BODY_TYPES)]
-    vehicle_id = 1001
+    # Vehicle ids continue the numbering that the user service's subscriptions refer to.
+    vehicle_id = 100201
     model_id = 101
     start, end = date(2019, 1, 15), AS_OF
     for make_id, make in enumerate(MAKES, start=1):
@@ -754,11 +755,11 @@ def main():
     topics = build_topics(vehicles)
 
     # Companies of the user service's demo data keep their own numbers for some vehicles.
-    companies = [1, 2]
+    companies = [1042, 2210]
     company_ids = []
     for company in companies:
         for v in rng.sample(vehicles, 25):
-            company_ids.append({"CompanyId": company, "CorrelatedId": str(40000 + company * 1000 + v["VehicleID"] % 1000),
+            company_ids.append({"CompanyId": company, "CorrelatedId": str(company * 1000 + v["VehicleID"] % 1000),
                                 "VehicleId": v["VehicleID"]})
     company_ids.sort(key=lambda e: (e["CompanyId"], int(e["CorrelatedId"])))
 
