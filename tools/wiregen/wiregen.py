@@ -1030,6 +1030,11 @@ class IntfEmitter:
         w(f"// the last matching call.")
         w(f"void {self.unit}_Initialization();")
         w(f"void {self.unit}_Finalization();")
+        w("// What the initialization registers besides the proxies, in its order; each list ends with")
+        w("// a null entry.")
+        w(f"extern const TROClassInfo* const {self.unit}_Classes[];")
+        w(f"extern const TROExceptionClassInfo* const {self.unit}_Exceptions[];")
+        w(f"extern const TROEnumInfo* const {self.unit}_Enums[];")
         return w.text()
 
     def exceptions_parents_first(self):
@@ -1115,21 +1120,22 @@ class IntfEmitter:
     def registration(self, w):
         lib = self.lib
         classes = [d.name for d in lib.records + lib.arrays]
-        w("namespace {")
         w("// Registration order: records, arrays (each in declaration order), exceptions,")
         w("// enumerations, proxies.")
-        w("const TROClassInfo* const kClasses[] = {")
+        w(f"const TROClassInfo* const {self.unit}_Classes[] = {{")
         for name in classes:
             w(f"    &{name}::ClassInfo,")
         w("    nullptr};")
-        w("const TROExceptionClassInfo* const kExceptions[] = {")
+        w(f"const TROExceptionClassInfo* const {self.unit}_Exceptions[] = {{")
         for exc in lib.exceptions:
             w(f"    &{exc.name}::ClassInfo,")
         w("    nullptr};")
-        w("const TROEnumInfo* const kEnums[] = {")
+        w(f"const TROEnumInfo* const {self.unit}_Enums[] = {{")
         for enum in lib.enums:
             w(f"    &{enum.name}_EnumInfo,")
         w("    nullptr};")
+        w()
+        w("namespace {")
         w("struct ProxyClass {")
         w("    const char* InterfaceId;")
         w("    TROProxyFactory Create;")
@@ -1151,11 +1157,11 @@ class IntfEmitter:
         w("        return;")
         for imp in lib.imports:
             w(f"    {imp.name}_Intf_Initialization();")
-        w("    for (const TROClassInfo* const* c = kClasses; *c; ++c)")
+        w(f"    for (const TROClassInfo* const* c = {self.unit}_Classes; *c; ++c)")
         w("        RegisterROClass(**c);")
-        w("    for (const TROExceptionClassInfo* const* e = kExceptions; *e; ++e)")
+        w(f"    for (const TROExceptionClassInfo* const* e = {self.unit}_Exceptions; *e; ++e)")
         w("        RegisterExceptionClass(**e);")
-        w("    for (const TROEnumInfo* const* e = kEnums; *e; ++e) {")
+        w(f"    for (const TROEnumInfo* const* e = {self.unit}_Enums; *e; ++e) {{")
         w("        RegisterROEnum(**e);")
         w("        for (int i = 0; i < (*e)->Count; ++i)")
         w("            AddROEnumMapping((*e)->Name, (*e)->Values[i], (*e)->Values[i]);")
@@ -1167,11 +1173,11 @@ class IntfEmitter:
         w(f"void {self.unit}_Finalization() {{")
         w("    if (startCount == 0 || --startCount > 0)")
         w("        return;")
-        w("    for (const TROClassInfo* const* c = kClasses; *c; ++c)")
+        w(f"    for (const TROClassInfo* const* c = {self.unit}_Classes; *c; ++c)")
         w("        UnregisterROClass(**c);")
-        w("    for (const TROExceptionClassInfo* const* e = kExceptions; *e; ++e)")
+        w(f"    for (const TROExceptionClassInfo* const* e = {self.unit}_Exceptions; *e; ++e)")
         w("        UnregisterExceptionClass(**e);")
-        w("    for (const TROEnumInfo* const* e = kEnums; *e; ++e) {")
+        w(f"    for (const TROEnumInfo* const* e = {self.unit}_Enums; *e; ++e) {{")
         w("        RemoveROEnumMappings((*e)->Name);")
         w("        UnregisterROEnum(**e);")
         w("    }")

@@ -1,42 +1,45 @@
-// The generated proxy and invoker talking to each other: every call goes out as binary message
-// bytes through the proxy base, is dispatched by the generated invoker to a handler, and the
-// reply bytes are read back by the proxy.
+// The generated proxy and invoker talking to each other: every call goes out as message bytes
+// through the proxy base and the in-process channel into the test service library, whose
+// generated invoker calls the handler; the reply bytes are read back by the proxy. Each case runs
+// with the binary and with the SOAP message.
 
-#include "tests/tools/wiregen/TestService.h"
+#include "tests/tools/wiregen/wgTest_Intf.h"
 
 #include "platform/remoting/BinMessage.h"
-#include "platform/remoting/Channel.h"
+#include "platform/remoting/DLLChannel.h"
 #include "platform/remoting/Registry.h"
+#include "platform/remoting/SOAPMessage.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Hands the request bytes to a server dispatcher with its own message, as a server would.
-class LoopbackChannel : public TROTransportChannel {
-public:
-    LoopbackChannel() {
-        TwgTestServices_Invoker::Register(dispatcher_, std::make_shared<TestService>());
+enum class Kind { Binary, Soap };
+
+void PrintTo(Kind kind, std::ostream* os) { *os << (kind == Kind::Binary ? "binary" : "SOAP"); }
+
+class ProxyInvoker : public ::testing::TestWithParam<Kind> {
+protected:
+    ProxyInvoker() {
+        if (GetParam() == Kind::Binary)
+            message = std::make_shared<TROBinMessage>();
+        else
+            message = std::make_shared<TROSOAPMessage>();
+        channel->SetDLLName(QStringLiteral(WIREGEN_TEST_SERVER));
+        service = CowgTestServices::Create(message, channel);
     }
 
-protected:
-    QByteArray IntDispatch(const QByteArray& request, const QString&) override {
-        TROBinMessage serverMessage;
-        return dispatcher_.Dispatch(serverMessage, request);
-    }
-
-private:
-    TROServerDispatcher dispatcher_;
+    std::shared_ptr<TROMessage> message;
+    std::shared_ptr<TRODLLChannel> channel = std::make_shared<TRODLLChannel>();
+    std::shared_ptr<IwgTestServices> service;
 };
 
-class ProxyInvoker : public ::testing::Test {
-protected:
-    std::shared_ptr<TROBinMessage> message = std::make_shared<TROBinMessage>();
-    std::shared_ptr<LoopbackChannel> channel = std::make_shared<LoopbackChannel>();
-    std::shared_ptr<IwgTestServices> service = CowgTestServices::Create(message, channel);
-};
+INSTANTIATE_TEST_SUITE_P(Messages, ProxyInvoker, ::testing::Values(Kind::Binary, Kind::Soap),
+                         [](const auto& info) {
+                             return std::string(info.param == Kind::Binary ? "Binary" : "Soap");
+                         });
 
-TEST_F(ProxyInvoker, InOutAndOutValuesAndARecordResult) {
+TEST_P(ProxyInvoker, InOutAndOutValuesAndARecordResult) {
     wgItem item;
     item.SetText(QStringLiteral("item text"));
     item.SetCount(5);
@@ -71,7 +74,7 @@ TEST_F(ProxyInvoker, InOutAndOutValuesAndARecordResult) {
     EXPECT_EQ(mode, wmOn);
 }
 
-TEST_F(ProxyInvoker, EveryScalarKindTravelsBothWays) {
+TEST_P(ProxyInvoker, EveryScalarKindTravelsBothWays) {
     TROBinaryMemoryStream data(QByteArray("\x01\x02\x03", 3));
     std::int32_t count = 41;
     std::unique_ptr<TROBinaryMemoryStream> copy;
@@ -84,12 +87,12 @@ TEST_F(ProxyInvoker, EveryScalarKindTravelsBothWays) {
     EXPECT_EQ(copy->Data(), QByteArray("\x03\x02\x01", 3));
 }
 
-TEST_F(ProxyInvoker, EnumerationParameterAndResult) {
+TEST_P(ProxyInvoker, EnumerationParameterAndResult) {
     EXPECT_EQ(service->GetMode(wmOff), wmOn);
     EXPECT_EQ(service->GetMode(wmOn), wmOff);
 }
 
-TEST_F(ProxyInvoker, ServerExceptionArrivesAsItsClassWithItsFields) {
+TEST_P(ProxyInvoker, ServerExceptionArrivesAsItsClassWithItsFields) {
     try {
         service->Fail(7);
         FAIL() << "no exception";
@@ -102,7 +105,7 @@ TEST_F(ProxyInvoker, ServerExceptionArrivesAsItsClassWithItsFields) {
     }
 }
 
-TEST_F(ProxyInvoker, OperationWithoutHandlerAnswersNotImplemented) {
+TEST_P(ProxyInvoker, OperationWithoutHandlerAnswersNotImplemented) {
     try {
         service->notServed();
         FAIL() << "no exception";
@@ -113,7 +116,7 @@ TEST_F(ProxyInvoker, OperationWithoutHandlerAnswersNotImplemented) {
     }
 }
 
-TEST_F(ProxyInvoker, ProxiesComeFromTheRegistryUnderTheirInterfaceIds) {
+TEST_P(ProxyInvoker, ProxiesComeFromTheRegistryUnderTheirInterfaceIds) {
     auto proxy = CreateProxy(QString::fromUtf8(IwgTestServices::InterfaceId), message, channel);
     ASSERT_NE(proxy, nullptr);
     EXPECT_EQ(proxy->GetInterfaceName(), QStringLiteral("wgTestServices"));

@@ -7,6 +7,8 @@
 
 #include "platform/remoting/Dispatcher.h"
 
+#include <algorithm>
+
 class TestService : public TwgTestServices_Handler {
 public:
     std::unique_ptr<wgItem2> Exchange(const QString& Session, const wgItem* Item,

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/base/Exception.h"
+
+// Errors of the file and operating-system layer, with the texts the program has always shown.
+
+// A file could not be opened: "Cannot open file "%s". %s" (the second text is the system's reason).
+class EFOpenError : public Exception {
+public:
+    using Exception::Exception;
+    static EFOpenError ForFile(const QString& fileName, const QString& reason);
+};
+
+// A file could not be created or written: "Cannot create file "%s". %s".
+class EFCreateError : public Exception {
+public:
+    using Exception::Exception;
+    static EFCreateError ForFile(const QString& fileName, const QString& reason);
+};
+
+// An operating-system error with its code: "System Error.  Code: %d.\n%s".
+class EOSError : public Exception {
+public:
+    EOSError(int code, const QString& reason);
+    int ErrorCode() const noexcept { return code_; }
+
+private:
+    int code_;
+};
+
+// A number outside the range of the type it is read into: "Range check error".
+class ERangeError : public Exception {
+public:
+    ERangeError();
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/base/Exception.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+// The small XML layer under the persistence classes: elements with attributes in the order they
+// were added and child elements in document order. Text, comments and processing instructions
+// are not kept.
+
+// An XML document that cannot be read: not well-formed, too deeply nested, or carrying a document
+// type declaration (refused, so that no entity of any kind is ever expanded or fetched).
+class EXmlError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class TXmlNode {
+public:
+    explicit TXmlNode(QString name);
+    TXmlNode(const TXmlNode&) = delete;
+    TXmlNode& operator=(const TXmlNode&) = delete;
+
+    const QString& Name() const { return name_; }
+
+    int ChildCount() const { return static_cast<int>(children_.size()); }
+    const TXmlNode& Child(int index) const { return *children_.at(static_cast<size_t>(index)); }
+    TXmlNode& Child(int index) { return *children_.at(static_cast<size_t>(index)); }
+    // A new child element, appended as the last child.
+    TXmlNode& AddChild(const QString& name);
+
+    int AttributeCount() const { return static_cast<int>(attributes_.size()); }
+    const QString& AttributeName(int index) const {
+        return attributes_.at(static_cast<size_t>(index)).first;
+    }
+    bool HasAttribute(const QString& name) const;
+    // The value of the attribute (names compare exactly), or defaultValue when it is missing.
+    QString Attribute(const QString& name, const QString& defaultValue = QString()) const;
+    // Appends the attribute after the existing ones; an attribute of that name is replaced in
+    // place.
+    void AddAttribute(const QString& name, const QString& value);
+
+private:
+    QString name_;
+    std::vector<std::pair<QString, QString>> attributes_;
+    std::vector<std::unique_ptr<TXmlNode>> children_;
+};
+
+class TXmlDocument {
+public:
+    // Nesting deeper than this is refused when reading.
+    static constexpr int kMaxDepth = 256;
+
+    explicit TXmlDocument(const QString& rootName);
+
+    TXmlNode& Root() { return *root_; }
+    const TXmlNode& Root() const { return *root_; }
+
+    // UTF-8 XML with a declaration, indented.
+    QByteArray ToXml() const;
+    // Raises EXmlError for anything but a well-formed document without a document type
+    // declaration and within kMaxDepth levels.
+    static TXmlDocument FromXml(const QByteArray& bytes);
+
+    // Raise EFCreateError / EFOpenError for file errors, EXmlError for bad content.
+    void SaveToFile(const QString& fileName) const;
+    static TXmlDocument LoadFromFile(const QString& fileName);
+
+private:
+    std::unique_ptr<TXmlNode> root_;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/registry/Registry.h"
+#include "platform/registry/RegistryHive.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <sys/types.h>
+
+// A write that did not reach the file (disk full, no permission). TRegistry turns it into the
+// value's "Failed to set data" error and logs the cause.
+class ERegistryFileError : public ERegistryException {
+public:
+    using ERegistryException::ERegistryException;
+};
+
+// The registry file shared by every TRegistry of the process, and with other processes through
+// a lock file. Reads see the file as it is now; a write takes the lock, merges the change into the
+// file's current contents and replaces the file atomically.
+// What tells that another process replaced the file since it was loaded.
+struct TRegistryStoreStamp {
+    bool Exists = false;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = 0;
+    long long ModifiedNs = 0;
+    bool operator==(const TRegistryStoreStamp&) const = default;
+};
+
+class TRegistryStore {
+public:
+    explicit TRegistryStore(QString path);
+
+    // SELFIX_REGISTRY, else $XDG_CONFIG_HOME/Orvane Technologies, Inc./Selfix Guide/registry.reg.
+    static QString DefaultPath();
+    // The one store of the process for that file.
+    static std::shared_ptr<TRegistryStore> ForPath(const QString& path);
+
+    const QString& Path() const { return path_; }
+
+    void Read(const std::function<void(const TRegistryHive&)>& reader);
+    // The writer returns whether it changed anything; only then is the file rewritten. A writer
+    // that throws leaves the file as it was.
+    void Write(const std::function<bool(TRegistryHive&)>& writer);
+
+private:
+    using TStamp = TRegistryStoreStamp;
+
+    TStamp CurrentStamp() const;
+    void Refresh(bool locked);
+    void Load(bool locked);
+    void KeepAside(std::unique_ptr<TRegistryHive> parsed, const TRegistryParseError& error);
+    void Save();
+
+    QString path_;
+    std::mutex mutex_;
+    std::unique_ptr<TRegistryHive> hive_;
+    TStamp loaded_;
+};
