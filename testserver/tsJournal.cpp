@@ -27,6 +27,7 @@ QJsonArray TJournal::ToJson() const {
         item[QStringLiteral("clientId")] = entry.ClientId;
         item[QStringLiteral("format")] = entry.Format;
         item[QStringLiteral("outcome")] = entry.Outcome;
+        item[QStringLiteral("digest")] = entry.Digest;
         list.append(item);
     }
     return list;

@@ -17,7 +17,8 @@ struct TJournalEntry {
     QStringList Parameters;
     QString ClientId;
     QString Format;  // "bin" or "soap"
-    QString Outcome; // "reply", "exception" or the fault that answered instead
+    QString Outcome; // "reply", "exception", "dead session" or the fault that answered instead
+    QString Digest;  // SHA-256 of the request bytes (hex): a re-sent request shows the same one
 };
 
 class TJournal {

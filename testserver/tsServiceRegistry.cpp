@@ -20,13 +20,18 @@ const TROOperationInfo* TServiceRegistry::FindOperation(const QString& interface
     return nullptr;
 }
 
-bool TServiceRegistry::UsesSession(const QString& interfaceName, const QString& operationName) const {
+QString TServiceRegistry::SessionParameter(const QString& interfaceName,
+                                           const QString& operationName, bool& needsLive) const {
+    needsLive = false;
     const TServiceEntry* service = FindService(interfaceName);
     const TROOperationInfo* op = FindOperation(interfaceName, operationName);
-    if (!service || !op || service->SessionRenewals.contains(operationName, Qt::CaseInsensitive))
-        return false;
-    for (int i = 0; i < op->RequestCount; ++i)
-        if (QLatin1String(op->Request[i].Name).compare(QLatin1String("SessionId"), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    if (!service || !op || op->RequestCount == 0)
+        return {};
+    const TROValueInfo& first = op->Request[0];
+    const QString name = QString::fromUtf8(first.Name);
+    if (first.Type.Kind != TROTypeKind::String ||
+        name.compare(QLatin1String("SessionId"), Qt::CaseInsensitive) != 0)
+        return {};
+    needsLive = !service->SessionOptional.contains(operationName, Qt::CaseInsensitive);
+    return name;
 }

@@ -31,9 +31,10 @@ struct TServiceEntry {
     int OperationCount = 0;
     // Registers the service's handlers; the context outlives the dispatcher.
     std::function<void(TROServerDispatcher& dispatcher, TServerContext& context)> Register;
-    // Operations that carry a session id in order to renew it rather than to use it; a scripted
-    // invalid-session fault leaves them alone.
-    QStringList SessionRenewals;
+    // Operations that carry a session id without needing it to be live (re-logins, the session
+    // check, log-off); every other operation with a session id is refused for a dead session. A
+    // scripted invalid-session fault hits both kinds.
+    QStringList SessionOptional;
 };
 
 class TServiceRegistry {
@@ -44,8 +45,10 @@ public:
     const TServiceEntry* FindService(const QString& interfaceName) const;
     const TROOperationInfo* FindOperation(const QString& interfaceName,
                                           const QString& operationName) const;
-    // True when the operation's request carries a session id that it uses (not one it renews).
-    bool UsesSession(const QString& interfaceName, const QString& operationName) const;
+    // The name of the request's first value when it is a session id (else empty), and whether
+    // the operation needs that session live.
+    QString SessionParameter(const QString& interfaceName, const QString& operationName,
+                             bool& needsLive) const;
 
 private:
     std::vector<TServiceEntry> entries_;

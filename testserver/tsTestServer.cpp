@@ -5,6 +5,7 @@
 #include "platform/remoting/SOAPMessage.h"
 #include "services/common/ovCommon_Intf.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -37,12 +38,38 @@ std::unique_ptr<TROMessage> TTestServer::NewMessage(TMessageFormat format) const
     return message;
 }
 
+bool TTestServer::SessionRefused(TROMessage& message, TJournalEntry& entry) {
+    bool needsLive = false;
+    const QString parameter =
+        registry_.SessionParameter(entry.Interface, entry.Operation, needsLive);
+    if (parameter.isEmpty())
+        return false;
+    if (faults_.Take(TFault::InvalidSession)) {
+        entry.Outcome = TFaultSwitches::Name(TFault::InvalidSession);
+        return true;
+    }
+    if (!needsLive)
+        return false;
+    TROValue sessionId = QString();
+    try {
+        message.Read(parameter, TROType{TROTypeKind::String}, sessionId);
+    } catch (const Exception&) {
+        return false; // the dispatch reports the malformed request
+    }
+    if (sessions_.UserOf(std::get<QString>(sessionId)) >= 0)
+        return false;
+    entry.Outcome = QStringLiteral("dead session");
+    return true;
+}
+
 TServerAnswer TTestServer::Handle(const QByteArray& request, TMessageFormat format) {
     if (faults_.Take(TFault::Delay))
         std::this_thread::sleep_for(std::chrono::milliseconds(faults_.DelayMs()));
 
     std::unique_ptr<TROMessage> message = NewMessage(format);
     TJournalEntry entry;
+    entry.Digest = QString::fromLatin1(
+        QCryptographicHash::hash(request, QCryptographicHash::Sha256).toHex());
     entry.Format = format == TMessageFormat::Binary ? QStringLiteral("bin") : QStringLiteral("soap");
     try {
         message->ReadFromStream(request);
@@ -70,9 +97,7 @@ TServerAnswer TTestServer::Handle(const QByteArray& request, TMessageFormat form
             c = static_cast<char>(QRandomGenerator::global()->bounded(256));
         return TServerAnswer{TServerAnswer::Kind::Reply, noise};
     }
-    if (registry_.UsesSession(entry.Interface, entry.Operation) &&
-        faults_.Take(TFault::InvalidSession)) {
-        entry.Outcome = TFaultSwitches::Name(TFault::InvalidSession);
+    if (SessionRefused(*message, entry)) {
         message->InitializeExceptionMessage(ovInvalidSession(QStringLiteral("Session is invalid")));
         answer.Body = message->WriteToStream();
     } else {

@@ -76,6 +76,36 @@ public:
         return context_.Sessions.UserOf(SessionId) >= 0;
     }
 
+    // A user of the caller's own company; an administrator's session reaches every user.
+    void GetUser6(const QString& SessionId, std::int32_t UserId,
+                  std::unique_ptr<ovUser6>& User) override {
+        const QJsonObject* caller = directory_.FindUserById(context_.Sessions.UserOf(SessionId));
+        if (!caller)
+            throw ovInvalidSession(QStringLiteral("Session is invalid"));
+        const QJsonObject* user = directory_.FindUserById(UserId);
+        if (!user)
+            throw EROException(QStringLiteral("User %1 does not exist.").arg(UserId));
+        if (!Flag(*caller, "CanAdmin") &&
+            caller->value(QStringLiteral("CompanyId")) != user->value(QStringLiteral("CompanyId")))
+            throw ovInsufficientPrivileges(QStringLiteral("Insufficient privileges"));
+        User = std::make_unique<ovUser6>();
+        User->SetUserID(user->value(QStringLiteral("UserId")).toInt());
+        User->SetUsername(user->value(QStringLiteral("Username")).toString());
+        User->SetCreateDate(user->value(QStringLiteral("CreateDate")).toString());
+        User->SetCompanyID(user->value(QStringLiteral("CompanyId")).toInt());
+        // Passwords never leave the server.
+        User->SetCanAdmin(Flag(*user, "CanAdmin"));
+        User->SetCanSelect(Flag(*user, "CanSelect"));
+        User->SetCanEdit(Flag(*user, "CanEdit"));
+        User->SetCanLocal(Flag(*user, "CanLocal"));
+        User->SetActive(Flag(*user, "Active"));
+        User->SetCanTask(Flag(*user, "CanTask"));
+        User->SetCanCall(Flag(*user, "CanCall"));
+        User->SetUserEmail(user->value(QStringLiteral("UserEmail")).toString());
+        User->SetCanWebAdmin(Flag(*user, "CanWebAdmin"));
+        User->SetDefaultWebUser(Flag(*user, "DefaultWebUser"));
+    }
+
 private:
     // An account logs in when it and its company are active.
     bool MayLogIn(const QJsonObject& user) const {
@@ -164,7 +194,8 @@ TServiceEntry UserServiceEntry() {
         TovUserServices_Invoker::Register(
             dispatcher, std::make_shared<TUserServicesServer>(context, std::move(directory)));
     };
-    entry.SessionRenewals = {QStringLiteral("ReLogin"), QStringLiteral("ReLogin2"),
-                             QStringLiteral("ReloginWebsiteUser")};
+    entry.SessionOptional = {QStringLiteral("ReLogin"), QStringLiteral("ReLogin2"),
+                             QStringLiteral("ReloginWebsiteUser"), QStringLiteral("VerifySessionExists"),
+                             QStringLiteral("Logoff")};
     return entry;
 }
