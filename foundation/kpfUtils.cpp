@@ -422,7 +422,7 @@ int ExecuteFile(const QString& fileName, const QStringList& parameters, bool wai
 }
 
 bool ShellOpenUrl(const QString& address) {
-    const QUrl url(address, QUrl::StrictMode);
+    const QUrl url(address, QUrl::TolerantMode);
     if (!url.isValid())
         return false;
     const QString scheme = url.scheme().toLower();

@@ -112,18 +112,21 @@ public:
     bool SaveToXML(TXmlNode& parent, TXmlNode*& element) const override;
 };
 
-// A list owning items of one class.
+// A list owning items of one class. The typed AddItem and Items sit beside the virtual
+// operations so that the item class may still be incomplete where the list class is declared (a
+// category holding a list of categories).
 template <class TItem> class TXListOf : public TXList {
 public:
-    TItem* Add() override {
+    TXObject* Add() override { return AddItem(); }
+    TXObject* GetItems(int index) const override { return Items(index); }
+    int GetCount() const override { return static_cast<int>(items_.size()); }
+    void Clear() override { items_.clear(); }
+
+    TItem* AddItem() {
         items_.push_back(std::make_unique<TItem>());
         return items_.back().get();
     }
-    TItem* GetItems(int index) const override {
-        return items_.at(static_cast<size_t>(index)).get();
-    }
-    int GetCount() const override { return static_cast<int>(items_.size()); }
-    void Clear() override { items_.clear(); }
+    TItem* Items(int index) const { return items_.at(static_cast<size_t>(index)).get(); }
 
 private:
     std::vector<std::unique_ptr<TItem>> items_;

@@ -26,10 +26,11 @@ void StopOnSignal(int) {
 }
 
 int Usage(const QString& error) {
-    std::fprintf(stderr, "selfix-testserver: %s\n"
-                         "usage: selfix-testserver [--port N] [--data DIR] [--session-lifetime SECONDS]\n"
-                         "                         [--fault NAME[=COUNT]]... [--delay-ms MS]\n"
-                         "fault switches: %s\n",
+    std::fprintf(stderr,
+                 "selfix-testserver: %s\n"
+                 "usage: selfix-testserver [--port N] [--data DIR] [--session-lifetime SECONDS]\n"
+                 "                         [--fault NAME[=COUNT]]... [--delay-ms MS]\n"
+                 "fault switches: %s\n",
                  qPrintable(error), qPrintable(TFaultSwitches::Names().join(QStringLiteral(", "))));
     return 2;
 }

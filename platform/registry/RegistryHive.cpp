@@ -99,14 +99,19 @@ void AppendValue(QByteArray& out, const TRegistryHiveValue& value) {
     out += '\n';
 }
 
-void AppendKey(QByteArray& out, const TRegistryHiveKey& key, const QString& path, bool isRoot) {
+// path holds the key's full path; each level appends its name and takes it off again.
+void AppendKey(QByteArray& out, const TRegistryHiveKey& key, QString& path, bool isRoot) {
     if (!isRoot || !key.Values().empty()) {
         out += "\n[" + path.toUtf8() + "]\n";
         for (const auto& value : key.Values())
             AppendValue(out, value);
     }
-    for (const auto& child : key.Keys())
-        AppendKey(out, *child, path + u'\\' + child->Name(), false);
+    for (const auto& child : key.Keys()) {
+        const qsizetype length = path.size();
+        path += u'\\' + child->Name();
+        AppendKey(out, *child, path, false);
+        path.truncate(length);
+    }
 }
 
 // ---- reading
@@ -506,7 +511,9 @@ QString TRegistryHive::TextFromUtf8(const QByteArray& utf8) {
 
 QByteArray TRegistryHive::Serialize() const {
     QByteArray out = QByteArray(kHeader) + '\n';
-    AppendKey(out, *currentUser_, currentUser_->Name(), true);
-    AppendKey(out, *localMachine_, localMachine_->Name(), true);
+    QString path = currentUser_->Name();
+    AppendKey(out, *currentUser_, path, true);
+    path = localMachine_->Name();
+    AppendKey(out, *localMachine_, path, true);
     return out;
 }

@@ -120,7 +120,9 @@ void TRegistryStore::Write(const std::function<bool(TRegistryHive&)>& writer) {
         throw ERegistryFileError(
             QStringLiteral("The registry folder \"%1\" could not be created").arg(folder));
     TFileLock lock(path_ + QStringLiteral(".lock"));
-    Refresh(true);
+    // Under the lock the contents decide, not the stamp: a quick second rewrite may give the
+    // file the same size, time and even inode.
+    Load(true, true);
     try {
         if (writer(*hive_))
             Save();
@@ -133,10 +135,10 @@ void TRegistryStore::Write(const std::function<bool(TRegistryHive&)>& writer) {
 
 void TRegistryStore::Refresh(bool locked) {
     if (!hive_ || CurrentStamp() != loaded_)
-        Load(locked);
+        Load(locked, false);
 }
 
-void TRegistryStore::Load(bool locked) {
+void TRegistryStore::Load(bool locked, bool sameBytesSuffice) {
     const int fd = ::open(Native(path_).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
@@ -144,8 +146,10 @@ void TRegistryStore::Load(bool locked) {
             throw ERegistryFileError(
                 QStringLiteral("The registry file \"%1\" could not be read: %2")
                     .arg(path_, ErrorText(error)));
-        hive_ = std::make_unique<TRegistryHive>();
+        if (!(sameBytesSuffice && hive_ && !loaded_.Exists))
+            hive_ = std::make_unique<TRegistryHive>();
         loaded_ = TStamp();
+        loadedBytes_.clear();
         return;
     }
     struct stat st {};
@@ -170,12 +174,17 @@ void TRegistryStore::Load(bool locked) {
         bytes.append(buffer, n);
     }
     ::close(fd);
+    if (sameBytesSuffice && hive_ && loaded_.Exists && bytes == loadedBytes_) {
+        loaded_ = stamp;
+        return;
+    }
 
     auto parsed = std::make_unique<TRegistryHive>();
     const TRegistryParseError error = parsed->Parse(bytes);
     if (error.Count == 0) {
         hive_ = std::move(parsed);
         loaded_ = stamp;
+        loadedBytes_ = bytes;
         return;
     }
     if (!locked) {
@@ -183,7 +192,7 @@ void TRegistryStore::Load(bool locked) {
         // process may have replaced it meanwhile; then that file is the one to load.
         TFileLock lock(path_ + QStringLiteral(".lock"));
         if (CurrentStamp() != stamp) {
-            Load(true);
+            Load(true, false);
             return;
         }
         KeepAside(std::move(parsed), error);
@@ -212,6 +221,7 @@ void TRegistryStore::KeepAside(std::unique_ptr<TRegistryHive> parsed,
     // The file is gone now; what did parse is kept and written back as the new file.
     hive_ = std::move(parsed);
     loaded_ = TStamp();
+    loadedBytes_.clear();
     QString saved;
     try {
         Save();
@@ -257,4 +267,5 @@ void TRegistryStore::Save() {
         ::close(dir);
     }
     loaded_ = StampOf(st);
+    loadedBytes_ = bytes;
 }

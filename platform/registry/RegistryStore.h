@@ -50,7 +50,8 @@ private:
 
     TStamp CurrentStamp() const;
     void Refresh(bool locked);
-    void Load(bool locked);
+    // With sameBytesSuffice, a file whose bytes equal the loaded ones keeps the loaded tree.
+    void Load(bool locked, bool sameBytesSuffice);
     void KeepAside(std::unique_ptr<TRegistryHive> parsed, const TRegistryParseError& error);
     void Save();
 
@@ -58,4 +59,5 @@ private:
     std::mutex mutex_;
     std::unique_ptr<TRegistryHive> hive_;
     TStamp loaded_;
+    QByteArray loadedBytes_;
 };

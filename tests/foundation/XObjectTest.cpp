@@ -57,7 +57,7 @@ const TXClass& DocumentCategory::StaticXClass() {
 
 DocumentCategory* AddCategory(DocumentCategoryList& list, int id, const QString& name, int parent,
                               bool hasDocuments) {
-    DocumentCategory* c = list.Add();
+    DocumentCategory* c = list.AddItem();
     c->CategoryId = id;
     c->Category = name;
     c->ParentCategoryId = parent;
@@ -99,7 +99,7 @@ void ExpectEqualTrees(const DocumentCategory& a, const DocumentCategory& b) {
     EXPECT_EQ(FloatToTextGeneral(a.UpdateDate, 15), FloatToTextGeneral(b.UpdateDate, 15));
     ASSERT_EQ(a.Categories->GetCount(), b.Categories->GetCount());
     for (int i = 0; i < a.Categories->GetCount(); ++i)
-        ExpectEqualTrees(*a.Categories->GetItems(i), *b.Categories->GetItems(i));
+        ExpectEqualTrees(*a.Categories->Items(i), *b.Categories->Items(i));
 }
 
 const QStringList kCategoryAttributes = {"Category",     "CategoryId",       "CreateDate",
@@ -205,7 +205,7 @@ TEST(XObject, LoadingLeavesMissingValuesAndRebuildsLists) {
         "</c></r>");
     ASSERT_TRUE(c.LoadFromXML(three.Root().Child(0)));
     ASSERT_EQ(c.Categories->GetCount(), 3);
-    EXPECT_EQ(c.Categories->GetItems(1)->CategoryId, 2);
+    EXPECT_EQ(c.Categories->Items(1)->CategoryId, 2);
     // Children without attributes never match a nested object.
     const TXmlDocument bare = TXmlDocument::FromXml("<r><c><x/></c></r>");
     ASSERT_TRUE(c.LoadFromXML(bare.Root().Child(0)));

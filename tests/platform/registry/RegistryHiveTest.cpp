@@ -191,3 +191,33 @@ TEST(RegistryHive, MissingHeaderAndTooDeepKeysAreFaults) {
 }
 
 } // namespace
+
+namespace {
+
+using RegistryExport = RegistryFixture;
+
+TEST_F(RegistryExport, AHandWrittenExportIsReadThroughTRegistryAndKeptOnWrite) {
+    WriteFile(kWindowsExport);
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("Software\\Orvane Technologies, Inc.\\Selfix Guide", false));
+    EXPECT_EQ(reg.ReadString(""), "default text");
+    EXPECT_EQ(reg.ReadString("LastUser"), "installer");
+    EXPECT_TRUE(reg.ReadBool("Metric"));
+    EXPECT_EQ(reg.ReadInteger("NavBarWidth"), 200);
+    EXPECT_DOUBLE_EQ(reg.ReadFloat("LastUpdateCheck"), 0.0);
+    EXPECT_EQ(reg.ReadString("CommonFolder"), "%HOME%\\Docs");
+    EXPECT_EQ(reg.GetDataType("CommonFolder"), rdExpandString);
+    EXPECT_EQ(reg.ReadString("Path"), "C:\\Program Files\\Selfix\\");
+    EXPECT_EQ(reg.GetKeyNames(), QStringList({"Position"}));
+    reg.WriteString("LastUser", "someone else");
+    TRegistryHive hive;
+    ASSERT_EQ(hive.Parse(FileText()).Count, 0);
+    const TRegistryHiveKey* key =
+        hive.Find(HKEY_CURRENT_USER, {"Software", "Orvane Technologies, Inc.", "Selfix Guide"});
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->Values().size(), 10u);
+    EXPECT_EQ(key->FindValue("Lines")->Type, REG_MULTI_SZ);
+    EXPECT_NE(hive.Find(HKEY_LOCAL_MACHINE, {"SOFTWARE", "Vendor"}), nullptr);
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -344,6 +345,34 @@ TEST_F(RegistryTest, ADamagedFileIsKeptAsideReportedAndWhatParsedIsKept) {
     EXPECT_EQ(QDir(Folder()).entryList({"registry.reg.broken-*"}, QDir::Files).size(), 2);
     reg.WriteString("X", "y");
     EXPECT_EQ(reg.ReadString("X"), "y");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RegistryTest, AWriteKeepsAChangeThatLeftSizeTimeAndInodeAlone) {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("Software\\Same", true));
+    reg.WriteInteger("A", 1);
+    struct stat before {};
+    ASSERT_EQ(::stat(Path().toUtf8().constData(), &before), 0);
+    // Another writer's change of the same length, with the old time put back.
+    QByteArray text = FileText();
+    text.replace("\"A\"=dword:00000001", "\"A\"=dword:00000002");
+    WriteFile(text);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Path().toUtf8().constData(), times, 0), 0);
+    struct stat after {};
+    ASSERT_EQ(::stat(Path().toUtf8().constData(), &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_size, before.st_size);
+
+    reg.WriteInteger("B", 5);
+    TRegistry fresh;
+    ASSERT_TRUE(fresh.OpenKey("Software\\Same", false));
+    EXPECT_EQ(fresh.ReadInteger("A"), 2);
+    EXPECT_EQ(fresh.ReadInteger("B"), 5);
 }
 
 } // namespace
