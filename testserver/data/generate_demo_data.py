@@ -5,7 +5,9 @@ with their files, products, manufacturers and the forum topics linked to vehicle
 Everything is made up. The output depends only on SEED, so running the script again yields the
 same bytes; run it from any folder:
 
-    python3 testserver/data/generate_demo_data.py
+    python3 testserver/data/generate_demo_data.py [--out DIR]
+
+(--out writes the files into another folder, for checking that the committed ones are current.)
 
 Files written beside this script:
     catalogue.json        makes, models, body types, vehicles, company vehicle numbers
@@ -24,11 +26,15 @@ import os
 import random
 import shutil
 import struct
+import sys
 import zlib
 from datetime import date, timedelta
 
 SEED = 20261226
 HERE = os.path.dirname(os.path.abspath(__file__))
+if "--out" in sys.argv:
+    HERE = os.path.abspath(sys.argv[sys.argv.index("--out") + 1])
+    os.makedirs(HERE, exist_ok=True)
 # Counts for the updated-data statistics are taken over the ninety days before this date, so the
 # demo shows the same figures whatever the day it runs on.
 AS_OF = date(2026, 12, 1)

@@ -638,6 +638,17 @@ TEST_P(ServiceCalls, LocalValuesAreTheCompanysAndAnEmptyValueRemovesThem) {
     EXPECT_EQ(S(localOf()), "<none>");
 }
 
+TEST_P(ServiceCalls, LocalValuesNeedTheLocalRight) {
+    const TCatalogueVehicle& v = RichVehicle();
+    LogIn("kpatel", "Subwoofer9!"); // may select vehicles, keeps no values of its own
+    ASSERT_FALSE(manager_->LoginResult()->GetCanLocal());
+    EXPECT_THROW(Vehicles()->SetLocalAttributeValue(Session(), v.Id, 1, QStringLiteral("OURS")),
+                 ovInsufficientPrivileges);
+    EXPECT_THROW(Vehicles()->SetAttributeValue(Session(), v.Id, 1, QStringLiteral("OURS")),
+                 ovInsufficientPrivileges);
+    EXPECT_EQ(S(LastRequest()[QStringLiteral("outcome")].toString()), "exception");
+}
+
 // ---- structures, lookup, counts ----
 
 int CountAttributes(ovAttributeGroupArray& groups) {
