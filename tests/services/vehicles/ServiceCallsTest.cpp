@@ -631,11 +631,15 @@ TEST_P(ServiceCalls, LocalValuesAreTheCompanysAndAnEmptyValueRemovesThem) {
                 return values->GetLocalValues()->Items(i)->GetValue();
         return QStringLiteral("<none>");
     };
+    const QString before = localOf();
     EXPECT_TRUE(
         Vehicles()->SetLocalAttributeValue(Session(), v.Id, attribute, QStringLiteral("OURS")));
     EXPECT_EQ(S(localOf()), "OURS");
     EXPECT_TRUE(Vehicles()->SetLocalAttributeValue(Session(), v.Id, attribute, QString()));
     EXPECT_EQ(S(localOf()), "<none>");
+    // Back as it was, for the other tests on the same server.
+    if (before != QLatin1String("<none>"))
+        Vehicles()->SetLocalAttributeValue(Session(), v.Id, attribute, before);
 }
 
 TEST_P(ServiceCalls, LocalValuesNeedTheLocalRight) {
