@@ -180,6 +180,29 @@ TEST(TestServerProcess, ExpiredSessionsAreRefused) {
     FreeServiceObjects();
 }
 
+TEST(TestServerProcess, UsersOfOtherCompaniesNeedAnAdministrator) {
+    TServerUnderTest& server = Server(TServerKind::InProcess);
+    server.Reset();
+    FreeServiceObjects();
+    TClient client(server.Location());
+    std::unique_ptr<ovUser6> user;
+    EXPECT_THROW(client.Service()->GetUser6(client.SessionId(), 6101, user),
+                 ovInsufficientPrivileges);
+
+    ovLoginInfo5 request;
+    request.SetApplicationID(QString::fromLatin1(kAppId));
+    request.SetUsername(QString::fromLatin1(kAdmin));
+    request.SetPassword(QString::fromLatin1(kAdminPassword));
+    std::unique_ptr<ovLoginResult19> result;
+    ASSERT_TRUE(client.Service()->Login25(&request, result));
+    client.Service()->GetUser6(result->GetSessionId(), 6101, user);
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->GetUsername(), QStringLiteral("kpatel"));
+    EXPECT_EQ(user->GetCompanyID(), 2210);
+    EXPECT_TRUE(user->GetPassword().isEmpty()); // passwords never leave the server
+    FreeServiceObjects();
+}
+
 TEST(TestServerProcess, ControlRequestErrorsAreClear) {
     TServerUnderTest& server = Server(TServerKind::HttpBinary);
     EXPECT_THROW(server.Control(QStringLiteral("fault?name=no-such-switch")), Exception);

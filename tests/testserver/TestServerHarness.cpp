@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -102,14 +103,16 @@ class THttpServer : public TServerUnderTest {
 public:
     THttpServer(bool binary, const QStringList& extraArgs) : binary_(binary) {
         int pipeFds[2];
-        if (pipe(pipeFds) != 0)
+        int inputFds[2];
+        if (pipe2(pipeFds, O_CLOEXEC) != 0 || pipe2(inputFds, O_CLOEXEC) != 0)
             throw Exception(QStringLiteral("pipe failed"));
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        // The server ends when this program ends, whichever way: its input closes then.
+        posix_spawn_file_actions_adddup2(&actions, inputFds[0], STDIN_FILENO);
         const QByteArray exe = TestServerExecutablePath().toLocal8Bit();
-        QList<QByteArray> args{exe, "--port", "0"};
+        QList<QByteArray> args{exe, "--port", "0", "--exit-on-stdin-eof"};
         for (const QString& arg : extraArgs)
             args << arg.toLocal8Bit();
         std::vector<char*> argv;
@@ -119,8 +122,11 @@ public:
         const int rc = posix_spawn(&pid_, exe.constData(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         close(pipeFds[1]);
+        close(inputFds[0]);
+        input_ = inputFds[1];
         if (rc != 0) {
             close(pipeFds[0]);
+            close(input_);
             throw Exception(QStringLiteral("Cannot start the test server: %1").arg(rc));
         }
         // The server prints its port as the first line.
@@ -159,6 +165,8 @@ public:
 private:
     void Stop() {
         if (pid_ > 0) {
+            close(input_);
+            input_ = -1;
             kill(pid_, SIGTERM);
             int status = 0;
             while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
@@ -169,6 +177,7 @@ private:
 
     bool binary_;
     pid_t pid_ = -1;
+    int input_ = -1;
     int port_ = 0;
 };
 

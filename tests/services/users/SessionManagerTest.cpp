@@ -276,6 +276,28 @@ TEST_P(SessionManagerTest, SessionFailureOfTheReLoginItselfIsPassedOn) {
     EXPECT_EQ(GetUser()->GetUserID(), 5001);
 }
 
+TEST_P(SessionManagerTest, OtherFailureOfTheReLoginReachesTheCallerInstead) {
+    LogIn();
+    server_->ExpireSessions();
+    int asked = 0;
+    // The second request for the session id comes from inside the re-login, right before its
+    // ReLogin goes out: that request gets garbage.
+    manager_->OnSessionNeeded = [&](TovSessionManager&) {
+        if (++asked == 2)
+            server_->Fault(QStringLiteral("garbage"));
+    };
+    try {
+        GetUser();
+        FAIL() << "the re-login's failure must reach the caller";
+    } catch (const Exception& e) {
+        EXPECT_FALSE(IsSessionInvalidMessage(e.Message())) << e.what();
+    }
+    EXPECT_EQ(Operations(), (QStringList{"Login25", "GetUser6", "ReLogin"}));
+    // No window was opened: the next session failure is renewed.
+    manager_->OnSessionNeeded = nullptr;
+    EXPECT_EQ(GetUser()->GetUserID(), 5001);
+}
+
 TEST_P(SessionManagerTest, SessionNotFoundOfferedAsLoginNeededIsRenewed) {
     LogIn();
     EROSessionExpired expired(QStringLiteral("Session expired"));
@@ -310,7 +332,6 @@ TEST_P(SessionManagerTest, LogoutEndsTheSession) {
     EXPECT_TRUE(manager_->LoggedIn());
 
     LogIn();
-    const QString sessionId = manager_->LoginResult()->GetSessionId();
     EXPECT_TRUE(manager_->Logout());
     EXPECT_FALSE(manager_->LoggedIn());
     EXPECT_TRUE(manager_->LoginResult()->GetSessionId().isEmpty());
@@ -320,7 +341,6 @@ TEST_P(SessionManagerTest, LogoutEndsTheSession) {
     EXPECT_EQ(logoff[QStringLiteral("parameters")].toArray(),
               QJsonArray{QStringLiteral("SessionID")});
     EXPECT_EQ(server_->Control(QStringLiteral("status"))[QStringLiteral("sessions")].toInt(), 0);
-    (void)sessionId;
 }
 
 TEST_P(SessionManagerTest, GetSessionIdAsksTheOwnerAndInstallsTheHandler) {
@@ -357,6 +377,35 @@ TEST(SessionManager, BlankLocationIsRefusedBeforeAnythingIsSent) {
         }
     }
     EXPECT_FALSE(manager.Logout());
+}
+
+TEST(SessionManager, HandlerFollowsTheChannelToANewLocation) {
+    FreeServiceObjects();
+    TovSessionManager manager;
+    manager.SetLocation(QStringLiteral("http://127.0.0.1:9/first/BIN"));
+    EXPECT_TRUE(manager.GetSessionId().isEmpty());
+    const auto first = GetServiceChannel(manager.Location());
+    EXPECT_TRUE(static_cast<bool>(first->OnFailure));
+    manager.SetLocation(QStringLiteral("http://127.0.0.1:9/second/BIN"));
+    manager.GetSessionId();
+    const auto second = GetServiceChannel(manager.Location());
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(static_cast<bool>(second->OnFailure));
+    FreeServiceObjects();
+}
+
+TEST(SessionManager, ChannelOutlivingTheManagerNoLongerCallsIt) {
+    FreeServiceObjects();
+    auto manager = std::make_unique<TovSessionManager>();
+    manager->SetLocation(QStringLiteral("http://127.0.0.1:9/x/BIN"));
+    manager->GetSessionId();
+    const auto channel = GetServiceChannel(manager->Location());
+    manager.reset();
+    Exception error(QStringLiteral("Session is invalid"));
+    bool retry = false;
+    channel->OnFailure(channel.get(), error, retry);
+    EXPECT_FALSE(retry);
+    FreeServiceObjects();
 }
 
 TEST(SessionManager, NewManagerIsLoggedOutWithAnEmptyResult) {
