@@ -282,8 +282,13 @@ TEST(DemoData, IsExactlyWhatTheGeneratorWrites) {
         QFile a(generated), b(kDataDir + QLatin1Char('/') + relative);
         ASSERT_TRUE(a.open(QIODevice::ReadOnly));
         ASSERT_TRUE(b.open(QIODevice::ReadOnly)) << S(relative) << " is not committed";
-        EXPECT_TRUE(a.readAll() == b.readAll())
-            << S(relative) << " differs from the generator's output";
+        const QByteArray mine = a.readAll(), committed = b.readAll();
+        if (relative.endsWith(QLatin1String(".png")))
+            // Another zlib may pack the same pixels differently.
+            EXPECT_TRUE(QImage::fromData(mine) == QImage::fromData(committed))
+                << S(relative) << " differs";
+        else
+            EXPECT_TRUE(mine == committed) << S(relative) << " differs from the generator's output";
         ++files;
     }
     EXPECT_GT(files, 100);
