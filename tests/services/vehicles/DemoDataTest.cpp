@@ -76,8 +76,9 @@ TEST(DemoData, EachTrimHasAtMostOneChassisPerSteeringSide) {
                         ASSERT_GE(chassis.size(), 1u);
                         ASSERT_LE(chassis.size(), 2u);
                         EXPECT_FALSE(chassis.front()->RightHandDrive);
-                        if (chassis.size() == 2)
+                        if (chassis.size() == 2) {
                             EXPECT_TRUE(chassis.back()->RightHandDrive);
+                        }
                     }
 }
 
@@ -212,11 +213,13 @@ TEST(DemoData, ProductsNameExistingCategoriesManufacturersVehiclesAndFiles) {
         for (const QJsonValue& v : p[QStringLiteral("VehicleIds")].toArray())
             EXPECT_NE(c.FindVehicle(v.toInt()), nullptr) << id;
         universal += p[QStringLiteral("Universal")].toBool();
-        if (const QString image = p[QStringLiteral("Image")].toString(); !image.isEmpty())
+        if (const QString image = p[QStringLiteral("Image")].toString(); !image.isEmpty()) {
             EXPECT_FALSE(
                 QImage::fromData(c.ReadFile(QStringLiteral("product_images"), image)).isNull());
-        if (const QString doc = p[QStringLiteral("Instructions")].toString(); !doc.isEmpty())
+        }
+        if (const QString doc = p[QStringLiteral("Instructions")].toString(); !doc.isEmpty()) {
             EXPECT_TRUE(c.ReadFile(QStringLiteral("product_documents"), doc).startsWith("%PDF-1."));
+        }
     }
     EXPECT_GT(universal, 0);
 }
