@@ -1,0 +1,371 @@
+// svc-smoke: logs in at a service location and makes, in the client's order, the nineteen vehicle
+// and document calls of the client, one line each, for a person to try a server by hand:
+//
+//   svc-smoke --location URL --user NAME --password TEXT [--company ID] [--correlated-id TEXT]
+//             [--search TEXT]
+//
+// "--password -" reads the password from the first line of standard input instead, so that it
+// does not show in the process list.
+//
+// Each call takes its keys from the replies before it (the first make, its first model, ...).
+// The two value writes store the value that the vehicle already has, so they change nothing;
+// a user without the right sees the server's refusal on their line ("no"). The exit status is
+// the number of calls that failed (0: all answered).
+
+#include "services/vehicles/ovDocuments_Intf.h"
+#include "services/vehicles/ovVehicles_Intf.h"
+
+#include "BuildConfig.h"
+#include "platform/remoting/Exceptions.h"
+#include "services/common/kpfROFuncs.h"
+#include "services/users/ovSessionManager.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+struct Options {
+    QString Location, User, Password, CorrelatedId = QStringLiteral("1"),
+                                      Search = QStringLiteral("radio");
+    int Company = -1;
+};
+
+QString ReadLine() {
+    char line[1024] = {};
+    if (!std::fgets(line, sizeof line, stdin))
+        return {};
+    return QString::fromLocal8Bit(line).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+}
+
+int Usage(const QString& problem) {
+    std::fprintf(stderr, "svc-smoke: %s\n", qPrintable(problem));
+    std::fprintf(stderr,
+                 "usage: svc-smoke --location URL --user NAME --password TEXT|- [--company ID]\n"
+                 "                 [--correlated-id TEXT] [--search TEXT]\n");
+    return 2;
+}
+
+class Smoke {
+public:
+    explicit Smoke(TovSessionManager& manager) : manager_(manager) {}
+
+    // Runs one call and prints its line; the call returns the text after the name.
+    void Step(const char* operation, const std::function<QString()>& call) {
+        try {
+            const QString summary = call();
+            std::printf("ok    %-26s %s\n", operation, qPrintable(summary));
+        } catch (const ovInsufficientPrivileges& error) {
+            // The server answered as it should for a user without the right.
+            std::printf("no    %-26s refused: %s\n", operation, error.what());
+        } catch (const EROException& error) {
+            ++failures_;
+            std::printf("FAIL  %-26s %s: %s\n", operation, qPrintable(error.ClassName()),
+                        error.what());
+        } catch (const Exception& error) {
+            ++failures_;
+            std::printf("FAIL  %-26s %s\n", operation, error.what());
+        }
+        std::fflush(stdout);
+    }
+
+    std::shared_ptr<IovVehicleServices> Vehicles() {
+        const QString location = manager_.Location();
+        return CoovVehicleServices::Create(GetServiceMessage(location),
+                                           GetServiceChannel(location));
+    }
+    std::shared_ptr<IovDocumentServices> Documents() {
+        const QString location = manager_.Location();
+        return CoovDocumentServices::Create(GetServiceMessage(location),
+                                            GetServiceChannel(location));
+    }
+    QString Session() { return manager_.GetSessionId(); }
+    int Failures() const { return failures_; }
+
+private:
+    TovSessionManager& manager_;
+    int failures_ = 0;
+};
+
+QString Count(int n, const char* what) {
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(what));
+}
+
+int Run(const Options& o) {
+    TovSessionManager manager;
+    manager.SetLocation(o.Location);
+    try {
+        manager.Login(QStringLiteral(SELFIX_APP_GUID), o.User, o.Password);
+    } catch (const Exception& error) {
+        std::printf("FAIL  %-26s %s\n", "Login", error.what());
+        return 1;
+    }
+    ovLoginResult19* login = manager.LoginResult();
+    std::printf("ok    %-26s company %d, edit %s, local %s\n", "Login", login->GetCompanyId(),
+                login->GetCanEdit() ? "yes" : "no", login->GetCanLocal() ? "yes" : "no");
+
+    Smoke s(manager);
+    int make = 0, model = 0, year = 0, bodyType = 0, vehicleId = 0, attributeId = 0;
+    int documentCategory = 0, documentId = 0;
+    QString trim, sharedValue, localValue;
+
+    s.Step("GetVehicleMakes3", [&] {
+        std::unique_ptr<ovVehicleMakeArray> makes;
+        s.Vehicles()->GetVehicleMakes3(s.Session(), makes);
+        if (makes->Count() > 0)
+            make = makes->Items(0)->GetMakeID();
+        return Count(makes->Count(), "makes") +
+               (makes->Count() ? QStringLiteral(", first %1").arg(makes->Items(0)->GetMake())
+                               : QString());
+    });
+    s.Step("GetVehicleMakesDown3", [&] {
+        std::unique_ptr<ovVehicleMakeArray> makes;
+        std::unique_ptr<ovVehicleModelArray> models;
+        std::unique_ptr<ovIntegerArray> years;
+        std::unique_ptr<ovVehicleBodyTypeArray> bodies;
+        std::unique_ptr<ovStringArray> trims;
+        std::unique_ptr<ovSteeringSideArray> sides;
+        s.Vehicles()->GetVehicleMakesDown3(s.Session(), makes, models, years, bodies, trims, sides);
+        return QStringLiteral("%1 makes, %2 models, %3 years, %4 body types, %5 trims, %6 chassis")
+            .arg(makes->Count())
+            .arg(models->Count())
+            .arg(years->Count())
+            .arg(bodies->Count())
+            .arg(trims->Count())
+            .arg(sides->Count());
+    });
+    s.Step("GetVehicleModelsDown3", [&] {
+        std::unique_ptr<ovVehicleModelArray> models;
+        std::unique_ptr<ovIntegerArray> years;
+        std::unique_ptr<ovVehicleBodyTypeArray> bodies;
+        std::unique_ptr<ovStringArray> trims;
+        std::unique_ptr<ovSteeringSideArray> sides;
+        s.Vehicles()->GetVehicleModelsDown3(s.Session(), make, models, years, bodies, trims, sides);
+        if (models->Count() > 0)
+            model = models->Items(0)->GetModelID();
+        return QStringLiteral("make %1: %2 models").arg(make).arg(models->Count());
+    });
+    s.Step("GetVehicleYearsDown2", [&] {
+        std::unique_ptr<ovIntegerArray> years;
+        std::unique_ptr<ovVehicleBodyTypeArray> bodies;
+        std::unique_ptr<ovStringArray> trims;
+        std::unique_ptr<ovSteeringSideArray> sides;
+        s.Vehicles()->GetVehicleYearsDown2(s.Session(), make, model, years, bodies, trims, sides);
+        if (years->Count() > 0)
+            year = years->Items(0);
+        return QStringLiteral("model %1: %2 years").arg(model).arg(years->Count());
+    });
+    s.Step("GetVehicleBodyTypesDown2", [&] {
+        std::unique_ptr<ovVehicleBodyTypeArray> bodies;
+        std::unique_ptr<ovStringArray> trims;
+        std::unique_ptr<ovSteeringSideArray> sides;
+        s.Vehicles()->GetVehicleBodyTypesDown2(s.Session(), make, model, year, bodies, trims,
+                                               sides);
+        if (bodies->Count() > 0)
+            bodyType = bodies->Items(0)->GetBodyTypeID();
+        return QStringLiteral("year %1: %2 body types").arg(year).arg(bodies->Count());
+    });
+    s.Step("GetVehicleTrimsDown", [&] {
+        std::unique_ptr<ovStringArray> trims;
+        std::unique_ptr<ovSteeringSideArray> sides;
+        s.Vehicles()->GetVehicleTrimsDown(s.Session(), make, model, year, bodyType, trims, sides);
+        return QStringLiteral("body type %1: %2 trims, %3 chassis")
+            .arg(bodyType)
+            .arg(trims->Count())
+            .arg(sides->Count());
+    });
+    s.Step("GetVehicleTrims3", [&] {
+        std::unique_ptr<ovStringArray> trims;
+        s.Vehicles()->GetVehicleTrims3(s.Session(), make, model, year, bodyType, trims);
+        if (trims->Count() > 0)
+            trim = trims->Items(0).trimmed().toUpper();
+        return Count(trims->Count(), "trims") + QStringLiteral(", first \"%1\"").arg(trim);
+    });
+    s.Step("GetVehicleSteeringSides", [&] {
+        std::unique_ptr<ovSteeringSideArray> sides;
+        s.Vehicles()->GetVehicleSteeringSides(s.Session(), make, model, year, bodyType, trim,
+                                              sides);
+        if (sides->Count() > 0)
+            vehicleId = sides->Items(0)->GetVehicleId();
+        return Count(sides->Count(), "chassis") +
+               QStringLiteral(", first vehicle %1").arg(vehicleId);
+    });
+    s.Step("GetVehicleBrowse4", [&] {
+        std::unique_ptr<ovVehicleBrowse5Array> rows;
+        s.Vehicles()->GetVehicleBrowse4(s.Session(), make, rows);
+        return QStringLiteral("make %1: %2 rows").arg(make).arg(rows->Count());
+    });
+    s.Step("GetVehicle", [&] {
+        std::unique_ptr<ovVehicle> vehicle;
+        const bool result = s.Vehicles()->GetVehicle(s.Session(), vehicleId, vehicle);
+        if (!vehicle)
+            return QStringLiteral("vehicle %1 not found (Result %2)").arg(vehicleId).arg(result);
+        return QStringLiteral("%1 %2 %3 %4 %5")
+            .arg(vehicle->GetYear())
+            .arg(vehicle->GetMake()->GetMake(), vehicle->GetModel()->GetModel(),
+                 vehicle->GetBodyType()->GetBodyType(), vehicle->GetTrim());
+    });
+    s.Step("GetVehicleValues14", [&] {
+        ovVehicleRequest9 request;
+        request.SetVehicleId(vehicleId);
+        request.SetVehicleDetails(true);
+        request.SetForumTopics(true);
+        request.SetProducts(true);
+        request.SetUniversalProducts(true);
+        request.SetSizedProducts(true);
+        request.SetAttributeValues(true);
+        request.SetLocalValues(manager.LoginResult()->GetCanLocal());
+        request.SetAllAttributes(true);
+        request.SetDocuments(true);
+        std::unique_ptr<ovVehicleResult12> values;
+        s.Vehicles()->GetVehicleValues14(s.Session(), &request, values);
+        if (values->GetAttributeValues()->Count() > 0) {
+            attributeId = values->GetAttributeValues()->Items(0)->GetAttributeID();
+            sharedValue = values->GetAttributeValues()->Items(0)->GetValue();
+        }
+        for (int i = 0; i < values->GetLocalValues()->Count(); ++i)
+            if (values->GetLocalValues()->Items(i)->GetAttributeID() == attributeId)
+                localValue = values->GetLocalValues()->Items(i)->GetValue();
+        return QStringLiteral("%1 values, %2 local, %3 documents, %4 products, %5 topics")
+            .arg(values->GetAttributeValues()->Count())
+            .arg(values->GetLocalValues()->Count())
+            .arg(values->GetDocuments()->Count())
+            .arg(values->GetProducts()->Count())
+            .arg(values->GetForumTopics()->Count());
+    });
+    s.Step("GetMultipleStructures4", [&] {
+        ovStructureRequest3 request;
+        request.SetAttributeCategories(true);
+        request.SetAttributeGroups(true);
+        request.SetAttributes(true);
+        request.SetAttributeTypes(true);
+        request.SetDocumentCategories(true);
+        request.SetProductCategories(true);
+        request.SetProductCategoryManufacturers(true);
+        request.SetProductCategoryNonUniversalManufacturers(true);
+        std::unique_ptr<ovStructureResult4> structures;
+        s.Vehicles()->GetMultipleStructures4(s.Session(), &request, structures);
+        ovDocumentCategory2Array* documents = structures->GetDocumentCategories();
+        if (documents->Count() > 0)
+            documentCategory = documents->Items(0)->GetCategoryId();
+        return QStringLiteral("%1 attribute categories, %2 types, %3 document categories, %4 "
+                              "product categories, %5 manufacturer lists")
+            .arg(structures->GetAttributeCategories()->Count())
+            .arg(structures->GetAttributeTypes()->Count())
+            .arg(documents->Count())
+            .arg(structures->GetProductCategories()->Count())
+            .arg(structures->GetProductCategoryManufacturers()->Count());
+    });
+    s.Step("SetAttributeValue", [&] {
+        const bool result =
+            s.Vehicles()->SetAttributeValue(s.Session(), vehicleId, attributeId, sharedValue);
+        return QStringLiteral("attribute %1 kept \"%2\" (Result %3)")
+            .arg(attributeId)
+            .arg(sharedValue)
+            .arg(result);
+    });
+    s.Step("SetLocalAttributeValue", [&] {
+        const bool result =
+            s.Vehicles()->SetLocalAttributeValue(s.Session(), vehicleId, attributeId, localValue);
+        return QStringLiteral("attribute %1 kept \"%2\" (Result %3)")
+            .arg(attributeId)
+            .arg(localValue)
+            .arg(result);
+    });
+    s.Step("GetCompanyVehicleId", [&] {
+        const int company = o.Company >= 0 ? o.Company : manager.LoginResult()->GetCompanyId();
+        std::int32_t found = 0;
+        s.Vehicles()->GetCompanyVehicleId(s.Session(), company, o.CorrelatedId, found);
+        return QStringLiteral("company %1, \"%2\": vehicle %3")
+            .arg(company)
+            .arg(o.CorrelatedId)
+            .arg(found);
+    });
+    s.Step("GetUpdatedDataCounts", [&] {
+        std::unique_ptr<ovDataCounts> counts;
+        const bool result = s.Vehicles()->GetUpdatedDataCounts(s.Session(), counts);
+        return QStringLiteral(
+                   "Result %1: %2 vehicles, %3 new, %4 updated, %5 new documents, %6 new products")
+            .arg(result)
+            .arg(counts->GetVehicleCount())
+            .arg(counts->GetCreatedVehicleCount())
+            .arg(counts->GetUpdatedVehicleCount())
+            .arg(counts->GetCreatedDocumentCount())
+            .arg(counts->GetCreatedProductCount());
+    });
+    s.Step("GetDocuments5", [&] {
+        ovDocumentRequest request;
+        std::unique_ptr<ovDocument6Array> documents;
+        s.Documents()->GetDocuments5(s.Session(), documentCategory, &request, documents);
+        if (documents->Count() > 0)
+            documentId = documents->Items(0)->GetDocumentID();
+        return QStringLiteral("category %1: %2 documents")
+            .arg(documentCategory)
+            .arg(documents->Count());
+    });
+    s.Step("SearchAllDocuments5", [&] {
+        ovStringArray terms;
+        terms.Add(o.Search.trimmed());
+        ovDocumentRequest request;
+        std::unique_ptr<ovDocument6Array> documents;
+        s.Documents()->SearchAllDocuments5(s.Session(), &terms, &request, documents);
+        return QStringLiteral("\"%1\": %2 documents")
+            .arg(o.Search.trimmed())
+            .arg(documents->Count());
+    });
+    s.Step("GetDocumentById", [&] {
+        std::unique_ptr<TROBinaryMemoryStream> file;
+        const bool result = s.Documents()->GetDocumentById(s.Session(), documentId, file);
+        const QByteArray bytes = file ? file->Data() : QByteArray();
+        const uLong crc =
+            crc32(0L, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size()));
+        return QStringLiteral("document %1 (Result %2): %3 bytes, CRC-32 %4")
+            .arg(documentId)
+            .arg(result)
+            .arg(bytes.size())
+            .arg(qulonglong(crc), 8, 16, QLatin1Char('0'));
+    });
+
+    manager.Logout();
+    FreeServiceObjects();
+    return s.Failures();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.removeFirst();
+    Options o;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (arg == QLatin1String("--help"))
+            return Usage(QStringLiteral("tries the vehicle and document services"));
+        if (i + 1 >= args.size())
+            return Usage(QStringLiteral("\"%1\" needs a value or is unknown").arg(arg));
+        const QString value = args[++i];
+        if (arg == QLatin1String("--location"))
+            o.Location = value;
+        else if (arg == QLatin1String("--user"))
+            o.User = value;
+        else if (arg == QLatin1String("--password"))
+            o.Password = value == QLatin1String("-") ? ReadLine() : value;
+        else if (arg == QLatin1String("--company"))
+            o.Company = value.toInt();
+        else if (arg == QLatin1String("--correlated-id"))
+            o.CorrelatedId = value;
+        else if (arg == QLatin1String("--search"))
+            o.Search = value;
+        else
+            return Usage(QStringLiteral("unknown option \"%1\"").arg(arg));
+    }
+    if (o.Location.isEmpty() || o.User.isEmpty())
+        return Usage(QStringLiteral("--location and --user are needed"));
+    return Run(o);
+}

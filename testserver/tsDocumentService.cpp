@@ -1,0 +1,66 @@
+#include "testserver/tsDocumentService.h"
+
+#include "testserver/tsServiceRegistry.h"
+#include "testserver/tsUserDirectory.h"
+
+#include <QDir>
+
+TDocumentServiceHandler::TDocumentServiceHandler(std::shared_ptr<TVehicleCatalogue> catalogue,
+                                                 std::shared_ptr<TServiceAccounts> accounts)
+    : catalogue_(std::move(catalogue)), accounts_(std::move(accounts)), records_(*catalogue_) {}
+
+bool TDocumentServiceHandler::GetDocumentById(const QString& SessionId, std::int32_t DocumentId,
+                                              std::unique_ptr<TROBinaryMemoryStream>& Document) {
+    accounts_->UserOf(SessionId);
+    const TCatalogueDocument* document = catalogue_->FindDocument(DocumentId);
+    if (!document)
+        return false; // no Document in the reply
+    Document = std::make_unique<TROBinaryMemoryStream>(
+        catalogue_->ReadFile(document->Kind, document->FileName));
+    return true;
+}
+
+void TDocumentServiceHandler::GetDocuments5(const QString& SessionId, std::int32_t CategoryId,
+                                            const ovDocumentRequest* Request,
+                                            std::unique_ptr<ovDocument6Array>& Documents) {
+    accounts_->UserOf(SessionId);
+    const bool vehicles = Request && Request->GetVehicles();
+    const bool appServices = Request && Request->GetAppServices();
+    Documents = std::make_unique<ovDocument6Array>();
+    for (const TCatalogueDocument& d : catalogue_->Documents())
+        if (d.CategoryId == CategoryId && d.Publish)
+            records_.FillDocument6(*AppendRecord<ovDocument6>(*Documents), d, vehicles,
+                                   appServices);
+}
+
+void TDocumentServiceHandler::SearchAllDocuments5(const QString& SessionId,
+                                                  const ovStringArray* Terms,
+                                                  const ovDocumentRequest* Request,
+                                                  std::unique_ptr<ovDocument6Array>& Documents) {
+    accounts_->UserOf(SessionId);
+    QStringList terms;
+    if (Terms)
+        for (int i = 0; i < Terms->Count(); ++i)
+            terms << Terms->Items(i);
+    const bool vehicles = Request && Request->GetVehicles();
+    const bool appServices = Request && Request->GetAppServices();
+    Documents = std::make_unique<ovDocument6Array>();
+    for (const TCatalogueDocument* d : catalogue_->SearchDocuments(terms))
+        records_.FillDocument6(*AppendRecord<ovDocument6>(*Documents), *d, vehicles, appServices);
+}
+
+TServiceEntry DocumentServiceEntry() {
+    TServiceEntry entry;
+    entry.Interface = &ovDocumentServices_Interface;
+    entry.Operations = ovDocumentServices_Operations;
+    entry.OperationCount = ovDocumentServices_OperationCount;
+    entry.Register = [](TROServerDispatcher& dispatcher, TServerContext& context) {
+        auto directory = std::make_shared<const TUserDirectory>(
+            TUserDirectory::Load(QDir(context.DataDir).filePath(QStringLiteral("users.json"))));
+        TovDocumentServices_Invoker::Register(
+            dispatcher, std::make_shared<TDocumentServiceHandler>(
+                            std::make_shared<TVehicleCatalogue>(context.DataDir),
+                            std::make_shared<TSessionAccounts>(context.Sessions, directory)));
+    };
+    return entry;
+}

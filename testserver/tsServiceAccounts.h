@@ -1,0 +1,39 @@
+#pragma once
+
+// What the vehicle and document services need to know about the caller: the user of a live
+// session with the rights of that user, and the names of companies.
+
+#include <QString>
+
+#include <memory>
+
+struct TServiceUser {
+    int UserId = -1;
+    int CompanyId = 0;
+    bool CanEdit = false;  // may change the shared vehicle values
+    bool CanLocal = false; // may keep the company's own values
+};
+
+class TServiceAccounts {
+public:
+    virtual ~TServiceAccounts() = default;
+    // The user of the live session `sessionId`; raises ovInvalidSession for any other id.
+    virtual TServiceUser UserOf(const QString& sessionId) = 0;
+    // The company's name, empty when there is no such company.
+    virtual QString CompanyName(int companyId) = 0;
+};
+
+class TSessionStore;
+class TUserDirectory;
+
+// The accounts of the server's session store and user directory.
+class TSessionAccounts : public TServiceAccounts {
+public:
+    TSessionAccounts(TSessionStore& sessions, std::shared_ptr<const TUserDirectory> directory);
+    TServiceUser UserOf(const QString& sessionId) override;
+    QString CompanyName(int companyId) override;
+
+private:
+    TSessionStore& sessions_;
+    std::shared_ptr<const TUserDirectory> directory_;
+};
