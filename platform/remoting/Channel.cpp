@@ -1,0 +1,31 @@
+#include "platform/remoting/Channel.h"
+
+#include "platform/remoting/Exceptions.h"
+#include "platform/remoting/Message.h"
+
+TROTransportChannel::TROTransportChannel() = default;
+
+TROTransportChannel::~TROTransportChannel() = default;
+
+void TROTransportChannel::Dispatch(TROMessage& message) {
+    // The request is taken from the message once: a handler below may run a complete nested call
+    // through the same message, and a retry must send exactly these bytes again.
+    const QByteArray request = message.WriteToStream();
+    const QString contentType = message.ContentType();
+    for (;;) {
+        try {
+            const QByteArray reply = IntDispatch(request, contentType);
+            message.ReadFromStream(reply);
+            return;
+        } catch (Exception& error) {
+            bool retry = false;
+            const bool loginNeeded = dynamic_cast<EROSessionNotFound*>(&error) != nullptr;
+            // A copy: the handler may assign a new one while it runs.
+            const TROExceptionEvent handler = loginNeeded ? OnLoginNeeded : OnFailure;
+            if (handler)
+                handler(this, error, retry);
+            if (!retry)
+                throw;
+        }
+    }
+}

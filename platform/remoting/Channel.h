@@ -1,0 +1,57 @@
+#pragma once
+
+// The transport channel base: takes the finished request from the message once, sends it, and
+// lets the message read the reply. A failure is offered to OnLoginNeeded (session-not-found
+// family) or OnFailure (everything else); a handler that sets the retry flag gets the very same
+// request bytes sent again. Handlers run after sending and receiving have ended, so they may make
+// complete nested calls through the same message and channel.
+
+#include "platform/base/Exception.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class TROMessage;
+class TROTransportChannel;
+
+// The channel's own (legacy) encryption. Messages carry the encryption envelope instead, so the
+// factory always switches this off.
+enum TROEncryptionMethod { tetNone };
+
+struct TROEncryption {
+    TROEncryptionMethod EncryptionMethod = tetNone;
+    QString EncryptionSendKey;
+    QString EncryptionRecvKey;
+};
+
+using TROExceptionEvent =
+    std::function<void(TROTransportChannel* sender, Exception& anException, bool& aRetry)>;
+
+// The most bytes a channel accepts as one reply.
+constexpr qsizetype kMaxReplySize = 64 * 1024 * 1024;
+
+class TROTransportChannel {
+public:
+    TROTransportChannel();
+    virtual ~TROTransportChannel();
+    TROTransportChannel(const TROTransportChannel&) = delete;
+    TROTransportChannel& operator=(const TROTransportChannel&) = delete;
+
+    // Sends the message's finished request and reads the reply into the message.
+    void Dispatch(TROMessage& message);
+
+    TROEncryption& Encryption() { return encryption_; }
+    const TROEncryption& Encryption() const { return encryption_; }
+
+    TROExceptionEvent OnFailure;
+    TROExceptionEvent OnLoginNeeded;
+
+protected:
+    // One round trip: the request bytes out, the reply bytes back. Raises on transport failure.
+    virtual QByteArray IntDispatch(const QByteArray& request, const QString& contentType) = 0;
+
+private:
+    TROEncryption encryption_;
+};

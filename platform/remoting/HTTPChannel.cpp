@@ -1,0 +1,109 @@
+#include "platform/remoting/HTTPChannel.h"
+
+#include "platform/remoting/Exceptions.h"
+
+#include <QUrl>
+
+#include <curl/curl.h>
+
+namespace {
+
+struct ReplyBuffer {
+    QByteArray Data;
+    bool TooLarge = false;
+};
+
+size_t Collect(char* data, size_t size, size_t count, void* user) {
+    auto* reply = static_cast<ReplyBuffer*>(user);
+    const size_t bytes = size * count;
+    if (reply->Data.size() + static_cast<qsizetype>(bytes) > kMaxReplySize) {
+        reply->TooLarge = true;
+        return 0; // aborts the transfer
+    }
+    reply->Data.append(data, static_cast<qsizetype>(bytes));
+    return bytes;
+}
+
+void InitCurl() {
+    static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+    if (!done)
+        throw EROException(QStringLiteral("The HTTP library could not be initialised."));
+}
+
+} // namespace
+
+TROWinInetHTTPChannel::TROWinInetHTTPChannel() {
+    InitCurl();
+}
+
+TROWinInetHTTPChannel::~TROWinInetHTTPChannel() {
+    if (curl_)
+        curl_easy_cleanup(static_cast<CURL*>(curl_));
+}
+
+void TROWinInetHTTPChannel::SetTargetURL(const QString& url) {
+    if (!url.isEmpty()) {
+        const QUrl parsed(url, QUrl::StrictMode);
+        const QString scheme = parsed.scheme().toLower();
+        if (!parsed.isValid() ||
+            (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+            parsed.host().isEmpty())
+            throw EROException(QStringLiteral("Invalid URL format"));
+    }
+    targetUrl_ = url;
+}
+
+QByteArray TROWinInetHTTPChannel::IntDispatch(const QByteArray& request,
+                                              const QString& contentType) {
+    if (targetUrl_.isEmpty())
+        throw EROException(QStringLiteral("No target URL is set for the HTTP channel."));
+    if (!curl_)
+        curl_ = curl_easy_init();
+    CURL* curl = static_cast<CURL*>(curl_);
+    if (!curl)
+        throw EROException(QStringLiteral("The HTTP library could not be initialised."));
+    curl_easy_reset(curl);
+
+    const QByteArray url = targetUrl_.toUtf8();
+    const QByteArray typeHeader = "Content-Type: " + contentType.toUtf8();
+    curl_slist* headers = curl_slist_append(nullptr, typeHeader.constData());
+    headers = curl_slist_append(headers, "Expect:");
+    ReplyBuffer reply;
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.constData());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.size()));
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kNoDataTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxReplySize));
+
+    const CURLcode rc = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_slist_free_all(headers);
+
+    if (reply.TooLarge || rc == CURLE_FILESIZE_EXCEEDED)
+        throw EROException(QStringLiteral("The reply is larger than 64 MiB."));
+    if (rc != CURLE_OK) {
+        const QString detail =
+            errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(rc));
+        throw EROException(QStringLiteral("The request to %1 failed: %2").arg(targetUrl_, detail));
+    }
+    // A server error comes back as an exception message, with status 500 from some servers.
+    if ((status < 200 || status >= 300) && status != 500)
+        throw EROException(QStringLiteral("The server at %1 answered with HTTP status %2.")
+                               .arg(targetUrl_)
+                               .arg(status));
+    return reply.Data;
+}

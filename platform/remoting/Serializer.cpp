@@ -1,0 +1,115 @@
+#include "platform/remoting/Serializer.h"
+
+#include "platform/remoting/Array.h"
+#include "platform/remoting/Exceptions.h"
+
+TROSerializer::~TROSerializer() = default;
+
+namespace {
+
+const TROClassInfo& DeclaredClass(const QString& name, const TROType& type) {
+    if (!type.Class)
+        throw EROException(QStringLiteral("No class declared for value \"%1\"").arg(name));
+    return *type.Class;
+}
+
+} // namespace
+
+void WriteValue(TROSerializer& s, const QString& name, const TROType& type, const TROValue& value,
+                int index) {
+    switch (type.Kind) {
+    case TROTypeKind::String:
+        s.WriteUTF8String(name, std::get<QString>(value), index);
+        break;
+    case TROTypeKind::WideString:
+        s.WriteWideString(name, std::get<QString>(value), index);
+        break;
+    case TROTypeKind::Integer:
+        s.WriteInteger(name, static_cast<std::int32_t>(std::get<std::int64_t>(value)), index);
+        break;
+    case TROTypeKind::Int64:
+        s.WriteInt64(name, std::get<std::int64_t>(value), index);
+        break;
+    case TROTypeKind::Currency:
+        s.WriteCurrency(name, std::get<std::int64_t>(value), index);
+        break;
+    case TROTypeKind::Boolean:
+        s.WriteEnumerated(name, nullptr, std::get<std::int64_t>(value) ? 1 : 0, index);
+        break;
+    case TROTypeKind::Enumeration:
+        s.WriteEnumerated(name, type.Enum, static_cast<int>(std::get<std::int64_t>(value)), index);
+        break;
+    case TROTypeKind::Double:
+        s.WriteDouble(name, std::get<double>(value), index);
+        break;
+    case TROTypeKind::DateTime:
+        s.WriteDateTime(name, std::get<double>(value), index);
+        break;
+    case TROTypeKind::Binary:
+        s.WriteBinary(name,
+                      dynamic_cast<const TROBinaryMemoryStream*>(
+                          std::get<std::unique_ptr<TROPersistent>>(value).get()),
+                      index);
+        break;
+    case TROTypeKind::Record:
+        s.WriteStruct(name, DeclaredClass(name, type),
+                      dynamic_cast<const TROComplexType*>(
+                          std::get<std::unique_ptr<TROPersistent>>(value).get()),
+                      index);
+        break;
+    case TROTypeKind::Array:
+        s.WriteArray(
+            name, DeclaredClass(name, type),
+            dynamic_cast<const TROArray*>(std::get<std::unique_ptr<TROPersistent>>(value).get()),
+            index);
+        break;
+    }
+}
+
+void ReadValue(TROSerializer& s, const QString& name, const TROType& type, TROValue& value,
+               int index) {
+    switch (type.Kind) {
+    case TROTypeKind::String:
+        s.ReadUTF8String(name, std::get<QString>(value), index);
+        break;
+    case TROTypeKind::WideString:
+        s.ReadWideString(name, std::get<QString>(value), index);
+        break;
+    case TROTypeKind::Integer: {
+        auto v = static_cast<std::int32_t>(std::get<std::int64_t>(value));
+        s.ReadInteger(name, v, index);
+        value = std::int64_t(v);
+        break;
+    }
+    case TROTypeKind::Int64:
+        s.ReadInt64(name, std::get<std::int64_t>(value), index);
+        break;
+    case TROTypeKind::Currency:
+        s.ReadCurrency(name, std::get<std::int64_t>(value), index);
+        break;
+    case TROTypeKind::Boolean:
+    case TROTypeKind::Enumeration: {
+        int v = static_cast<int>(std::get<std::int64_t>(value));
+        s.ReadEnumerated(name, type.Kind == TROTypeKind::Boolean ? nullptr : type.Enum, v, index);
+        value = std::int64_t(v);
+        break;
+    }
+    case TROTypeKind::Double:
+        s.ReadDouble(name, std::get<double>(value), index);
+        break;
+    case TROTypeKind::DateTime:
+        s.ReadDateTime(name, std::get<double>(value), index);
+        break;
+    case TROTypeKind::Binary:
+        s.ReadBinary(name, std::get<std::unique_ptr<TROPersistent>>(value), index);
+        break;
+    case TROTypeKind::Record:
+        s.ReadStruct(name, DeclaredClass(name, type),
+                     std::get<std::unique_ptr<TROPersistent>>(value), index);
+        break;
+    case TROTypeKind::Array:
+        s.ReadArray(name, DeclaredClass(name, type),
+                    std::get<std::unique_ptr<TROPersistent>>(value), index);
+        break;
+    }
+}

@@ -1,0 +1,94 @@
+#include "platform/remoting/TypeInfo.h"
+
+#include "platform/remoting/Persistent.h"
+
+#include <algorithm>
+
+namespace {
+
+char UpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+
+TROClassLayout* BuildLayout(const TROClassInfo& cls) {
+    auto* layout = new TROClassLayout;
+    std::vector<const TROClassInfo*> chain;
+    for (const TROClassInfo* c = &cls; c; c = c->Parent)
+        chain.push_back(c);
+    std::reverse(chain.begin(), chain.end());
+    for (const TROClassInfo* level : chain) {
+        layout->Levels.push_back(level);
+        layout->LevelStart.push_back(static_cast<int>(layout->Fields.size()));
+        for (int i = 0; i < level->FieldCount; ++i)
+            layout->Fields.push_back(&level->Fields[i]);
+    }
+    layout->BinaryOrder.resize(layout->Fields.size());
+    for (size_t i = 0; i < layout->Fields.size(); ++i)
+        layout->BinaryOrder[i] = static_cast<int>(i);
+    std::stable_sort(layout->BinaryOrder.begin(), layout->BinaryOrder.end(), [&](int a, int b) {
+        return CompareFieldNames(layout->Fields[a]->Name, layout->Fields[b]->Name) < 0;
+    });
+    return layout;
+}
+
+} // namespace
+
+int CompareFieldNames(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        const unsigned char ca = static_cast<unsigned char>(UpperAscii(*a));
+        const unsigned char cb = static_cast<unsigned char>(UpperAscii(*b));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        if (ca == 0)
+            return 0;
+    }
+}
+
+bool TROClassInfo::InheritsFrom(const TROClassInfo* other) const {
+    for (const TROClassInfo* c = this; c; c = c->Parent)
+        if (c == other)
+            return true;
+    return false;
+}
+
+const TROClassLayout& TROClassInfo::Layout() const {
+    const TROClassLayout* layout = Layout_.load(std::memory_order_acquire);
+    if (layout)
+        return *layout;
+    // Layouts live as long as the program, like the tables they describe; a thread that loses
+    // the race frees its copy.
+    TROClassLayout* built = BuildLayout(*this);
+    const TROClassLayout* expected = nullptr;
+    if (Layout_.compare_exchange_strong(expected, built, std::memory_order_acq_rel))
+        return *built;
+    delete built;
+    return *expected;
+}
+
+int TROClassLayout::IndexOf(const QString& name) const {
+    const QByteArray utf8 = name.toUtf8();
+    for (size_t i = 0; i < Fields.size(); ++i)
+        if (utf8 == Fields[i]->Name)
+            return static_cast<int>(i);
+    for (size_t i = 0; i < Fields.size(); ++i)
+        if (CompareFieldNames(utf8.constData(), Fields[i]->Name) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+TROValue InitialValue(TROTypeKind kind) {
+    switch (kind) {
+    case TROTypeKind::String:
+    case TROTypeKind::WideString:
+        return QString();
+    case TROTypeKind::Double:
+    case TROTypeKind::DateTime:
+        return 0.0;
+    case TROTypeKind::Binary:
+    case TROTypeKind::Record:
+    case TROTypeKind::Array:
+        return std::unique_ptr<TROPersistent>();
+    default:
+        return std::int64_t(0);
+    }
+}

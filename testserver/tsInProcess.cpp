@@ -1,0 +1,100 @@
+// The test server as an in-process service library: the client's in-process channel loads it and
+// calls SelfixDispatch with the request bytes of a binary message. One server serves the whole
+// process; SelfixTestServerControl takes the same control requests as the HTTP server's
+// "/control/<request>" (see TTestServer::Control).
+//
+// The data folder is $SELFIX_TESTSERVER_DATA, else the one of the source tree; the envelope
+// password comes from the site settings file.
+
+#include "platform/base/Exception.h"
+#include "platform/base/SiteSettings.h"
+#include "platform/remoting/DLLEntry.h"
+#include "testserver/tsTestServer.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#define SELFIX_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+std::mutex gMutex;
+std::unique_ptr<TTestServer> gServer;
+
+TTestServer& Server() {
+    std::lock_guard lock(gMutex);
+    if (!gServer) {
+        TTestServerOptions options;
+        options.DataDir = qEnvironmentVariable("SELFIX_TESTSERVER_DATA",
+                                               QStringLiteral(SELFIX_TESTSERVER_DATA_DIR));
+        options.EnvelopePassword = SiteSettings::Value(QStringLiteral("Security/EnvelopePassword"));
+        gServer = std::make_unique<TTestServer>(options);
+    }
+    return *gServer;
+}
+
+// Copies `data` into a buffer the caller frees with SelfixFreeReply.
+void Hand(const QByteArray& data, unsigned char** out, size_t* outSize) {
+    auto* buffer = static_cast<unsigned char*>(std::malloc(data.size() > 0 ? size_t(data.size()) : 1));
+    if (!buffer) {
+        *out = nullptr;
+        *outSize = 0;
+        return;
+    }
+    std::memcpy(buffer, data.constData(), size_t(data.size()));
+    *out = buffer;
+    *outSize = size_t(data.size());
+}
+
+} // namespace
+
+SELFIX_EXPORT int SelfixDispatch(const unsigned char* request, size_t requestSize,
+                                 unsigned char** reply, size_t* replySize) {
+    *reply = nullptr;
+    *replySize = 0;
+    try {
+        const TServerAnswer answer = Server().Handle(
+            QByteArray(reinterpret_cast<const char*>(request), qsizetype(requestSize)),
+            TMessageFormat::Binary);
+        switch (answer.Action) {
+        case TServerAnswer::Kind::Reply:
+            Hand(answer.Body, reply, replySize);
+            return 0;
+        case TServerAnswer::Kind::CutShort:
+            Hand(answer.Body.left(answer.Body.size() / 2), reply, replySize);
+            return 0;
+        case TServerAnswer::Kind::Close:
+            Hand(QByteArrayLiteral("The service closed the connection without a reply."), reply, replySize);
+            return 1;
+        case TServerAnswer::Kind::Rejected:
+            Hand(answer.Body, reply, replySize);
+            return 1;
+        }
+    } catch (const Exception& error) {
+        Hand(error.Message().toUtf8(), reply, replySize);
+    } catch (const std::exception& error) {
+        Hand(QByteArray(error.what()), reply, replySize);
+    }
+    return 1;
+}
+
+SELFIX_EXPORT void SelfixFreeReply(unsigned char* reply) { std::free(reply); }
+
+// Answers the JSON text of a control request (0), or the error text (1); free with
+// SelfixFreeReply.
+SELFIX_EXPORT int SelfixTestServerControl(const char* request, unsigned char** reply,
+                                          size_t* replySize) {
+    *reply = nullptr;
+    *replySize = 0;
+    try {
+        Hand(Server().Control(QString::fromUtf8(request)), reply, replySize);
+        return 0;
+    } catch (const Exception& error) {
+        Hand(error.Message().toUtf8(), reply, replySize);
+    } catch (const std::exception& error) {
+        Hand(QByteArray(error.what()), reply, replySize);
+    }
+    return 1;
+}

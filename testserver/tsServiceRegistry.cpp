@@ -1,0 +1,37 @@
+#include "testserver/tsServiceRegistry.h"
+
+void TServiceRegistry::Add(TServiceEntry entry) { entries_.push_back(std::move(entry)); }
+
+const TServiceEntry* TServiceRegistry::FindService(const QString& interfaceName) const {
+    for (const TServiceEntry& entry : entries_)
+        if (interfaceName.compare(QLatin1String(entry.Interface->InterfaceName), Qt::CaseInsensitive) == 0)
+            return &entry;
+    return nullptr;
+}
+
+const TROOperationInfo* TServiceRegistry::FindOperation(const QString& interfaceName,
+                                                        const QString& operationName) const {
+    const TServiceEntry* service = FindService(interfaceName);
+    if (!service)
+        return nullptr;
+    for (int i = 0; i < service->OperationCount; ++i)
+        if (operationName.compare(QLatin1String(service->Operations[i].Name), Qt::CaseInsensitive) == 0)
+            return &service->Operations[i];
+    return nullptr;
+}
+
+QString TServiceRegistry::SessionParameter(const QString& interfaceName,
+                                           const QString& operationName, bool& needsLive) const {
+    needsLive = false;
+    const TServiceEntry* service = FindService(interfaceName);
+    const TROOperationInfo* op = FindOperation(interfaceName, operationName);
+    if (!service || !op || op->RequestCount == 0)
+        return {};
+    const TROValueInfo& first = op->Request[0];
+    const QString name = QString::fromUtf8(first.Name);
+    if (first.Type.Kind != TROTypeKind::String ||
+        name.compare(QLatin1String("SessionId"), Qt::CaseInsensitive) != 0)
+        return {};
+    needsLive = !service->SessionOptional.contains(operationName, Qt::CaseInsensitive);
+    return name;
+}

@@ -1,0 +1,188 @@
+#include "testserver/tsTestServer.h"
+
+#include "platform/remoting/BinMessage.h"
+#include "platform/remoting/Envelope.h"
+#include "platform/remoting/SOAPMessage.h"
+#include "services/common/ovCommon_Intf.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QUrlQuery>
+
+#include <chrono>
+#include <thread>
+
+TTestServer::TTestServer(TTestServerOptions options)
+    : options_(std::move(options)),
+      sessions_(std::chrono::seconds(options_.SessionLifetimeSeconds)),
+      context_{options_.DataDir, sessions_, faults_} {
+    AddAllServices(registry_);
+    for (const TServiceEntry& entry : registry_.Entries())
+        entry.Register(dispatcher_, context_);
+}
+
+TTestServer::~TTestServer() = default;
+
+std::unique_ptr<TROMessage> TTestServer::NewMessage(TMessageFormat format) const {
+    std::unique_ptr<TROMessage> message;
+    if (format == TMessageFormat::Binary)
+        message = std::make_unique<TROBinMessage>();
+    else
+        message = std::make_unique<TROSOAPMessage>();
+    auto envelope = std::make_shared<TROAESEncryptionEnvelope>();
+    envelope->SetPassword(options_.EnvelopePassword);
+    message->Envelopes.push_back(TROMessageEnvelopeItem{envelope});
+    return message;
+}
+
+bool TTestServer::SessionRefused(TROMessage& message, TJournalEntry& entry) {
+    bool needsLive = false;
+    const QString parameter =
+        registry_.SessionParameter(entry.Interface, entry.Operation, needsLive);
+    if (parameter.isEmpty())
+        return false;
+    if (faults_.Take(TFault::InvalidSession)) {
+        entry.Outcome = TFaultSwitches::Name(TFault::InvalidSession);
+        return true;
+    }
+    if (!needsLive)
+        return false;
+    TROValue sessionId = QString();
+    try {
+        message.Read(parameter, TROType{TROTypeKind::String}, sessionId);
+    } catch (const Exception&) {
+        return false; // the dispatch reports the malformed request
+    }
+    if (sessions_.UserOf(std::get<QString>(sessionId)) >= 0)
+        return false;
+    entry.Outcome = QStringLiteral("dead session");
+    return true;
+}
+
+TServerAnswer TTestServer::Handle(const QByteArray& request, TMessageFormat format) {
+    if (faults_.Take(TFault::Delay))
+        std::this_thread::sleep_for(std::chrono::milliseconds(faults_.DelayMs()));
+
+    std::unique_ptr<TROMessage> message = NewMessage(format);
+    TJournalEntry entry;
+    entry.Digest = QString::fromLatin1(
+        QCryptographicHash::hash(request, QCryptographicHash::Sha256).toHex());
+    entry.Format = format == TMessageFormat::Binary ? QStringLiteral("bin") : QStringLiteral("soap");
+    try {
+        message->ReadFromStream(request);
+    } catch (const Exception& error) {
+        return TServerAnswer{TServerAnswer::Kind::Rejected, error.Message().toUtf8()};
+    }
+    entry.Interface = message->InterfaceName();
+    entry.Operation = message->OperationName();
+    entry.ClientId = message->ClientID.toString(QUuid::WithBraces).toUpper();
+    if (const TROOperationInfo* op = registry_.FindOperation(entry.Interface, entry.Operation))
+        for (int i = 0; i < op->RequestCount; ++i)
+            entry.Parameters << QString::fromUtf8(op->Request[i].Name);
+
+    TServerAnswer answer;
+    if (faults_.Take(TFault::CloseConnection)) {
+        entry.Outcome = TFaultSwitches::Name(TFault::CloseConnection);
+        journal_.Add(std::move(entry));
+        return TServerAnswer{TServerAnswer::Kind::Close, {}};
+    }
+    if (faults_.Take(TFault::Garbage)) {
+        entry.Outcome = TFaultSwitches::Name(TFault::Garbage);
+        journal_.Add(std::move(entry));
+        QByteArray noise(96 + QRandomGenerator::global()->bounded(160), Qt::Uninitialized);
+        for (char& c : noise)
+            c = static_cast<char>(QRandomGenerator::global()->bounded(256));
+        return TServerAnswer{TServerAnswer::Kind::Reply, noise};
+    }
+    if (SessionRefused(*message, entry)) {
+        message->InitializeExceptionMessage(ovInvalidSession(QStringLiteral("Session is invalid")));
+        answer.Body = message->WriteToStream();
+    } else {
+        answer.Body = dispatcher_.Dispatch(*message, request);
+        entry.Outcome = message->Kind() == TROMessageKind::Exception ? QStringLiteral("exception")
+                                                                     : QStringLiteral("reply");
+    }
+    if (faults_.Take(TFault::CutShort)) {
+        entry.Outcome += QLatin1Char(' ') + TFaultSwitches::Name(TFault::CutShort);
+        answer.Action = TServerAnswer::Kind::CutShort;
+    }
+    journal_.Add(std::move(entry));
+    return answer;
+}
+
+namespace {
+
+QByteArray JsonText(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+int IntArgument(const QUrlQuery& query, const QString& key, int fallback) {
+    if (!query.hasQueryItem(key))
+        return fallback;
+    bool ok = false;
+    const int value = query.queryItemValue(key).toInt(&ok);
+    if (!ok)
+        throw Exception(QStringLiteral("The value of \"%1\" is not a number.").arg(key));
+    return value;
+}
+
+} // namespace
+
+QByteArray TTestServer::Control(const QString& request) {
+    const qsizetype mark = request.indexOf(QLatin1Char('?'));
+    const QString name = (mark < 0 ? request : request.left(mark)).trimmed().toLower();
+    const QUrlQuery query(mark < 0 ? QString() : request.mid(mark + 1));
+    QJsonObject reply{{QStringLiteral("ok"), true}};
+    if (name == QLatin1String("journal")) {
+        reply[QStringLiteral("journal")] = journal_.ToJson();
+    } else if (name == QLatin1String("clear-journal")) {
+        journal_.Clear();
+    } else if (name == QLatin1String("fault")) {
+        TFault fault;
+        const QString switchName = query.queryItemValue(QStringLiteral("name"));
+        if (!TFaultSwitches::FromName(switchName, fault))
+            throw Exception(QStringLiteral("Unknown fault switch \"%1\"; known are: %2.")
+                                .arg(switchName, TFaultSwitches::Names().join(QStringLiteral(", "))));
+        if (query.hasQueryItem(QStringLiteral("ms")))
+            faults_.SetDelayMs(IntArgument(query, QStringLiteral("ms"), 0));
+        faults_.Arm(fault, IntArgument(query, QStringLiteral("count"), 1));
+    } else if (name == QLatin1String("clear-faults")) {
+        faults_.Clear();
+    } else if (name == QLatin1String("expire-sessions")) {
+        sessions_.ExpireAll();
+    } else if (name == QLatin1String("status")) {
+        QJsonObject armed;
+        for (const QString& switchName : TFaultSwitches::Names()) {
+            TFault fault;
+            TFaultSwitches::FromName(switchName, fault);
+            if (const int remaining = faults_.Remaining(fault))
+                armed[switchName] = remaining;
+        }
+        reply[QStringLiteral("faults")] = armed;
+        reply[QStringLiteral("delayMs")] = faults_.DelayMs();
+        reply[QStringLiteral("sessions")] = sessions_.Count();
+    } else {
+        throw Exception(QStringLiteral("Unknown control request \"%1\".").arg(name));
+    }
+    return JsonText(reply);
+}
+
+void ArmFaultFromSpec(TFaultSwitches& faults, const QString& spec) {
+    const qsizetype eq = spec.indexOf(QLatin1Char('='));
+    const QString name = eq < 0 ? spec : spec.left(eq);
+    int count = -1;
+    if (eq >= 0) {
+        bool ok = false;
+        count = spec.mid(eq + 1).toInt(&ok);
+        if (!ok)
+            throw Exception(QStringLiteral("The count of fault \"%1\" is not a number.").arg(name));
+    }
+    TFault fault;
+    if (!TFaultSwitches::FromName(name, fault))
+        throw Exception(QStringLiteral("Unknown fault switch \"%1\"; known are: %2.")
+                            .arg(name, TFaultSwitches::Names().join(QStringLiteral(", "))));
+    faults.Arm(fault, count);
+}

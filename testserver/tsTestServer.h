@@ -1,0 +1,82 @@
+#pragma once
+
+// The core of the test server, shared by the HTTP executable and the in-process library: it
+// decodes a request, notes it in the journal, applies the scripted faults and lets the dispatcher
+// of the registered services answer it. Safe to call from several threads at once.
+
+// Dispatcher.h needs the complete TROPersistent for its argument slots.
+#include "platform/remoting/Persistent.h"
+#include "platform/remoting/Dispatcher.h"
+#include "testserver/tsFaultSwitches.h"
+#include "testserver/tsJournal.h"
+#include "testserver/tsServiceRegistry.h"
+#include "testserver/tsSessionStore.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class TROMessage;
+
+enum class TMessageFormat { Binary, Soap };
+
+// What the front end sends back for one request.
+struct TServerAnswer {
+    enum class Kind {
+        Reply,    // Body is the complete reply
+        CutShort, // Body is the complete reply, of which only the first half may be sent
+        Close,    // close the connection without a reply
+        Rejected, // the request could not be read; Body is the error text
+    };
+    Kind Action = Kind::Reply;
+    QByteArray Body;
+};
+
+struct TTestServerOptions {
+    QString DataDir;                 // the folder of the data files
+    QString EnvelopePassword;        // of the messages' encryption envelope
+    int SessionLifetimeSeconds = 1200; // idle time after which a session ends
+};
+
+class TTestServer {
+public:
+    // Raises Exception when a data file cannot be read.
+    explicit TTestServer(TTestServerOptions options);
+    ~TTestServer();
+
+    TServerAnswer Handle(const QByteArray& request, TMessageFormat format);
+
+    // A control request: "name" or "name?key=value&...". Answers a JSON text; raises Exception
+    // with the reason for an unknown or malformed request.
+    //   journal                        the requests received so far
+    //   clear-journal                  forget them
+    //   fault?name=N[&count=C][&ms=M]  arm a fault switch (count -1: until cleared, 0: off)
+    //   clear-faults                   disarm every switch
+    //   expire-sessions                end every session now
+    //   status                         armed switches and the number of live sessions
+    QByteArray Control(const QString& request);
+
+    TFaultSwitches& Faults() { return faults_; }
+    TJournal& Journal() { return journal_; }
+    TSessionStore& Sessions() { return sessions_; }
+    const TServiceRegistry& Services() const { return registry_; }
+
+private:
+    std::unique_ptr<TROMessage> NewMessage(TMessageFormat format) const;
+    // True when the request carries a session id and a fault answers it, or when it needs a live
+    // session and has none; reads the session id from the request that `message` holds.
+    bool SessionRefused(TROMessage& message, TJournalEntry& entry);
+
+    TTestServerOptions options_;
+    TFaultSwitches faults_;
+    TJournal journal_;
+    TSessionStore sessions_;
+    TServerContext context_;
+    TServiceRegistry registry_;
+    TROServerDispatcher dispatcher_;
+};
+
+// Reads the server's command-line switches that arm faults and set the delay ("--fault NAME" or
+// "--fault NAME=COUNT", "--delay-ms MS"). Raises Exception on an unknown switch name.
+void ArmFaultFromSpec(TFaultSwitches& faults, const QString& spec);

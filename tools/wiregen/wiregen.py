@@ -1,0 +1,1399 @@
+#!/usr/bin/env python3
+"""wiregen: turns a wire schema (.wire) into the C++ units of a service library.
+
+    wiregen.py --check FILE.wire [--import-dir DIR ...]
+    wiregen.py FILE.wire --out-dir DIR [--import-dir DIR ...]
+
+The schema format is described in README.md beside this file. Every error stops the run with
+"file:line: message" on standard error and exit status 1.
+"""
+
+import argparse
+import os
+import re
+import sys
+import uuid
+
+# ---------------------------------------------------------------------------------------------
+# Model
+# ---------------------------------------------------------------------------------------------
+
+# Scalar type words (matched without regard to case) and their canonical spelling.
+SCALARS = {
+    "string": "String",
+    "widestring": "WideString",
+    "integer": "Integer",
+    "int64": "Int64",
+    "double": "Double",
+    "currency": "Currency",
+    "boolean": "Boolean",
+    "datetime": "DateTime",
+    "tdatetime": "DateTime",
+    "binary": "Binary",
+}
+
+
+class WireError(Exception):
+    def __init__(self, path, line, message):
+        super().__init__(f"{path}:{line}: {message}")
+        self.path = path
+        self.line = line
+        self.message = message
+
+
+class Scalar:
+    def __init__(self, kind):
+        self.kind = kind
+        self.name = kind
+
+    def __repr__(self):
+        return self.kind
+
+
+SCALAR_TYPES = {kind: Scalar(kind) for kind in set(SCALARS.values())}
+
+
+class Decl:
+    """A named top-level declaration of a library."""
+
+    what = "declaration"
+
+    def __init__(self, lib, name, line):
+        self.lib = lib
+        self.name = name
+        self.line = line
+
+
+class Field:
+    def __init__(self, name, type_word, line):
+        self.name = name
+        self.type_word = type_word
+        self.type = None
+        self.line = line
+        self.owner = None
+
+
+class Record(Decl):
+    what = "record"
+
+    def __init__(self, lib, name, line, parent_word):
+        super().__init__(lib, name, line)
+        self.parent_word = parent_word  # None for "-"
+        self.parent = None
+        self.fields = []
+
+    def levels(self):
+        """The inheritance chain from the root record down to this one."""
+        chain = []
+        level = self
+        while level is not None:
+            chain.append(level)
+            level = level.parent
+        return list(reversed(chain))
+
+    def all_fields(self):
+        return [f for level in self.levels() for f in level.fields]
+
+    def binary_fields(self):
+        return sorted(self.all_fields(), key=lambda f: f.name.upper())
+
+
+class Array(Decl):
+    what = "array"
+
+    def __init__(self, lib, name, line, item_word, has_add):
+        super().__init__(lib, name, line)
+        self.item_word = item_word
+        self.item = None
+        self.has_add = has_add
+
+
+class ExceptionDecl(Decl):
+    what = "exception"
+
+    def __init__(self, lib, name, line, parent_word):
+        super().__init__(lib, name, line)
+        self.parent_word = parent_word  # None: the platform's EROException
+        self.parent = None
+        self.fields = []
+
+
+class Enum(Decl):
+    what = "enumeration"
+
+    def __init__(self, lib, name, line, values):
+        super().__init__(lib, name, line)
+        self.values = values
+
+
+class Param:
+    def __init__(self, name, type_word, inout, line):
+        self.name = name
+        self.type_word = type_word
+        self.type = None
+        self.inout = inout
+        self.line = line
+
+
+class Operation:
+    def __init__(self, name, line, request, reply):
+        self.name = name
+        self.line = line
+        self.request = request  # writing order
+        self.reply = reply  # reading order, Result first where present
+
+    @property
+    def result(self):
+        return self.reply[0] if self.reply and self.reply[0].name == "Result" else None
+
+    def outs(self):
+        """Reply values that are neither the result nor in-out, in reading order."""
+        return [p for p in self.reply if p.name != "Result" and not p.inout]
+
+    def method_params(self):
+        """Parameters of the C++ method: the request list (in and in-out) in writing order, then
+        the pure out values in reading order. Each entry is (param, direction)."""
+        params = [(p, "inout" if p.inout else "in") for p in self.request]
+        params += [(p, "out") for p in self.outs()]
+        return params
+
+
+class Service(Decl):
+    what = "service"
+
+    def __init__(self, lib, name, line, guid):
+        super().__init__(lib, name, line)
+        self.guid = guid or derived_guid(lib.name, name)
+        self.dataservice = None  # DataService or None
+        self.operations = []
+
+    def sorted_operations(self):
+        return sorted(self.operations, key=lambda o: o.name.upper())
+
+
+class DataService(Decl):
+    what = "data service"
+
+    def __init__(self, lib, name, line, guid):
+        super().__init__(lib, name, line)
+        self.guid = guid or derived_guid(lib.name, name)
+
+
+def derived_guid(library, interface):
+    """A stable interface GUID for a schema that names none (the wire carries interface names,
+    the GUID only keys the local proxy registry)."""
+    value = uuid.uuid5(uuid.NAMESPACE_URL, f"wire:{library}/{interface}")
+    return "{" + str(value).upper() + "}"
+
+
+class Library:
+    def __init__(self, name, path, line):
+        self.name = name
+        self.path = path
+        self.line = line
+        self.imports = []  # Library objects, direct imports in file order
+        self.records = []
+        self.arrays = []
+        self.exceptions = []
+        self.enums = []
+        self.services = []
+
+    def decls(self):
+        services = [s for s in self.services]
+        datas = [s.dataservice for s in self.services if s.dataservice]
+        return self.records + self.arrays + self.exceptions + self.enums + services + datas
+
+    def visible_libraries(self):
+        """This library and everything it imports, directly or not (each once)."""
+        seen = []
+
+        def walk(lib):
+            if lib in seen:
+                return
+            seen.append(lib)
+            for imp in lib.imports:
+                walk(imp)
+
+        walk(self)
+        return seen
+
+    def operation_count(self):
+        return sum(len(s.operations) for s in self.services)
+
+
+# ---------------------------------------------------------------------------------------------
+# Parser
+# ---------------------------------------------------------------------------------------------
+
+NAME = r"[A-Za-z_][A-Za-z0-9_]*"
+GUID = r"\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\}"
+
+RE_LIBRARY = re.compile(rf"^library\s+({NAME})$")
+RE_IMPORT = re.compile(rf"^import\s+({NAME})$")
+RE_ENUM = re.compile(rf"^enum\s+({NAME})\s*:\s*(.*)$")
+RE_RECORD = re.compile(rf"^record\s+({NAME})\s*:\s*(-|{NAME})$")
+RE_ARRAY = re.compile(rf"^array\s+({NAME})\s*:\s*({NAME})(?:\s+(add))?$")
+RE_EXCEPTION = re.compile(rf"^exception\s+({NAME})(?:\s*:\s*({NAME}))?$")
+RE_SERVICE = re.compile(rf"^service\s+({NAME})(?:\s+(\S+))?$")
+RE_DATASERVICE = re.compile(rf"^dataservice\s+({NAME})(?:\s+(\S+))?$")
+RE_FIELD = re.compile(rf"^({NAME})\s*:\s*({NAME})$")
+RE_OPERATION = re.compile(rf"^({NAME})\s*\((.*)\)\s*->\s*\((.*)\)$")
+RE_PARAM = re.compile(rf"^({NAME})\s*:\s*({NAME})(\s*\(\s*in-out\s*\))?$")
+KEYWORDS = ("library", "import", "enum", "record", "array", "exception", "service")
+
+
+class Parser:
+    """Reads one schema file into a Library (types still unresolved)."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def fail(self, line, message):
+        raise WireError(self.path, line, message)
+
+    def parse(self):
+        try:
+            with open(self.path, encoding="utf-8") as f:
+                text = f.read()
+        except OSError as e:
+            raise WireError(self.path, 0, f"cannot read the schema: {e.strerror}")
+        except UnicodeDecodeError:
+            raise WireError(self.path, 0, "the schema is not UTF-8 text")
+        lib = None
+        imports = []  # (name, line)
+        current = None  # the statement that owns member lines: Record, ExceptionDecl, Service
+        for number, raw in enumerate(text.splitlines(), start=1):
+            line = raw.split("#", 1)[0].rstrip()
+            if not line.strip():
+                continue
+            indented = line[0] in " \t"
+            body = line.strip()
+            if indented:
+                if current is None:
+                    self.fail(number, "indented line without a record, exception or service above")
+                self.parse_member(current, body, number)
+                continue
+            current = None
+            word = body.split(None, 1)[0].rstrip(":")
+            if lib is None:
+                m = RE_LIBRARY.match(body)
+                if not m:
+                    self.fail(number, "the first statement must be 'library NAME'")
+                lib = Library(m.group(1), self.path, number)
+                continue
+            if word == "library":
+                self.fail(number, "a second 'library' statement")
+            if word not in KEYWORDS:
+                self.fail(number, f"malformed line: unknown statement '{word}'")
+            if word == "import":
+                m = self.match(RE_IMPORT, body, number, "import NAME")
+                imports.append((m.group(1), number))
+            elif word == "enum":
+                m = self.match(RE_ENUM, body, number, "enum NAME: VALUE, VALUE, ...")
+                values = [v.strip() for v in m.group(2).split(",")]
+                for v in values:
+                    if not re.fullmatch(NAME, v):
+                        self.fail(number, f"malformed enumeration value '{v}'")
+                lib.enums.append(Enum(lib, m.group(1), number, values))
+            elif word == "record":
+                m = self.match(RE_RECORD, body, number, "record NAME: PARENT (or -)")
+                parent = None if m.group(2) == "-" else m.group(2)
+                current = Record(lib, m.group(1), number, parent)
+                lib.records.append(current)
+            elif word == "array":
+                m = self.match(RE_ARRAY, body, number, "array NAME: ITEMTYPE [add]")
+                lib.arrays.append(Array(lib, m.group(1), number, m.group(2), bool(m.group(3))))
+            elif word == "exception":
+                m = self.match(RE_EXCEPTION, body, number, "exception NAME [: PARENT]")
+                current = ExceptionDecl(lib, m.group(1), number, m.group(2))
+                lib.exceptions.append(current)
+            elif word == "service":
+                m = self.match(RE_SERVICE, body, number, "service NAME {GUID}")
+                current = Service(lib, m.group(1), number, self.guid(m.group(2), number))
+                lib.services.append(current)
+        if lib is None:
+            self.fail(1, "empty schema: the first statement must be 'library NAME'")
+        return lib, imports
+
+    def match(self, regex, body, number, form):
+        m = regex.match(body)
+        if not m:
+            self.fail(number, f"malformed line, expected '{form}'")
+        return m
+
+    def guid(self, text, number):
+        if text is None:
+            return None
+        if not re.fullmatch(GUID, text):
+            self.fail(number, f"malformed GUID '{text}', expected {{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}}")
+        return text.upper()
+
+    def parse_member(self, owner, body, number):
+        if isinstance(owner, (Record, ExceptionDecl)):
+            m = self.match(RE_FIELD, body, number, "NAME: TYPE")
+            field = Field(m.group(1), m.group(2), number)
+            field.owner = owner
+            owner.fields.append(field)
+            return
+        # a service member: the data-service twin or an operation
+        if body.split(None, 1)[0] == "dataservice":
+            m = self.match(RE_DATASERVICE, body, number, "dataservice NAME {GUID}")
+            if owner.dataservice is not None:
+                self.fail(number, f"service '{owner.name}' has a second dataservice")
+            owner.dataservice = DataService(owner.lib, m.group(1), number,
+                                            self.guid(m.group(2), number))
+            return
+        if body.count("->") != 1:
+            self.fail(number, "malformed operation, expected 'Name(PARAMS) -> (VALUES)'")
+        m = self.match(RE_OPERATION, body, number, "Name(PARAMS) -> (VALUES)")
+        request = self.params(m.group(2), number)
+        reply = self.params(m.group(3), number)
+        owner.operations.append(Operation(m.group(1), number, request, reply))
+
+    def params(self, text, number):
+        text = text.strip()
+        if not text:
+            return []
+        params = []
+        for part in text.split(","):
+            m = RE_PARAM.match(part.strip())
+            if not m:
+                self.fail(number, f"malformed parameter '{part.strip()}', expected 'Name: Type [(in-out)]'")
+            params.append(Param(m.group(1), m.group(2), bool(m.group(3)), number))
+        return params
+
+
+# ---------------------------------------------------------------------------------------------
+# Loading with imports, and the checker
+# ---------------------------------------------------------------------------------------------
+
+
+class Loader:
+    def __init__(self, import_dirs):
+        self.import_dirs = import_dirs
+        self.loaded = {}  # absolute path -> Library
+        self.loading = []  # absolute paths being loaded (import loop detection)
+
+    def find_import(self, name, importer):
+        for folder in [os.path.dirname(importer)] + self.import_dirs:
+            candidate = os.path.join(folder, name + ".wire")
+            if os.path.isfile(candidate):
+                return os.path.abspath(candidate)
+        return None
+
+    def load(self, path):
+        key = os.path.abspath(path)
+        if key in self.loaded:
+            return self.loaded[key]
+        self.loading.append(key)
+        lib, imports = Parser(path).parse()
+        for name, line in imports:
+            found = self.find_import(name, path)
+            if found is None:
+                raise WireError(path, line, f"import '{name}': no {name}.wire in the import folders")
+            if found in self.loading:
+                raise WireError(path, line, f"import '{name}' loops back to this schema")
+            imported = self.load(found)
+            if imported.name != name:
+                raise WireError(path, line, f"import '{name}': {found} declares library '{imported.name}'")
+            if imported in lib.imports:
+                raise WireError(path, line, f"library '{name}' imported twice")
+            lib.imports.append(imported)
+        self.loading.pop()
+        Checker(lib).check()
+        self.loaded[key] = lib
+        return lib
+
+
+class Checker:
+    """Resolves the names of one library and checks its rules; imports are already checked."""
+
+    def __init__(self, lib):
+        self.lib = lib
+        self.names = {}  # upper-cased name -> Decl, over this library and its imports
+        self.enum_values = {}  # upper-cased value -> Enum
+
+    def fail(self, line, message):
+        raise WireError(self.lib.path, line, message)
+
+    def check(self):
+        lib = self.lib
+        for other in lib.visible_libraries()[1:]:
+            for decl in other.decls():
+                self.names.setdefault(decl.name.upper(), decl)
+            for enum in other.enums:
+                for v in enum.values:
+                    self.enum_values.setdefault(v.upper(), enum)
+        self.check_names()
+        for rec in lib.records:
+            self.resolve_parent(rec, Record)
+            for f in rec.fields:
+                f.type = self.resolve(f.type_word, f.line, allow_binary=True)
+        for exc in lib.exceptions:
+            if exc.parent_word:
+                self.resolve_parent(exc, ExceptionDecl)
+            for f in exc.fields:
+                f.type = self.resolve(f.type_word, f.line, allow_binary=True)
+        for rec in lib.records:
+            self.check_ancestry(rec)
+        for exc in lib.exceptions:
+            self.check_ancestry(exc)
+        for rec in lib.records:
+            self.check_fields(rec, rec.all_fields())
+        for exc in lib.exceptions:
+            chain, level = [], exc
+            while level is not None:
+                chain = level.fields + chain
+                level = level.parent
+            self.check_fields(exc, chain)
+        for arr in lib.arrays:
+            item = self.resolve(arr.item_word, arr.line, allow_binary=False)
+            if isinstance(item, Array):
+                self.fail(arr.line, f"array '{arr.name}': an array item cannot be an array ('{item.name}')")
+            if isinstance(item, Scalar) and item.kind not in ("String", "Integer"):
+                self.fail(arr.line, f"array '{arr.name}': items are String, Integer or a record,"
+                          f" not {item.kind}")
+            if isinstance(item, Enum):
+                self.fail(arr.line, f"array '{arr.name}': items are String, Integer or a record,"
+                          f" not the enumeration '{item.name}'")
+            if arr.has_add and not isinstance(item, Record):
+                self.fail(arr.line, f"array '{arr.name}': 'add' needs a record item type")
+            arr.item = item
+        for svc in lib.services:
+            self.check_service(svc)
+
+    def check_names(self):
+        lib = self.lib
+        for decl in lib.decls():
+            key = decl.name.upper()
+            prior = self.names.get(key)
+            if prior is not None:
+                where = "" if prior.lib is lib else f" in library '{prior.lib.name}'"
+                self.fail(decl.line, f"duplicate name '{decl.name}': {prior.what} '{prior.name}'"
+                          f"{where} (line {prior.line}) differs at most in letter case")
+            self.names[key] = decl
+        for enum in lib.enums:
+            for v in enum.values:
+                prior = self.enum_values.get(v.upper())
+                if prior is not None:
+                    self.fail(enum.line, f"duplicate enumeration value '{v}' (also in '{prior.name}')")
+                self.enum_values[v.upper()] = enum
+
+    def lookup(self, word):
+        return self.names.get(word.upper())
+
+    def resolve(self, word, line, allow_binary):
+        scalar = SCALARS.get(word.lower())
+        if scalar is not None:
+            if scalar == "Binary" and not allow_binary:
+                self.fail(line, "type 'Binary' is not allowed here")
+            return SCALAR_TYPES[scalar]
+        decl = self.lookup(word)
+        if not isinstance(decl, (Record, Array, Enum)):
+            self.fail(line, f"unknown type '{word}'")
+        return decl
+
+    def resolve_parent(self, decl, kind):
+        if decl.parent_word is None:
+            return
+        parent = self.lookup(decl.parent_word)
+        if not isinstance(parent, kind):
+            self.fail(decl.line, f"unknown parent '{decl.parent_word}' of {decl.what} '{decl.name}'")
+        decl.parent = parent
+
+    def check_ancestry(self, decl):
+        seen = [decl]
+        level = decl.parent
+        while level is not None:
+            if level is decl:
+                names = " -> ".join(d.name for d in seen + [decl])
+                self.fail(decl.line, f"the ancestry of '{decl.name}' loops: {names}")
+            if level in seen:  # a loop further up: reported at its own records
+                return
+            seen.append(level)
+            level = level.parent
+
+    def check_fields(self, decl, fields):
+        seen = {}
+        for f in fields:
+            key = f.name.upper()
+            if key in seen:
+                prior = seen[key]
+                line = f.line if f.owner is decl else decl.line
+                inherited = "" if prior.owner is decl else f" inherited from '{prior.owner.name}'"
+                self.fail(line, f"duplicate field '{f.name}' in '{decl.name}': field '{prior.name}'"
+                          f"{inherited} differs at most in letter case")
+            seen[key] = f
+
+    def check_service(self, svc):
+        seen = {}
+        for op in svc.operations:
+            key = op.name.upper()
+            if key in seen:
+                self.fail(op.line, f"duplicate operation '{op.name}' in service '{svc.name}'"
+                          f" (line {seen[key].line})")
+            seen[key] = op
+            for lst, label in ((op.request, "parameter"), (op.reply, "reply value")):
+                names = {}
+                for p in lst:
+                    if p.name.upper() in names:
+                        self.fail(op.line, f"duplicate {label} '{p.name}' in operation '{op.name}'")
+                    names[p.name.upper()] = p
+                    p.type = self.resolve(p.type_word, op.line, allow_binary=True)
+            request = {p.name: p for p in op.request}
+            reply = {p.name: p for p in op.reply}
+            for p in op.request:
+                if p.name == "Result":
+                    self.fail(op.line, f"operation '{op.name}': 'Result' is a reply value, not a parameter")
+            for index, p in enumerate(op.reply):
+                if p.name == "Result":
+                    if index != 0:
+                        self.fail(op.line, f"operation '{op.name}': 'Result' must be the first reply value")
+                    if p.inout:
+                        self.fail(op.line, f"operation '{op.name}': 'Result' cannot be in-out")
+            for p in op.request + op.reply:
+                other = (reply if p in op.request else request).get(p.name)
+                if p.inout and (other is None or not other.inout):
+                    self.fail(op.line, f"operation '{op.name}': in-out value '{p.name}' is not in-out"
+                              " in both lists")
+                if other is not None and not p.inout:
+                    self.fail(op.line, f"operation '{op.name}': '{p.name}' is in both lists; mark it"
+                              " (in-out) in both")
+                if p.inout and other.type is not None and p.type is not None and other.type is not p.type:
+                    self.fail(op.line, f"operation '{op.name}': in-out value '{p.name}' has two types")
+            lowered = {p.name.upper(): p.name for p in op.request}
+            for p in op.outs():
+                if p.name.upper() in lowered:
+                    self.fail(op.line, f"operation '{op.name}': out value '{p.name}' and parameter"
+                              f" '{lowered[p.name.upper()]}' differ only in letter case")
+
+
+def load_schema(path, import_dirs):
+    return Loader([os.path.abspath(d) for d in import_dirs]).load(path)
+
+
+def summary(lib):
+    return (f"{lib.path}: library {lib.name}: {len(lib.records)} records, {len(lib.arrays)} arrays, "
+            f"{len(lib.exceptions)} exceptions, {len(lib.enums)} enums, {len(lib.services)} services, "
+            f"{lib.operation_count()} operations")
+
+
+# ---------------------------------------------------------------------------------------------
+# C++ emitters
+# ---------------------------------------------------------------------------------------------
+
+CPP_KEYWORDS = set("""alignas alignof and and_eq asm auto bitand bitor bool break case catch char
+char8_t char16_t char32_t class compl concept const consteval constexpr constinit const_cast
+continue co_await co_return co_yield decltype default delete do double dynamic_cast else enum
+explicit export extern false float for friend goto if inline int long mutable namespace new
+noexcept not not_eq nullptr operator or or_eq private protected public register reinterpret_cast
+requires return short signed sizeof static static_assert static_cast struct switch template this
+thread_local throw true try typedef typeid typename union unsigned using virtual void volatile
+wchar_t while xor xor_eq""".split())
+
+
+def ident(name):
+    """A wire name as a C++ identifier (a keyword gets a trailing underscore)."""
+    return name + "_" if name in CPP_KEYWORDS else name
+
+
+def cpp_string(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+# How each scalar kind is held in C++ and reached in a record's value slot.
+SCALAR_CPP = {
+    #  kind:       (C++ type,       slot getter, slot setter,    by const reference)
+    "String": ("QString", "StringAt", "SetStringAt", True),
+    "WideString": ("QString", "StringAt", "SetStringAt", True),
+    "Integer": ("std::int32_t", "IntegerAt", "SetIntegerAt", False),
+    "Int64": ("std::int64_t", "Int64At", "SetInt64At", False),
+    "Double": ("double", "DoubleAt", "SetDoubleAt", False),
+    "Currency": ("Currency", "Int64At", "SetInt64At", False),
+    "Boolean": ("bool", "BooleanAt", "SetBooleanAt", False),
+    "DateTime": ("TDateTime", "DoubleAt", "SetDoubleAt", False),
+}
+
+
+def type_kind(t):
+    if isinstance(t, Scalar):
+        return t.kind
+    if isinstance(t, Enum):
+        return "Enumeration"
+    return "Record" if isinstance(t, Record) else "Array"
+
+
+def is_object(t):
+    return isinstance(t, (Record, Array)) or (isinstance(t, Scalar) and t.kind == "Binary")
+
+
+def object_class(t):
+    return "TROBinaryMemoryStream" if isinstance(t, Scalar) else t.name
+
+
+def type_info(t):
+    """The TROType initializer of a value type."""
+    kind = type_kind(t)
+    if isinstance(t, (Record, Array)):
+        return f"{{TROTypeKind::{kind}, &{t.name}::ClassInfo}}"
+    if isinstance(t, Enum):
+        return f"{{TROTypeKind::Enumeration, nullptr, &{t.name}_EnumInfo}}"
+    return f"{{TROTypeKind::{kind}}}"
+
+
+def field_base(decl):
+    """Number of value slots before the fields a record declares itself."""
+    return len(decl.all_fields()) - len(decl.fields)
+
+
+def records_parents_first(records):
+    """The records of one library, each after its parent (file order otherwise)."""
+    done, out = set(), []
+
+    def visit(rec):
+        if rec in done:
+            return
+        done.add(rec)
+        if rec.parent is not None and rec.parent.lib is rec.lib:
+            visit(rec.parent)
+        out.append(rec)
+
+    for rec in records:
+        visit(rec)
+    return out
+
+
+class Writer:
+    def __init__(self):
+        self.lines = []
+
+    def __call__(self, text=""):
+        self.lines.append(text)
+
+    def text(self):
+        return "\n".join(self.lines) + "\n"
+
+
+class IntfEmitter:
+    """Writes <Library>_Intf.h and <Library>_Intf.cpp."""
+
+    def __init__(self, lib, folder, import_folders):
+        self.lib = lib
+        self.folder = folder
+        self.import_folders = import_folders  # Library -> folder of its generated units
+        self.unit = f"{lib.name}_Intf"
+
+    # --- records -------------------------------------------------------------------------------
+
+    def record_class(self, w, rec, class_name=None, base=None):
+        name = class_name or rec.name
+        base = base or (rec.parent.name if rec.parent else "TROComplexType")
+        w(f"class {name} : public {base} {{")
+        w("public:")
+        w("    static const TROClassInfo ClassInfo;")
+        w(f"    {name}() : {base}(&ClassInfo) {{}}")
+        first = field_base(rec)
+        for i, f in enumerate(rec.fields):
+            self.accessor_decl(w, f, first + i)
+        w()
+        w("protected:")
+        w(f"    explicit {name}(const TROClassInfo* info) : {base}(info) {{}}")
+        w("};")
+        w()
+
+    def accessor_decl(self, w, f, slot):
+        t = f.type
+        n = f.name
+        if isinstance(t, Enum):
+            w(f"    {t.name} Get{n}() const {{ return static_cast<{t.name}>(EnumAt({slot})); }}")
+            w(f"    void Set{n}({t.name} value) {{ SetEnumAt({slot}, value); }}")
+        elif isinstance(t, Scalar) and t.kind == "Binary":
+            w(f"    TROBinaryMemoryStream* Get{n}() {{ return static_cast<TROBinaryMemoryStream*>(ObjectAt({slot})); }}")
+            w(f"    void Set{n}(std::unique_ptr<TROBinaryMemoryStream> value) {{ SetObjectAt({slot}, std::move(value)); }}")
+        elif isinstance(t, Scalar):
+            ctype, getter, setter, by_ref = SCALAR_CPP[t.kind]
+            arg = f"const {ctype}& value" if by_ref else f"{ctype} value"
+            w(f"    {ctype} Get{n}() const {{ return {getter}({slot}); }}")
+            w(f"    void Set{n}({arg}) {{ {setter}({slot}, value); }}")
+        else:
+            w(f"    {t.name}* Get{n}();")
+            w(f"    void Set{n}(std::unique_ptr<{t.name}> value);")
+
+    def record_accessor_defs(self, w, rec, class_name=None):
+        name = class_name or rec.name
+        first = field_base(rec)
+        for i, f in enumerate(rec.fields):
+            t = f.type
+            if isinstance(t, (Record, Array)):
+                slot = first + i
+                w(f"{t.name}* {name}::Get{f.name}() {{ return static_cast<{t.name}*>(ObjectAt({slot})); }}")
+                w(f"void {name}::Set{f.name}(std::unique_ptr<{t.name}> value) {{ SetObjectAt({slot}, std::move(value)); }}")
+
+    def record_table(self, w, rec, class_name=None, wire_name=None, parent_name=None):
+        name = class_name or rec.name
+        wire = wire_name or rec.name
+        table = "nullptr"
+        if rec.fields:
+            table = f"k{name}Fields"
+            w(f"const TROFieldInfo {table}[] = {{")
+            for f in rec.fields:
+                w(f"    {{{cpp_string(f.name)}, {type_info(f.type)}}},")
+            w("};")
+        parent_name = parent_name or (rec.parent.name if rec.parent else None)
+        parent = f"&{parent_name}::ClassInfo" if parent_name else "nullptr"
+        w(f"const TROClassInfo {name}::ClassInfo{{{cpp_string(wire)}, {parent}, &TROCreate<{name}>, {table},"
+          f" {len(rec.fields)}}};")
+
+    # --- arrays --------------------------------------------------------------------------------
+
+    def array_class(self, w, arr):
+        if isinstance(arr.item, Record):
+            base = "TRORecordArray"
+        else:
+            base = "TROStringArray" if arr.item.kind == "String" else "TROIntegerArray"
+        w(f"class {arr.name} : public {base} {{")
+        w("public:")
+        w("    static const TROClassInfo ClassInfo;")
+        w(f"    {arr.name}() : {base}(&ClassInfo) {{}}")
+        if isinstance(arr.item, Record):
+            item = arr.item.name
+            w(f"    {item}* Items(int index) const {{ return static_cast<{item}*>(ItemAt(index)); }}")
+            w(f"    void SetItems(int index, std::unique_ptr<{item}> item) {{ SetItemAt(index, std::move(item)); }}")
+            w(f"    int Add(std::unique_ptr<{item}> item) {{ return AddItem(std::move(item)); }}")
+            if arr.has_add:
+                w(f"    {item}* Add() {{ return static_cast<{item}*>(AddNew()); }}")
+        w("};")
+        w()
+
+    def array_table(self, w, arr):
+        if isinstance(arr.item, Record):
+            kind, item = "TROItemKind::Record", f"&{arr.item.name}::ClassInfo"
+        else:
+            kind, item = f"TROItemKind::{arr.item.kind}", "nullptr"
+        w(f"const TROClassInfo {arr.name}::ClassInfo{{{cpp_string(arr.name)}, nullptr, &TROCreate<{arr.name}>,"
+          f" nullptr, 0, {kind}, {item}}};")
+
+
+
+    # --- exceptions ----------------------------------------------------------------------------
+
+    def exception_fields(self, exc):
+        """The plain record that holds the fields of `exc` and its ancestors, or None."""
+        cache = self.__dict__.setdefault("_exc_fields", {})
+        if exc in cache:
+            return cache[exc]
+        parent = self.exception_fields(exc.parent) if exc.parent else None
+        if exc.fields:
+            rec = Record(exc.lib, exc.name + "_Fields", exc.line, None)
+            rec.fields = exc.fields
+            rec.parent = parent
+            rec.wire_name = exc.name
+        else:
+            rec = parent
+        cache[exc] = rec
+        return rec
+
+    def exception_class(self, w, exc):
+        base = exc.parent.name if exc.parent else "EROException"
+        own = self.exception_fields(exc) if exc.fields else None
+        if own is not None:
+            parent_fields = own.parent.name if own.parent else "TROComplexType"
+            self.record_class(w, own, base=parent_fields)
+        w(f"class {exc.name} : public {base} {{")
+        w("public:")
+        w("    static const TROExceptionClassInfo ClassInfo;")
+        if own is None:
+            w(f"    using {base}::{base};")
+        else:
+            w(f"    explicit {exc.name}(QString message)")
+            w(f"        : {base}(std::move(message), &{own.name}::ClassInfo) {{}}")
+        w(f"    QString ClassName() const override {{ return QStringLiteral({cpp_string(exc.name)}); }}")
+        w("    [[noreturn]] void Raise() const override { throw *this; }")
+        w(f"    std::unique_ptr<EROException> Clone() const override {{ return std::make_unique<{exc.name}>(*this); }}")
+        if own is not None:
+            w(f"    // The exception's own fields (and those of its ancestors).")
+            w(f"    {own.name}* FieldValues() const {{ return static_cast<{own.name}*>(Fields()); }}")
+            w()
+            w("protected:")
+            w(f"    {exc.name}(QString message, const TROClassInfo* fieldsInfo)")
+            w(f"        : {base}(std::move(message), fieldsInfo) {{}}")
+        w("};")
+        w()
+
+    # --- services ------------------------------------------------------------------------------
+
+    def param_decl(self, p, direction):
+        t = p.type
+        name = ident(p.name)
+        if is_object(t):
+            cls = object_class(t)
+            return (f"const {cls}* {name}" if direction == "in" else f"std::unique_ptr<{cls}>& {name}")
+        ctype = t.name if isinstance(t, Enum) else SCALAR_CPP[t.kind][0]
+        if direction == "in":
+            by_ref = isinstance(t, Scalar) and SCALAR_CPP[t.kind][3]
+            return f"const {ctype}& {name}" if by_ref else f"{ctype} {name}"
+        return f"{ctype}& {name}"
+
+    def result_type(self, op):
+        r = op.result
+        if r is None:
+            return "void"
+        if is_object(r.type):
+            return f"std::unique_ptr<{object_class(r.type)}>"
+        return r.type.name if isinstance(r.type, Enum) else SCALAR_CPP[r.type.kind][0]
+
+    def signature(self, op, qualifier=""):
+        params = ", ".join(self.param_decl(p, d) for p, d in op.method_params())
+        return f"{self.result_type(op)} {qualifier}{ident(op.name)}({params})"
+
+    def interface_class(self, w, svc):
+        w(f"// The operations of \"{svc.name}\", in the interface's (case-insensitive) name order.")
+        w(f"class I{svc.name} {{")
+        w("public:")
+        w(f"    static constexpr const char* InterfaceId = {cpp_string(svc.guid)};")
+        w(f"    virtual ~I{svc.name}() = default;")
+        for op in svc.sorted_operations():
+            w(f"    virtual {self.signature(op)} = 0;")
+        w("};")
+        w()
+
+    def proxy_classes(self, w, svc):
+        proxy = f"T{svc.name}_Proxy"
+        w(f"class {proxy} : public TROProxy, public I{svc.name} {{")
+        w("public:")
+        w(f"    {proxy}(std::shared_ptr<TROMessage> message, std::shared_ptr<TROTransportChannel> channel);")
+        w("    QString GetInterfaceName() const override;")
+        for op in svc.sorted_operations():
+            w(f"    {self.signature(op)} override;")
+        w("};")
+        w()
+        w(f"class Co{svc.name} {{")
+        w("public:")
+        w(f"    Co{svc.name}() = delete;")
+        w(f"    static std::shared_ptr<I{svc.name}> Create(std::shared_ptr<TROMessage> message,")
+        w(f"                                               std::shared_ptr<TROTransportChannel> channel);")
+        w("};")
+        w()
+        if svc.dataservice:
+            twin = f"T{svc.dataservice.name}_Proxy"
+            w(f"// The remote-data service of the library; only its interface name is its own.")
+            w(f"class {twin} : public TROProxy {{")
+            w("public:")
+            w(f"    {twin}(std::shared_ptr<TROMessage> message, std::shared_ptr<TROTransportChannel> channel);")
+            w("    QString GetInterfaceName() const override;")
+            w("};")
+            w()
+
+    def service_tables(self, w, svc, number):
+        """The operation tables of one service (in interface order); Arg indices follow the
+        method's parameters, the result last."""
+        ops = svc.sorted_operations()
+        for k, op in enumerate(ops):
+            args = {id(p): i for i, (p, _) in enumerate(op.method_params())}
+            result_arg = len(op.method_params())
+            by_name = {p.name: args[id(p)] for p in op.request}
+            for lst, label in ((op.request, "Request"), (op.reply, "Reply")):
+                if not lst:
+                    continue
+                w(f"const TROValueInfo kS{number}Op{k}{label}[] = {{")
+                for p in lst:
+                    if p.name == "Result" and label == "Reply":
+                        arg = result_arg
+                    elif p.inout and label == "Reply":
+                        arg = by_name[p.name]
+                    else:
+                        arg = args[id(p)]
+                    w(f"    {{{cpp_string(p.name)}, {type_info(p.type)}, {arg}}},")
+                w("};")
+
+    def service_globals(self, w, svc, number):
+        ops = svc.sorted_operations()
+        w(f"const TROInterfaceInfo {svc.name}_Interface{{{cpp_string(self.lib.name)}, {cpp_string(svc.name)},"
+          f" {cpp_string(svc.guid)}}};")
+        w(f"const TROOperationInfo {svc.name}_Operations[{svc.name}_OperationCount] = {{")
+        for k, op in enumerate(ops):
+            req = f"kS{number}Op{k}Request, {len(op.request)}" if op.request else "nullptr, 0"
+            rep = f"kS{number}Op{k}Reply, {len(op.reply)}" if op.reply else "nullptr, 0"
+            w(f"    {{{cpp_string(op.name)}, {req}, {rep}}},")
+        w("};")
+        if svc.dataservice:
+            ds = svc.dataservice
+            w(f"const TROInterfaceInfo {ds.name}_Interface{{{cpp_string(self.lib.name)}, {cpp_string(ds.name)},"
+              f" {cpp_string(ds.guid)}}};")
+        w()
+
+    def proxy_defs(self, w, svc):
+        proxy = f"T{svc.name}_Proxy"
+        w(f"{proxy}::{proxy}(std::shared_ptr<TROMessage> message, std::shared_ptr<TROTransportChannel> channel)")
+        w(f"    : TROProxy({svc.name}_Interface, std::move(message), std::move(channel)) {{}}")
+        w(f"QString {proxy}::GetInterfaceName() const {{ return QStringLiteral({cpp_string(svc.name)}); }}")
+        w()
+        for k, op in enumerate(svc.sorted_operations()):
+            w(f"{self.signature(op, proxy + '::')} {{")
+            args = []
+            after = []
+            for i, (p, d) in enumerate(op.method_params()):
+                name = ident(p.name)
+                if isinstance(p.type, Enum):
+                    w(f"    int arg{i}_ = {'0' if d == 'out' else name};")
+                    args.append(f"arg{i}_")
+                    if d != "in":
+                        after.append(f"    {name} = static_cast<{p.type.name}>(arg{i}_);")
+                else:
+                    args.append(name)
+            if op.result is not None:
+                r = op.result.type
+                if is_object(r):
+                    w(f"    std::unique_ptr<{object_class(r)}> Result;")
+                    args.append("Result")
+                elif isinstance(r, Enum):
+                    w("    int Result = 0;")
+                    args.append("Result")
+                else:
+                    ctype = SCALAR_CPP[r.kind][0]
+                    w(f"    {ctype} Result{{}};")
+                    args.append("Result")
+            arglist = ", ".join(f"TROArg({a})" for a in args)
+            w(f"    Call({svc.name}_Operations[{k}], {{{arglist}}});")
+            for line in after:
+                w(line)
+            if op.result is not None:
+                if isinstance(op.result.type, Enum):
+                    w(f"    return static_cast<{op.result.type.name}>(Result);")
+                else:
+                    w("    return Result;")
+            w("}")
+        w()
+        w(f"std::shared_ptr<I{svc.name}> Co{svc.name}::Create(std::shared_ptr<TROMessage> message,")
+        w(f"                                                   std::shared_ptr<TROTransportChannel> channel) {{")
+        w(f"    return std::make_shared<{proxy}>(std::move(message), std::move(channel));")
+        w("}")
+        w()
+        if svc.dataservice:
+            ds = svc.dataservice
+            twin = f"T{ds.name}_Proxy"
+            w(f"{twin}::{twin}(std::shared_ptr<TROMessage> message, std::shared_ptr<TROTransportChannel> channel)")
+            w(f"    : TROProxy({ds.name}_Interface, std::move(message), std::move(channel)) {{}}")
+            w(f"QString {twin}::GetInterfaceName() const {{ return QStringLiteral({cpp_string(ds.name)}); }}")
+            w()
+
+    # --- units ---------------------------------------------------------------------------------
+
+    def header(self):
+        lib = self.lib
+        w = Writer()
+        w(f"// Generated by tools/wiregen from {self.folder}/{os.path.basename(lib.path)}; do not edit.")
+        w("#pragma once")
+        w()
+        w('#include "platform/base/DateTime.h"')
+        w('#include "platform/remoting/Array.h"')
+        w('#include "platform/remoting/ComplexType.h"')
+        w('#include "platform/remoting/Exceptions.h"')
+        if lib.services:
+            w('#include "platform/remoting/Proxy.h"')
+        for imp in lib.imports:
+            w(f'#include "{self.import_folders[imp]}/{imp.name}_Intf.h"')
+        w()
+        w("#include <memory>")
+        w()
+        if lib.services:
+            w("class TROMessage;")
+            w("class TROTransportChannel;")
+        for decl in lib.records + lib.arrays:
+            w(f"class {decl.name};")
+        w()
+        for enum in lib.enums:
+            values = ", ".join(ident(v) for v in enum.values)
+            w(f"enum {enum.name} : std::uint8_t {{ {values} }};")
+            w(f"extern const TROEnumInfo {enum.name}_EnumInfo;")
+        if lib.enums:
+            w()
+        for rec in records_parents_first(lib.records):
+            self.record_class(w, rec)
+        for arr in lib.arrays:
+            self.array_class(w, arr)
+        for exc in self.exceptions_parents_first():
+            self.exception_class(w, exc)
+        for svc in lib.services:
+            ops = len(svc.operations)
+            w(f"extern const TROInterfaceInfo {svc.name}_Interface;")
+            w(f"constexpr int {svc.name}_OperationCount = {ops};")
+            w(f"// The operation tables, in interface order (shared by the proxy and the invoker).")
+            w(f"extern const TROOperationInfo {svc.name}_Operations[{svc.name}_OperationCount];")
+            if svc.dataservice:
+                w(f"extern const TROInterfaceInfo {svc.dataservice.name}_Interface;")
+            w()
+            self.interface_class(w, svc)
+            self.proxy_classes(w, svc)
+        w(f"// Registers the library's classes, exceptions, enumerations and proxies; runs once, however")
+        w(f"// often it is called (the library registers itself at start-up). Finalization undoes it at")
+        w(f"// the last matching call.")
+        w(f"void {self.unit}_Initialization();")
+        w(f"void {self.unit}_Finalization();")
+        w("// What the initialization registers besides the proxies, in its order; each list ends with")
+        w("// a null entry.")
+        w(f"extern const TROClassInfo* const {self.unit}_Classes[];")
+        w(f"extern const TROExceptionClassInfo* const {self.unit}_Exceptions[];")
+        w(f"extern const TROEnumInfo* const {self.unit}_Enums[];")
+        return w.text()
+
+    def exceptions_parents_first(self):
+        done, out = set(), []
+
+        def visit(exc):
+            if exc in done:
+                return
+            done.add(exc)
+            if exc.parent is not None and exc.parent.lib is exc.lib:
+                visit(exc.parent)
+            out.append(exc)
+
+        for exc in self.lib.exceptions:
+            visit(exc)
+        return out
+
+    def source(self):
+        lib = self.lib
+        w = Writer()
+        w(f"// Generated by tools/wiregen from {self.folder}/{os.path.basename(lib.path)}; do not edit.")
+        w(f'#include "{self.folder}/{self.unit}.h"')
+        w()
+        if lib.services:
+            w('#include "platform/remoting/Channel.h"')
+            w('#include "platform/remoting/Message.h"')
+        w('#include "platform/remoting/Registry.h"')
+        w()
+        w("namespace {")
+        for enum in lib.enums:
+            values = ", ".join(cpp_string(v) for v in enum.values)
+            w(f"const char* const k{enum.name}Values[] = {{{values}}};")
+        w("} // namespace")
+        w()
+        for enum in lib.enums:
+            w(f"const TROEnumInfo {enum.name}_EnumInfo{{{cpp_string(enum.name)}, k{enum.name}Values,"
+              f" {len(enum.values)}}};")
+        if lib.enums:
+            w()
+        w("namespace {")
+        for rec in lib.records:
+            if rec.fields:
+                w(f"const TROFieldInfo k{rec.name}Fields[] = {{")
+                for f in rec.fields:
+                    w(f"    {{{cpp_string(f.name)}, {type_info(f.type)}}},")
+                w("};")
+        exc_records = [self.exception_fields(e) for e in self.exceptions_parents_first() if e.fields]
+        for rec in exc_records:
+            w(f"const TROFieldInfo k{rec.name}Fields[] = {{")
+            for f in rec.fields:
+                w(f"    {{{cpp_string(f.name)}, {type_info(f.type)}}},")
+            w("};")
+        w("} // namespace")
+        w()
+        for rec in lib.records + exc_records:
+            wire = getattr(rec, "wire_name", rec.name)
+            table = f"k{rec.name}Fields" if rec.fields else "nullptr"
+            parent = f"&{rec.parent.name}::ClassInfo" if rec.parent else "nullptr"
+            w(f"const TROClassInfo {rec.name}::ClassInfo{{{cpp_string(wire)}, {parent}, &TROCreate<{rec.name}>,"
+              f" {table}, {len(rec.fields)}}};")
+        for arr in lib.arrays:
+            self.array_table(w, arr)
+        for exc in lib.exceptions:
+            w(f"const TROExceptionClassInfo {exc.name}::ClassInfo{{{cpp_string(exc.name)},"
+              f" &TROCreateException<{exc.name}>}};")
+        w()
+        for rec in lib.records + exc_records:
+            self.record_accessor_defs(w, rec)
+        w()
+        if lib.services:
+            w("namespace {")
+            for number, svc in enumerate(lib.services):
+                self.service_tables(w, svc, number)
+            w("} // namespace")
+            w()
+            for number, svc in enumerate(lib.services):
+                self.service_globals(w, svc, number)
+            for svc in lib.services:
+                self.proxy_defs(w, svc)
+        self.registration(w)
+        return w.text()
+
+    def registration(self, w):
+        lib = self.lib
+        classes = [d.name for d in lib.records + lib.arrays]
+        w("// Registration order: records, arrays (each in declaration order), exceptions,")
+        w("// enumerations, proxies.")
+        w(f"const TROClassInfo* const {self.unit}_Classes[] = {{")
+        for name in classes:
+            w(f"    &{name}::ClassInfo,")
+        w("    nullptr};")
+        w(f"const TROExceptionClassInfo* const {self.unit}_Exceptions[] = {{")
+        for exc in lib.exceptions:
+            w(f"    &{exc.name}::ClassInfo,")
+        w("    nullptr};")
+        w(f"const TROEnumInfo* const {self.unit}_Enums[] = {{")
+        for enum in lib.enums:
+            w(f"    &{enum.name}_EnumInfo,")
+        w("    nullptr};")
+        w()
+        w("namespace {")
+        w("struct ProxyClass {")
+        w("    const char* InterfaceId;")
+        w("    TROProxyFactory Create;")
+        w("};")
+        w("const ProxyClass kProxies[] = {")
+        for svc in lib.services:
+            w(f"    {{{cpp_string(svc.guid)}, [](std::shared_ptr<TROMessage> m, std::shared_ptr<TROTransportChannel> c)")
+            w(f"         -> std::shared_ptr<TROProxy> {{ return std::make_shared<T{svc.name}_Proxy>(std::move(m), std::move(c)); }}}},")
+            if svc.dataservice:
+                ds = svc.dataservice
+                w(f"    {{{cpp_string(ds.guid)}, [](std::shared_ptr<TROMessage> m, std::shared_ptr<TROTransportChannel> c)")
+                w(f"         -> std::shared_ptr<TROProxy> {{ return std::make_shared<T{ds.name}_Proxy>(std::move(m), std::move(c)); }}}},")
+        w("    {nullptr, nullptr}};")
+        w("int startCount = 0;")
+        w("} // namespace")
+        w()
+        w(f"void {self.unit}_Initialization() {{")
+        w("    if (startCount++ > 0)")
+        w("        return;")
+        for imp in lib.imports:
+            w(f"    {imp.name}_Intf_Initialization();")
+        w(f"    for (const TROClassInfo* const* c = {self.unit}_Classes; *c; ++c)")
+        w("        RegisterROClass(**c);")
+        w(f"    for (const TROExceptionClassInfo* const* e = {self.unit}_Exceptions; *e; ++e)")
+        w("        RegisterExceptionClass(**e);")
+        w(f"    for (const TROEnumInfo* const* e = {self.unit}_Enums; *e; ++e) {{")
+        w("        RegisterROEnum(**e);")
+        w("        for (int i = 0; i < (*e)->Count; ++i)")
+        w("            AddROEnumMapping((*e)->Name, (*e)->Values[i], (*e)->Values[i]);")
+        w("    }")
+        w("    for (const ProxyClass* p = kProxies; p->InterfaceId; ++p)")
+        w("        RegisterProxyClass(p->InterfaceId, p->Create);")
+        w("}")
+        w()
+        w(f"void {self.unit}_Finalization() {{")
+        w("    if (startCount == 0 || --startCount > 0)")
+        w("        return;")
+        w(f"    for (const TROClassInfo* const* c = {self.unit}_Classes; *c; ++c)")
+        w("        UnregisterROClass(**c);")
+        w(f"    for (const TROExceptionClassInfo* const* e = {self.unit}_Exceptions; *e; ++e)")
+        w("        UnregisterExceptionClass(**e);")
+        w(f"    for (const TROEnumInfo* const* e = {self.unit}_Enums; *e; ++e) {{")
+        w("        RemoveROEnumMappings((*e)->Name);")
+        w("        UnregisterROEnum(**e);")
+        w("    }")
+        w("    for (const ProxyClass* p = kProxies; p->InterfaceId; ++p)")
+        w("        UnregisterProxyClass(p->InterfaceId);")
+        for imp in reversed(lib.imports):
+            w(f"    {imp.name}_Intf_Finalization();")
+        w("}")
+        w()
+        w("namespace {")
+        w("// Start-up and shut-down of the library, as the units that use it expect.")
+        w("struct AutoRegistration {")
+        w(f"    AutoRegistration() {{ {self.unit}_Initialization(); }}")
+        w(f"    ~AutoRegistration() {{ {self.unit}_Finalization(); }}")
+        w("} autoRegistration;")
+        w("} // namespace")
+
+
+
+ARGS_ACCESS = {
+    "String": ("String", "SetString"),
+    "WideString": ("String", "SetString"),
+    "Integer": ("Integer", "SetInteger"),
+    "Int64": ("Int64", "SetInt64"),
+    "Currency": ("Int64", "SetInt64"),
+    "Double": ("Double", "SetDouble"),
+    "DateTime": ("Double", "SetDouble"),
+    "Boolean": ("Boolean", "SetBoolean"),
+}
+
+
+class InvkEmitter:
+    """Writes <Library>_Invk.h and <Library>_Invk.cpp: the server-side dispatch."""
+
+    def __init__(self, intf):
+        self.intf = intf
+        self.lib = intf.lib
+        self.unit = f"{self.lib.name}_Invk"
+
+    def header(self):
+        lib = self.lib
+        w = Writer()
+        w(f"// Generated by tools/wiregen from {self.intf.folder}/{os.path.basename(lib.path)}; do not edit.")
+        w("#pragma once")
+        w()
+        w(f'#include "{self.intf.folder}/{self.intf.unit}.h"')
+        w()
+        w("#include <memory>")
+        w()
+        w("class TROServerDispatcher;")
+        w()
+        for svc in lib.services:
+            w(f"// The server's implementation of \"{svc.name}\" derives from this class and overrides the")
+            w("// operations it serves; the others answer the not-implemented error.")
+            w(f"class T{svc.name}_Handler : public I{svc.name} {{")
+            w("public:")
+            for op in svc.sorted_operations():
+                w(f"    {self.intf.signature(op)} override;")
+            w("};")
+            w()
+            w(f"// Registers every operation of \"{svc.name}\" with a dispatcher: each reads its request,")
+            w("// calls the handler and writes the reply (or the exception the handler raised).")
+            w(f"class T{svc.name}_Invoker {{")
+            w("public:")
+            w(f"    T{svc.name}_Invoker() = delete;")
+            w(f"    static void Register(TROServerDispatcher& dispatcher, std::shared_ptr<I{svc.name}> handler);")
+            w("};")
+            w()
+        return w.text()
+
+    def unnamed_signature(self, op, qualifier):
+        params = []
+        for p, d in op.method_params():
+            decl = self.intf.param_decl(p, d)
+            params.append(decl[: decl.rindex(" ")])
+        return f"{self.intf.result_type(op)} {qualifier}{ident(op.name)}({', '.join(params)})"
+
+    def source(self):
+        lib = self.lib
+        w = Writer()
+        w(f"// Generated by tools/wiregen from {self.intf.folder}/{os.path.basename(lib.path)}; do not edit.")
+        w(f'#include "{self.intf.folder}/{self.unit}.h"')
+        w()
+        w('#include "platform/remoting/Dispatcher.h"')
+        w()
+        if not lib.services:
+            w("// The library declares no service.")
+            return w.text()
+        w("namespace {")
+        w("[[noreturn]] void NotImplemented(const char* interfaceName, const char* operation) {")
+        w('    throw EROException(QStringLiteral("Operation \\"%1\\" of interface \\"%2\\" is not implemented.")')
+        w("                           .arg(QLatin1String(operation), QLatin1String(interfaceName)));")
+        w("}")
+        w()
+        w("// Takes the object a request carried out of its argument slot.")
+        w("template <class T> std::unique_ptr<T> Take(TROCallArgs& args, int index) {")
+        w("    return std::unique_ptr<T>(static_cast<T*>(args.TakeObject(index).release()));")
+        w("}")
+        w("} // namespace")
+        w()
+        for svc in lib.services:
+            handler = f"T{svc.name}_Handler"
+            for op in svc.sorted_operations():
+                w(f"{self.unnamed_signature(op, handler + '::')} {{ NotImplemented({cpp_string(svc.name)},"
+                  f" {cpp_string(op.name)}); }}")
+            w()
+            w(f"void T{svc.name}_Invoker::Register(TROServerDispatcher& dispatcher, std::shared_ptr<I{svc.name}> handler) {{")
+            for k, op in enumerate(svc.sorted_operations()):
+                w(f"    dispatcher.Register({svc.name}_Interface, {svc.name}_Operations[{k}], [handler](TROCallArgs& a) {{")
+                self.handler_body(w, op)
+                w("    });")
+            w("}")
+            w()
+        return w.text()
+
+    def handler_body(self, w, op):
+        call_args, after = [], []
+        for i, (p, d) in enumerate(op.method_params()):
+            t = p.type
+            if is_object(t):
+                cls = object_class(t)
+                if d == "in":
+                    call_args.append(f"static_cast<const {cls}*>(a.Object({i}))")
+                else:
+                    w(f"        auto v{i} = Take<{cls}>(a, {i});")
+                    call_args.append(f"v{i}")
+                    after.append(f"        a.SetObject({i}, std::move(v{i}));")
+                continue
+            if isinstance(t, Enum):
+                get, ctype = f"static_cast<{t.name}>(a.Enum({i}))", t.name
+                setter = "SetEnum"
+            else:
+                getter, setter = ARGS_ACCESS[t.kind]
+                get, ctype = f"a.{getter}({i})", SCALAR_CPP[t.kind][0]
+            if d == "in":
+                call_args.append(get)
+            else:
+                w(f"        {ctype} v{i} = {get};")
+                call_args.append(f"v{i}")
+                after.append(f"        a.{setter}({i}, v{i});")
+        call = f"handler->{ident(op.name)}({', '.join(call_args)})"
+        r = op.result
+        if r is None:
+            w(f"        {call};")
+        else:
+            index = len(op.method_params())
+            if is_object(r.type):
+                setter = "SetObject"
+            elif isinstance(r.type, Enum):
+                setter = "SetEnum"
+            else:
+                setter = ARGS_ACCESS[r.type.kind][1]
+            w(f"        a.{setter}({index}, {call});")
+        for line in after:
+            w(line)
+
+
+def write_if_changed(path, text):
+    """Writes `text` unless the file already holds it (keeps dependants from rebuilding)."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            if f.read() == text:
+                os.utime(path)
+                return
+    except OSError:
+        pass
+    tmp = path + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as f:
+        f.write(text)
+    os.replace(tmp, path)
+
+
+def unit_folder(lib, source_root):
+    folder = os.path.relpath(os.path.dirname(os.path.abspath(lib.path)), source_root)
+    return folder.replace(os.sep, "/")
+
+
+def emit_library(lib, out_dir, source_root):
+    folders = {imp: unit_folder(imp, source_root) for imp in lib.visible_libraries()}
+    intf = IntfEmitter(lib, folders[lib], folders)
+    invk = InvkEmitter(intf)
+    os.makedirs(out_dir, exist_ok=True)
+    write_if_changed(os.path.join(out_dir, intf.unit + ".h"), intf.header())
+    write_if_changed(os.path.join(out_dir, intf.unit + ".cpp"), intf.source())
+    write_if_changed(os.path.join(out_dir, invk.unit + ".h"), invk.header())
+    write_if_changed(os.path.join(out_dir, invk.unit + ".cpp"), invk.source())
+
+
+# ---------------------------------------------------------------------------------------------
+# Command line
+# ---------------------------------------------------------------------------------------------
+
+
+def main(argv):
+    ap = argparse.ArgumentParser(description="Wire schema to C++ generator")
+    ap.add_argument("schema")
+    ap.add_argument("--check", action="store_true", help="parse and check only, print a summary")
+    ap.add_argument("--import-dir", action="append", default=[], metavar="DIR",
+                    help="folder searched for imported schemas (repeatable)")
+    ap.add_argument("--out-dir", metavar="DIR", help="folder that receives the generated units")
+    ap.add_argument("--source-root", metavar="DIR", default=".",
+                    help="the repository root: generated includes are relative to it")
+    args = ap.parse_args(argv)
+    try:
+        lib = load_schema(args.schema, args.import_dir)
+    except WireError as e:
+        print(str(e), file=sys.stderr)
+        return 1
+    if args.check:
+        print(summary(lib))
+        return 0
+    if not args.out_dir:
+        ap.error("--out-dir is needed unless --check is given")
+    emit_library(lib, args.out_dir, os.path.abspath(args.source_root))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
