@@ -1,0 +1,71 @@
+#pragma once
+
+// Helpers of the user-service wire tests: records filled with distinct values in every field,
+// a deep comparison that names every difference, a round trip of one value through a real
+// message, the expected field orders of tests/services/users/field_orders.txt and the record
+// declarations of services/users/ovUsers.wire, both read at test time.
+
+#include "platform/remoting/Array.h"
+#include "platform/remoting/Message.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+enum class MessageKind { Binary, Soap };
+
+std::unique_ptr<TROMessage> NewMessage(MessageKind kind);
+const char* MessageKindName(MessageKind kind);
+
+// Sets every field of `record` (nested records and arrays included, down to `depth` levels) to a
+// value that is not the empty value of its kind and that differs between seeds. Booleans are
+// true for odd seeds and false for even ones, so two records of different parity differ in every
+// field.
+void FillRecord(TROComplexType& record, int seed, int depth = 3);
+// Fills an array with two items (records filled as above).
+void FillArray(TROArray& array, int seed, int depth = 3);
+
+// The differences between `a` and `b` ("Path: a-value != b-value"); empty when the two have the
+// same classes and values everywhere. Nested objects that are the very same instance count as a
+// difference: copies must never share them.
+QStringList Differences(const TROPersistent* a, const TROPersistent* b,
+                        const QString& path = QStringLiteral("value"));
+
+// Writes `value` as the only value of a request in a message of `kind`, reads the bytes back
+// with a second message and returns the object read.
+std::unique_ptr<TROPersistent> RoundTrip(MessageKind kind, const TROClassInfo& declared,
+                                         const TROComplexType* value);
+
+// One record of field_orders.txt: the binary list, and the strict list with "class X" entries
+// where the record announces a level.
+struct ExpectedOrder {
+    QString Record;
+    QStringList Binary;
+    QStringList Strict;
+};
+inline void PrintTo(const ExpectedOrder& order, std::ostream* os) {
+    *os << order.Record.toStdString();
+}
+std::vector<ExpectedOrder> ReadFieldOrders();
+
+// The records of ovUsers.wire in file order, with their parents ("-" for the record base) and
+// their own fields; and the arrays in file order.
+struct SchemaRecord {
+    QString Name;
+    QString Parent;
+    QStringList Fields;
+};
+struct UserSchema {
+    std::vector<SchemaRecord> Records;
+    QStringList Arrays;
+    QStringList Exceptions;
+};
+const UserSchema& ReadUserSchema();
+
+// The class table registered under `name` (the test fails when there is none).
+const TROClassInfo& ClassNamed(const QString& name);
+std::unique_ptr<TROComplexType> NewRecord(const QString& className);
