@@ -4,8 +4,6 @@
 
 #include "tests/services/users/UserWireSupport.h"
 
-#include "platform/remoting/Channel.h"
-#include "platform/remoting/Dispatcher.h"
 #include "services/users/ovUsers_Intf.h"
 #include "services/users/ovUsers_Invk.h"
 
@@ -127,29 +125,12 @@ public:
     std::unique_ptr<ovLoginResult19> reply; // the next reply, when not the canned one
 };
 
-class LoopbackChannel : public TROTransportChannel {
-public:
-    LoopbackChannel(MessageKind kind, std::shared_ptr<IovUserServices> handler)
-        : server_(NewMessage(kind)) {
-        TovUserServices_Invoker::Register(dispatcher_, std::move(handler));
-    }
-
-protected:
-    QByteArray IntDispatch(const QByteArray& request, const QString&) override {
-        return dispatcher_.Dispatch(*server_, request);
-    }
-
-private:
-    TROServerDispatcher dispatcher_;
-    std::unique_ptr<TROMessage> server_;
-};
-
 class LoginReply : public ::testing::TestWithParam<MessageKind> {
 protected:
     std::shared_ptr<LoginHandler> handler = std::make_shared<LoginHandler>();
     std::shared_ptr<TROMessage> message = NewMessage(GetParam());
-    std::shared_ptr<IovUserServices> service =
-        CoovUserServices::Create(message, std::make_shared<LoopbackChannel>(GetParam(), handler));
+    std::shared_ptr<IovUserServices> service = CoovUserServices::Create(
+        message, std::make_shared<UserServiceLoopback>(GetParam(), handler));
 
     static std::unique_ptr<ovLoginInfo5> Request() {
         auto request = std::make_unique<ovLoginInfo5>();
@@ -256,7 +237,7 @@ TEST_P(RefusedLoginReply, FailsWithTheReadersMessage) {
     GetParam().Reply.Tamper(*handler->reply);
     auto message = NewMessage(GetParam().Kind);
     std::shared_ptr<IovUserServices> service = CoovUserServices::Create(
-        std::move(message), std::make_shared<LoopbackChannel>(GetParam().Kind, handler));
+        std::move(message), std::make_shared<UserServiceLoopback>(GetParam().Kind, handler));
     auto request = std::make_unique<ovLoginInfo5>();
     std::unique_ptr<ovLoginResult19> result;
     try {

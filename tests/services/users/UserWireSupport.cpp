@@ -3,6 +3,7 @@
 #include "platform/remoting/BinMessage.h"
 #include "platform/remoting/Registry.h"
 #include "platform/remoting/SOAPMessage.h"
+#include "services/users/ovUsers_Invk.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -289,4 +290,13 @@ const TROClassInfo& ClassNamed(const QString& name) {
 
 std::unique_ptr<TROComplexType> NewRecord(const QString& className) {
     return ClassNamed(className).Create();
+}
+
+UserServiceLoopback::UserServiceLoopback(MessageKind kind, std::shared_ptr<IovUserServices> handler)
+    : server_(NewMessage(kind)) {
+    TovUserServices_Invoker::Register(dispatcher_, std::move(handler));
+}
+
+QByteArray UserServiceLoopback::IntDispatch(const QByteArray& request, const QString&) {
+    return dispatcher_.Dispatch(*server_, request);
 }

@@ -6,6 +6,8 @@
 // declarations of services/users/ovUsers.wire, both read at test time.
 
 #include "platform/remoting/Array.h"
+#include "platform/remoting/Channel.h"
+#include "platform/remoting/Dispatcher.h"
 #include "platform/remoting/Message.h"
 
 #include <QString>
@@ -17,6 +19,8 @@
 #include <vector>
 
 enum class MessageKind { Binary, Soap };
+
+class IovUserServices;
 
 std::unique_ptr<TROMessage> NewMessage(MessageKind kind);
 const char* MessageKindName(MessageKind kind);
@@ -69,3 +73,17 @@ const UserSchema& ReadUserSchema();
 // The class table registered under `name` (the test fails when there is none).
 const TROClassInfo& ClassNamed(const QString& name);
 std::unique_ptr<TROComplexType> NewRecord(const QString& className);
+
+// A channel that hands the request bytes straight to the generated invoker of the user service
+// over `handler`, and returns the reply bytes it writes.
+class UserServiceLoopback : public TROTransportChannel {
+public:
+    UserServiceLoopback(MessageKind kind, std::shared_ptr<IovUserServices> handler);
+
+protected:
+    QByteArray IntDispatch(const QByteArray& request, const QString& contentType) override;
+
+private:
+    TROServerDispatcher dispatcher_;
+    std::unique_ptr<TROMessage> server_;
+};
