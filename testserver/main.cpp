@@ -1,9 +1,11 @@
 // selfix-testserver: the local content server for tests and the demo, on 127.0.0.1 only.
 //
 //   selfix-testserver [--port N] [--data DIR] [--session-lifetime SECONDS]
-//                     [--fault NAME[=COUNT]]... [--delay-ms MS]
+//                     [--fault NAME[=COUNT]]... [--delay-ms MS] [--exit-on-stdin-eof]
 //
-// Prints the port it listens on as one line, then serves until it is terminated.
+// Prints the port it listens on as one line, then serves until it is terminated (or, with
+// --exit-on-stdin-eof, until its standard input ends: a test harness holds the other end of that
+// pipe, so the server goes away with the test program however that ends).
 
 #include "platform/base/Exception.h"
 #include "platform/base/SiteSettings.h"
@@ -15,6 +17,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -26,10 +30,11 @@ void StopOnSignal(int) {
 }
 
 int Usage(const QString& error) {
-    std::fprintf(stderr, "selfix-testserver: %s\n"
-                         "usage: selfix-testserver [--port N] [--data DIR] [--session-lifetime SECONDS]\n"
-                         "                         [--fault NAME[=COUNT]]... [--delay-ms MS]\n"
-                         "fault switches: %s\n",
+    std::fprintf(stderr,
+                 "selfix-testserver: %s\n"
+                 "usage: selfix-testserver [--port N] [--data DIR] [--session-lifetime SECONDS]\n"
+                 "                         [--fault NAME[=COUNT]]... [--delay-ms MS]\n"
+                 "fault switches: %s\n",
                  qPrintable(error), qPrintable(TFaultSwitches::Names().join(QStringLiteral(", "))));
     return 2;
 }
@@ -46,11 +51,16 @@ int main(int argc, char** argv) {
     int port = 0;
     QStringList faultSpecs;
     int delayMs = -1;
+    bool exitOnStdinEof = false;
     auto number = [](const QString& text, bool& ok) { return text.toInt(&ok); };
     for (int i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
         if (arg == QLatin1String("--help"))
             return Usage(QStringLiteral("help"));
+        if (arg == QLatin1String("--exit-on-stdin-eof")) {
+            exitOnStdinEof = true;
+            continue;
+        }
         if (i + 1 >= args.size())
             return Usage(QStringLiteral("\"%1\" needs a value or is unknown").arg(arg));
         const QString value = args[++i];
@@ -85,8 +95,19 @@ int main(int argc, char** argv) {
         gFrontEnd = &frontEnd;
         std::signal(SIGTERM, StopOnSignal);
         std::signal(SIGINT, StopOnSignal);
+        std::thread watcher;
+        if (exitOnStdinEof) {
+            watcher = std::thread([&frontEnd] {
+                char buffer[256];
+                while (read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
+                }
+                frontEnd.Stop();
+            });
+        }
         const bool ran = frontEnd.Run();
         gFrontEnd = nullptr;
+        if (watcher.joinable())
+            watcher.detach(); // still blocked in read when a signal stopped the server
         return ran ? 0 : 1;
     } catch (const Exception& error) {
         std::fprintf(stderr, "selfix-testserver: %s\n", error.what());

@@ -4,12 +4,17 @@
 // at other locations SOAP messages; "/control/<request>" takes control requests, from loopback
 // peers only. It listens on 127.0.0.1 and nowhere else.
 
+#include <QString>
+
 #include <memory>
 
 class TTestServer;
 namespace httplib {
 class Server;
 }
+
+// True for a peer address of this machine (127.0.0.0/8, ::1, and IPv4 loopback mapped into IPv6).
+bool IsLoopbackPeerAddress(const QString& address);
 
 class THttpFrontEnd {
 public:
@@ -22,6 +27,9 @@ public:
     bool Run();
     void Stop();
     int Port() const { return port_; }
+
+    // The largest request body taken, as the client's channel bounds its replies.
+    static constexpr size_t kMaxRequestSize = 64u * 1024u * 1024u;
 
 private:
     TTestServer& server_;

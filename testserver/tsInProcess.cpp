@@ -37,7 +37,8 @@ TTestServer& Server() {
 
 // Copies `data` into a buffer the caller frees with SelfixFreeReply.
 void Hand(const QByteArray& data, unsigned char** out, size_t* outSize) {
-    auto* buffer = static_cast<unsigned char*>(std::malloc(data.size() > 0 ? size_t(data.size()) : 1));
+    auto* buffer =
+        static_cast<unsigned char*>(std::malloc(data.size() > 0 ? size_t(data.size()) : 1));
     if (!buffer) {
         *out = nullptr;
         *outSize = 0;
@@ -66,7 +67,8 @@ SELFIX_EXPORT int SelfixDispatch(const unsigned char* request, size_t requestSiz
             Hand(answer.Body.left(answer.Body.size() / 2), reply, replySize);
             return 0;
         case TServerAnswer::Kind::Close:
-            Hand(QByteArrayLiteral("The service closed the connection without a reply."), reply, replySize);
+            Hand(QByteArrayLiteral("The service closed the connection without a reply."), reply,
+                 replySize);
             return 1;
         case TServerAnswer::Kind::Rejected:
             Hand(answer.Body, reply, replySize);
@@ -80,7 +82,9 @@ SELFIX_EXPORT int SelfixDispatch(const unsigned char* request, size_t requestSiz
     return 1;
 }
 
-SELFIX_EXPORT void SelfixFreeReply(unsigned char* reply) { std::free(reply); }
+SELFIX_EXPORT void SelfixFreeReply(unsigned char* reply) {
+    std::free(reply);
+}
 
 // Answers the JSON text of a control request (0), or the error text (1); free with
 // SelfixFreeReply.

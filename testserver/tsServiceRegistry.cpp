@@ -1,10 +1,13 @@
 #include "testserver/tsServiceRegistry.h"
 
-void TServiceRegistry::Add(TServiceEntry entry) { entries_.push_back(std::move(entry)); }
+void TServiceRegistry::Add(TServiceEntry entry) {
+    entries_.push_back(std::move(entry));
+}
 
 const TServiceEntry* TServiceRegistry::FindService(const QString& interfaceName) const {
     for (const TServiceEntry& entry : entries_)
-        if (interfaceName.compare(QLatin1String(entry.Interface->InterfaceName), Qt::CaseInsensitive) == 0)
+        if (interfaceName.compare(QLatin1String(entry.Interface->InterfaceName),
+                                  Qt::CaseInsensitive) == 0)
             return &entry;
     return nullptr;
 }
@@ -15,7 +18,8 @@ const TROOperationInfo* TServiceRegistry::FindOperation(const QString& interface
     if (!service)
         return nullptr;
     for (int i = 0; i < service->OperationCount; ++i)
-        if (operationName.compare(QLatin1String(service->Operations[i].Name), Qt::CaseInsensitive) == 0)
+        if (operationName.compare(QLatin1String(service->Operations[i].Name),
+                                  Qt::CaseInsensitive) == 0)
             return &service->Operations[i];
     return nullptr;
 }

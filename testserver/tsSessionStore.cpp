@@ -8,7 +8,9 @@ TSessionStore::TSessionStore(std::chrono::seconds lifetime, Clock clock)
         clock_ = [] { return std::chrono::steady_clock::now(); };
 }
 
-QString TSessionStore::Key(const QString& id) { return id.trimmed().toUpper(); }
+QString TSessionStore::Key(const QString& id) {
+    return id.trimmed().toUpper();
+}
 
 void TSessionStore::DropIdle(std::chrono::steady_clock::time_point now) {
     for (auto it = sessions_.begin(); it != sessions_.end();) {

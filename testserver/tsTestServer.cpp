@@ -17,8 +17,12 @@
 
 TTestServer::TTestServer(TTestServerOptions options)
     : options_(std::move(options)),
-      sessions_(std::chrono::seconds(options_.SessionLifetimeSeconds)),
-      context_{options_.DataDir, sessions_, faults_} {
+      sessions_(std::chrono::seconds(options_.SessionLifetimeSeconds)), context_{options_.DataDir,
+                                                                                 sessions_,
+                                                                                 faults_} {
+    auto envelope = std::make_shared<TROAESEncryptionEnvelope>();
+    envelope->SetPassword(options_.EnvelopePassword);
+    envelope_ = std::move(envelope);
     AddAllServices(registry_);
     for (const TServiceEntry& entry : registry_.Entries())
         entry.Register(dispatcher_, context_);
@@ -32,9 +36,7 @@ std::unique_ptr<TROMessage> TTestServer::NewMessage(TMessageFormat format) const
         message = std::make_unique<TROBinMessage>();
     else
         message = std::make_unique<TROSOAPMessage>();
-    auto envelope = std::make_shared<TROAESEncryptionEnvelope>();
-    envelope->SetPassword(options_.EnvelopePassword);
-    message->Envelopes.push_back(TROMessageEnvelopeItem{envelope});
+    message->Envelopes.push_back(TROMessageEnvelopeItem{envelope_});
     return message;
 }
 
@@ -68,9 +70,10 @@ TServerAnswer TTestServer::Handle(const QByteArray& request, TMessageFormat form
 
     std::unique_ptr<TROMessage> message = NewMessage(format);
     TJournalEntry entry;
-    entry.Digest = QString::fromLatin1(
-        QCryptographicHash::hash(request, QCryptographicHash::Sha256).toHex());
-    entry.Format = format == TMessageFormat::Binary ? QStringLiteral("bin") : QStringLiteral("soap");
+    entry.Digest =
+        QString::fromLatin1(QCryptographicHash::hash(request, QCryptographicHash::Sha256).toHex());
+    entry.Format =
+        format == TMessageFormat::Binary ? QStringLiteral("bin") : QStringLiteral("soap");
     try {
         message->ReadFromStream(request);
     } catch (const Exception& error) {
@@ -144,8 +147,9 @@ QByteArray TTestServer::Control(const QString& request) {
         TFault fault;
         const QString switchName = query.queryItemValue(QStringLiteral("name"));
         if (!TFaultSwitches::FromName(switchName, fault))
-            throw Exception(QStringLiteral("Unknown fault switch \"%1\"; known are: %2.")
-                                .arg(switchName, TFaultSwitches::Names().join(QStringLiteral(", "))));
+            throw Exception(
+                QStringLiteral("Unknown fault switch \"%1\"; known are: %2.")
+                    .arg(switchName, TFaultSwitches::Names().join(QStringLiteral(", "))));
         if (query.hasQueryItem(QStringLiteral("ms")))
             faults_.SetDelayMs(IntArgument(query, QStringLiteral("ms"), 0));
         faults_.Arm(fault, IntArgument(query, QStringLiteral("count"), 1));

@@ -5,8 +5,8 @@
 // of the registered services answer it. Safe to call from several threads at once.
 
 // Dispatcher.h needs the complete TROPersistent for its argument slots.
-#include "platform/remoting/Persistent.h"
 #include "platform/remoting/Dispatcher.h"
+#include "platform/remoting/Persistent.h"
 #include "testserver/tsFaultSwitches.h"
 #include "testserver/tsJournal.h"
 #include "testserver/tsServiceRegistry.h"
@@ -18,6 +18,7 @@
 #include <memory>
 
 class TROMessage;
+class TROMessageEnvelope;
 
 enum class TMessageFormat { Binary, Soap };
 
@@ -26,7 +27,7 @@ struct TServerAnswer {
     enum class Kind {
         Reply,    // Body is the complete reply
         CutShort, // Body is the complete reply, of which only the first half may be sent
-        Close,    // close the connection without a reply
+        Close,    // close the connection before any of the reply's body
         Rejected, // the request could not be read; Body is the error text
     };
     Kind Action = Kind::Reply;
@@ -34,8 +35,8 @@ struct TServerAnswer {
 };
 
 struct TTestServerOptions {
-    QString DataDir;                 // the folder of the data files
-    QString EnvelopePassword;        // of the messages' encryption envelope
+    QString DataDir;                   // the folder of the data files
+    QString EnvelopePassword;          // of the messages' encryption envelope
     int SessionLifetimeSeconds = 1200; // idle time after which a session ends
 };
 
@@ -69,6 +70,9 @@ private:
     bool SessionRefused(TROMessage& message, TJournalEntry& entry);
 
     TTestServerOptions options_;
+    // One envelope for every message: deriving its key is the costly part, and wrapping and
+    // unwrapping keep no state between calls.
+    std::shared_ptr<TROMessageEnvelope> envelope_;
     TFaultSwitches faults_;
     TJournal journal_;
     TSessionStore sessions_;

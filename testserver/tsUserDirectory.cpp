@@ -38,7 +38,9 @@ TUserDirectory TUserDirectory::Load(const QString& fileName) {
 
 const QJsonObject* TUserDirectory::FindUser(const QString& username) const {
     for (const QJsonObject& user : users_)
-        if (user.value(QStringLiteral("Username")).toString().compare(username, Qt::CaseInsensitive) == 0)
+        if (user.value(QStringLiteral("Username"))
+                .toString()
+                .compare(username, Qt::CaseInsensitive) == 0)
             return &user;
     return nullptr;
 }
@@ -72,8 +74,10 @@ bool TUserDirectory::CheckPassword(const QJsonObject& user, const QString& passw
     const QJsonObject stored = user.value(QStringLiteral("Password")).toObject();
     if (stored.value(QStringLiteral("algorithm")).toString() != QLatin1String("PBKDF2-SHA256"))
         return false;
-    const QByteArray salt = QByteArray::fromBase64(stored.value(QStringLiteral("salt")).toString().toLatin1());
-    const QByteArray hash = QByteArray::fromBase64(stored.value(QStringLiteral("hash")).toString().toLatin1());
+    const QByteArray salt =
+        QByteArray::fromBase64(stored.value(QStringLiteral("salt")).toString().toLatin1());
+    const QByteArray hash =
+        QByteArray::fromBase64(stored.value(QStringLiteral("hash")).toString().toLatin1());
     const int iterations = stored.value(QStringLiteral("iterations")).toInt();
     if (salt.isEmpty() || hash.isEmpty() || iterations <= 0)
         return false;

@@ -109,7 +109,8 @@ public:
 private:
     // An account logs in when it and its company are active.
     bool MayLogIn(const QJsonObject& user) const {
-        const QJsonObject* company = directory_.FindCompany(user.value(QStringLiteral("CompanyId")).toInt());
+        const QJsonObject* company =
+            directory_.FindCompany(user.value(QStringLiteral("CompanyId")).toInt());
         return Flag(user, "Active") && company && Flag(*company, "Active");
     }
 
@@ -135,7 +136,8 @@ private:
         ovVehicleSubscriptionInfo* info = result->GetVehicleSubscriptionInfo();
         info->SetAllowedVehicles(subscription.value(QStringLiteral("AllowedVehicles")).toInt());
         info->SetAvailableVehicles(subscription.value(QStringLiteral("AvailableVehicles")).toInt());
-        for (const QJsonValue& id : subscription.value(QStringLiteral("SubscribedVehicleIds")).toArray())
+        for (const QJsonValue& id :
+             subscription.value(QStringLiteral("SubscribedVehicleIds")).toArray())
             info->GetSubscribedVehicleIds()->Add(id.toInt());
 
         result->SetBillingRate(CurrencyValue(company.value(QStringLiteral("BillingRate"))));
@@ -172,7 +174,8 @@ private:
         result->SetLastNPDSubmission(DateValue(company.value(QStringLiteral("LastNPDSubmission"))));
         result->SetHomepagePath(user.value(QStringLiteral("HomepagePath")).toString());
         result->SetAuthorizedUse(Flag(user, "AuthorizedUse"));
-        result->SetAssocDistributorId(company.value(QStringLiteral("AssocDistributorId")).toString());
+        result->SetAssocDistributorId(
+            company.value(QStringLiteral("AssocDistributorId")).toString());
         return result;
     }
 
@@ -195,7 +198,7 @@ TServiceEntry UserServiceEntry() {
             dispatcher, std::make_shared<TUserServicesServer>(context, std::move(directory)));
     };
     entry.SessionOptional = {QStringLiteral("ReLogin"), QStringLiteral("ReLogin2"),
-                             QStringLiteral("ReloginWebsiteUser"), QStringLiteral("VerifySessionExists"),
-                             QStringLiteral("Logoff")};
+                             QStringLiteral("ReloginWebsiteUser"),
+                             QStringLiteral("VerifySessionExists"), QStringLiteral("Logoff")};
     return entry;
 }

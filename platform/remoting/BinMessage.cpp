@@ -119,6 +119,7 @@ void TROStreamSerializer::SetInput(const QByteArray& data, qsizetype offset) {
     pos_ = offset;
     depth_ = 0;
     created_ = 0;
+    classes_.clear();
 }
 
 void TROStreamSerializer::Reset() {
@@ -127,6 +128,7 @@ void TROStreamSerializer::Reset() {
     pos_ = 0;
     depth_ = 0;
     created_ = 0;
+    classes_.clear();
 }
 
 void TROStreamSerializer::Need(qsizetype size) const {
@@ -175,6 +177,15 @@ QByteArray TROStreamSerializer::TakeText() {
     return TakeBytes(static_cast<qsizetype>(size));
 }
 
+QByteArrayView TROStreamSerializer::TakeTextView() {
+    const std::uint32_t size = TakeUInt32();
+    if (size > static_cast<std::uint32_t>(Remaining()))
+        Truncated();
+    const QByteArrayView view(in_.constData() + pos_, static_cast<qsizetype>(size));
+    pos_ += size;
+    return view;
+}
+
 bool TROStreamSerializer::TakePresence() {
     const std::uint8_t flag = TakeByte();
     if (flag > 1)
@@ -192,6 +203,10 @@ void TROStreamSerializer::WriteEnumerated(const QString&, const TROEnumInfo*, in
     out_.append(static_cast<char>(static_cast<std::uint8_t>(ordinal)));
 }
 void TROStreamSerializer::WriteUTF8String(const QString&, const QString& value, int) {
+    if (value.isEmpty()) {
+        PutUInt32(0);
+        return;
+    }
     PutText(value.toUtf8());
 }
 void TROStreamSerializer::WriteWideString(const QString&, const QString& value, int) {
@@ -221,7 +236,10 @@ void TROStreamSerializer::WriteStruct(const QString&, const TROClassInfo&,
         return;
     }
     out_.append('\1');
-    PutText(QByteArray(value->Info()->Name));
+    const char* name = value->Info()->Name;
+    const auto size = static_cast<std::uint32_t>(std::strlen(name));
+    PutUInt32(size);
+    out_.append(name, size);
     // Writing goes through the getters, which create absent nested objects.
     const_cast<TROComplexType*>(value)->WriteComplex(*this);
 }
@@ -257,7 +275,7 @@ void TROStreamSerializer::ReadEnumerated(const QString& name, const TROEnumInfo*
     ordinal = v;
 }
 void TROStreamSerializer::ReadUTF8String(const QString&, QString& value, int) {
-    value = QString::fromUtf8(TakeText());
+    value = QString::fromUtf8(TakeTextView());
 }
 void TROStreamSerializer::ReadWideString(const QString&, QString& value, int) {
     const QByteArray bytes = TakeText();
@@ -294,8 +312,14 @@ void TROStreamSerializer::ReadStruct(const QString&, const TROClassInfo& declare
         value.reset();
         return;
     }
-    const QByteArray name = TakeText();
-    const TROClassInfo* cls = FindROClass(QString::fromUtf8(name));
+    const QByteArray name = TakeTextView().toByteArray();
+    auto cached = classes_.constFind(name);
+    const TROClassInfo* cls = cached != classes_.constEnd() ? *cached : nullptr;
+    if (!cls) {
+        cls = FindROClass(QString::fromUtf8(name));
+        if (cls)
+            classes_.insert(name, cls);
+    }
     if (!cls || cls->IsArray() || !cls->Create)
         throw EROException(
             QStringLiteral("Unknown class \"%1\" found in stream.").arg(QString::fromUtf8(name)));

@@ -4,6 +4,8 @@
 
 #include "platform/remoting/Message.h"
 
+#include <QHash>
+
 // Binary values without names, records in binary field order. Reading treats the bytes as
 // hostile: every length and count is checked against the bytes left, nesting and the number of
 // values created are bounded.
@@ -59,6 +61,8 @@ public:
     QByteArray TakeBytes(qsizetype size);
     // A uint32 length followed by that many bytes.
     QByteArray TakeText();
+    // The same, as a view into the input (valid until the input changes).
+    QByteArrayView TakeTextView();
 
 private:
     void Need(qsizetype size) const;
@@ -70,6 +74,7 @@ private:
     qsizetype pos_ = 0;
     int depth_ = 0;
     qsizetype created_ = 0;
+    QHash<QByteArray, const TROClassInfo*> classes_; // names already looked up in this message
 };
 
 class TROBinMessage : public TROMessage {

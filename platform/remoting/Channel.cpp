@@ -16,6 +16,8 @@ void TROTransportChannel::Dispatch(TROMessage& message) {
         try {
             const QByteArray reply = IntDispatch(request, contentType);
             message.ReadFromStream(reply);
+            if (message.Kind() != TROMessageKind::Reply)
+                throw EROException(QStringLiteral("The server did not answer with a reply."));
             return;
         } catch (Exception& error) {
             bool retry = false;

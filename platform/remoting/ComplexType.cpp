@@ -100,17 +100,19 @@ void TROComplexType::WriteComplex(TROSerializer& serializer) {
 }
 
 void TROComplexType::ReadField(TROSerializer& serializer, int index) {
-    const TROFieldInfo& field = *info_->Layout().Fields[index];
+    const TROClassLayout& layout = info_->Layout();
+    const TROFieldInfo& field = *layout.Fields[index];
     if (IsObjectKind(field.Type.Kind))
         ObjectAt(index);
-    ReadValue(serializer, QString::fromUtf8(field.Name), field.Type, slots_[index], -1);
+    ReadValue(serializer, layout.Names[index], field.Type, slots_[index], -1);
 }
 
 void TROComplexType::WriteField(TROSerializer& serializer, int index) {
-    const TROFieldInfo& field = *info_->Layout().Fields[index];
+    const TROClassLayout& layout = info_->Layout();
+    const TROFieldInfo& field = *layout.Fields[index];
     if (IsObjectKind(field.Type.Kind))
         ObjectAt(index);
-    WriteValue(serializer, QString::fromUtf8(field.Name), field.Type, slots_[index], -1);
+    WriteValue(serializer, layout.Names[index], field.Type, slots_[index], -1);
 }
 
 TROValue& TROComplexType::SlotAt(int index) {

@@ -205,6 +205,8 @@ void TROProxy::Call(const TROOperationInfo& op, std::initializer_list<TROArg> ar
 }
 
 void TROProxy::Call(const TROOperationInfo& op, const TROArg* args, int argCount) {
+    if (!message_ || !channel_)
+        throw EROException(QStringLiteral("The proxy has no message or no channel."));
     TROMessage& message = *message_;
     TROTransportChannel* channel = channel_.get();
     message.SetAttributes(channel, attributeNames_, attributeValues_);

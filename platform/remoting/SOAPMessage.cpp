@@ -14,7 +14,8 @@ namespace {
 
 // Envelope, body and operation element above the values, plus the nesting of the values.
 constexpr int kMaxXmlDepth = kMaxNestingDepth + 8;
-constexpr qsizetype kMaxXmlNodes = 4 * 1024 * 1024;
+// Each element costs a few hundred bytes once parsed; this bounds a hostile reply to about 250 MB.
+constexpr qsizetype kMaxXmlNodes = 1024 * 1024;
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz");
 

@@ -19,8 +19,10 @@ TROClassLayout* BuildLayout(const TROClassInfo& cls) {
     for (const TROClassInfo* level : chain) {
         layout->Levels.push_back(level);
         layout->LevelStart.push_back(static_cast<int>(layout->Fields.size()));
-        for (int i = 0; i < level->FieldCount; ++i)
+        for (int i = 0; i < level->FieldCount; ++i) {
             layout->Fields.push_back(&level->Fields[i]);
+            layout->Names.push_back(QString::fromUtf8(level->Fields[i].Name));
+        }
     }
     layout->BinaryOrder.resize(layout->Fields.size());
     for (size_t i = 0; i < layout->Fields.size(); ++i)

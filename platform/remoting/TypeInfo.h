@@ -89,6 +89,8 @@ struct TROClassLayout {
     // Every field, inherited ones first, in declaration order; a record's value slot i holds the
     // value of Fields[i].
     std::vector<const TROFieldInfo*> Fields;
+    // The field names as QString, in the same order (made once, not per value written).
+    std::vector<QString> Names;
     // The classes from the root level down to the class itself, with the slot index at which each
     // level's own fields start.
     std::vector<const TROClassInfo*> Levels;

@@ -21,7 +21,8 @@ bool IsHexDigit(QChar c) {
 
 // The GUID of a braced GUID text "{8-4-4-4-12 hex digits}"; raises EConvertError otherwise.
 QUuid StringToGuid(const QString& text) {
-    bool ok = text.size() == 38 && text.front() == QLatin1Char('{') && text.back() == QLatin1Char('}');
+    bool ok =
+        text.size() == 38 && text.front() == QLatin1Char('{') && text.back() == QLatin1Char('}');
     for (int i = 1; ok && i < 37; ++i) {
         const bool dash = i == 9 || i == 14 || i == 19 || i == 24;
         ok = dash ? text[i] == QLatin1Char('-') : IsHexDigit(text[i]);
@@ -34,9 +35,10 @@ QUuid StringToGuid(const QString& text) {
 } // namespace
 
 std::uint32_t GetTickCount32() {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    const std::uint64_t ms = std::uint64_t(now.tv_sec) * 1000u + std::uint64_t(now.tv_nsec) / 1000000u;
+    const std::uint64_t ms =
+        std::uint64_t(now.tv_sec) * 1000u + std::uint64_t(now.tv_nsec) / 1000000u;
     return static_cast<std::uint32_t>(ms);
 }
 
@@ -56,7 +58,9 @@ TovSessionManager::TovSessionManager(TickSource tickCount)
 
 TovSessionManager::~TovSessionManager() = default;
 
-void TovSessionManager::SetLocation(const QString& location) { location_ = location; }
+void TovSessionManager::SetLocation(const QString& location) {
+    location_ = location;
+}
 
 void TovSessionManager::CheckLocation() const {
     // QString::trimmed drops blanks and control characters alike.

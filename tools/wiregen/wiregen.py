@@ -405,6 +405,11 @@ class Loader:
         return lib
 
 
+# Members of the proxy base that an operation method of the same name would hide.
+PROXY_BASE_NAMES = {"GetInterfaceName", "Interface", "Message", "Channel", "SetCallAttributes",
+                    "Call"}
+
+
 class Checker:
     """Resolves the names of one library and checks its rules; imports are already checked."""
 
@@ -461,6 +466,7 @@ class Checker:
             arr.item = item
         for svc in lib.services:
             self.check_service(svc)
+        self.check_guids()
 
     def check_names(self):
         lib = self.lib
@@ -525,9 +531,21 @@ class Checker:
                           f"{inherited} differs at most in letter case")
             seen[key] = f
 
+    def check_guids(self):
+        seen = {}
+        for lib in reversed(self.lib.visible_libraries()):
+            for svc in lib.services:
+                for decl in [svc] + ([svc.dataservice] if svc.dataservice else []):
+                    prior = seen.get(decl.guid)
+                    if prior is not None and decl.lib is self.lib:
+                        self.fail(decl.line, f"'{decl.name}' has the GUID of '{prior.name}'")
+                    seen.setdefault(decl.guid, decl)
+
     def check_service(self, svc):
         seen = {}
         for op in svc.operations:
+            if op.name in PROXY_BASE_NAMES:
+                self.fail(op.line, f"operation name '{op.name}' is taken by the proxy base")
             key = op.name.upper()
             if key in seen:
                 self.fail(op.line, f"duplicate operation '{op.name}' in service '{svc.name}'"
@@ -692,6 +710,7 @@ class IntfEmitter:
         w("public:")
         w("    static const TROClassInfo ClassInfo;")
         w(f"    {name}() : {base}(&ClassInfo) {{}}")
+        w(f"    ~{name}() override;")
         first = field_base(rec)
         for i, f in enumerate(rec.fields):
             self.accessor_decl(w, f, first + i)
@@ -729,21 +748,6 @@ class IntfEmitter:
                 w(f"{t.name}* {name}::Get{f.name}() {{ return static_cast<{t.name}*>(ObjectAt({slot})); }}")
                 w(f"void {name}::Set{f.name}(std::unique_ptr<{t.name}> value) {{ SetObjectAt({slot}, std::move(value)); }}")
 
-    def record_table(self, w, rec, class_name=None, wire_name=None, parent_name=None):
-        name = class_name or rec.name
-        wire = wire_name or rec.name
-        table = "nullptr"
-        if rec.fields:
-            table = f"k{name}Fields"
-            w(f"const TROFieldInfo {table}[] = {{")
-            for f in rec.fields:
-                w(f"    {{{cpp_string(f.name)}, {type_info(f.type)}}},")
-            w("};")
-        parent_name = parent_name or (rec.parent.name if rec.parent else None)
-        parent = f"&{parent_name}::ClassInfo" if parent_name else "nullptr"
-        w(f"const TROClassInfo {name}::ClassInfo{{{cpp_string(wire)}, {parent}, &TROCreate<{name}>, {table},"
-          f" {len(rec.fields)}}};")
-
     # --- arrays --------------------------------------------------------------------------------
 
     def array_class(self, w, arr):
@@ -755,6 +759,7 @@ class IntfEmitter:
         w("public:")
         w("    static const TROClassInfo ClassInfo;")
         w(f"    {arr.name}() : {base}(&ClassInfo) {{}}")
+        w(f"    ~{arr.name}() override;")
         if isinstance(arr.item, Record):
             item = arr.item.name
             w(f"    {item}* Items(int index) const {{ return static_cast<{item}*>(ItemAt(index)); }}")
@@ -770,7 +775,7 @@ class IntfEmitter:
             kind, item = "TROItemKind::Record", f"&{arr.item.name}::ClassInfo"
         else:
             kind, item = f"TROItemKind::{arr.item.kind}", "nullptr"
-        w(f"const TROClassInfo {arr.name}::ClassInfo{{{cpp_string(arr.name)}, nullptr, &TROCreate<{arr.name}>,"
+        w(f"const TROClassInfo {arr.name}::ClassInfo{{{cpp_string(arr.name)}, nullptr, &New{arr.name},"
           f" nullptr, 0, {kind}, {item}}};")
 
 
@@ -1082,6 +1087,10 @@ class IntfEmitter:
                     w(f"    {{{cpp_string(f.name)}, {type_info(f.type)}}},")
                 w("};")
         exc_records = [self.exception_fields(e) for e in self.exceptions_parents_first() if e.fields]
+        # Plain functions rather than a template per class: the tables of a large library
+        # compile markedly faster.
+        for decl in lib.records + exc_records + lib.arrays:
+            w(f"std::unique_ptr<TROComplexType> New{decl.name}() {{ return std::unique_ptr<TROComplexType>(new {decl.name}); }}")
         for rec in exc_records:
             w(f"const TROFieldInfo k{rec.name}Fields[] = {{")
             for f in rec.fields:
@@ -1093,7 +1102,7 @@ class IntfEmitter:
             wire = getattr(rec, "wire_name", rec.name)
             table = f"k{rec.name}Fields" if rec.fields else "nullptr"
             parent = f"&{rec.parent.name}::ClassInfo" if rec.parent else "nullptr"
-            w(f"const TROClassInfo {rec.name}::ClassInfo{{{cpp_string(wire)}, {parent}, &TROCreate<{rec.name}>,"
+            w(f"const TROClassInfo {rec.name}::ClassInfo{{{cpp_string(wire)}, {parent}, &New{rec.name},"
               f" {table}, {len(rec.fields)}}};")
         for arr in lib.arrays:
             self.array_table(w, arr)
@@ -1101,6 +1110,8 @@ class IntfEmitter:
             w(f"const TROExceptionClassInfo {exc.name}::ClassInfo{{{cpp_string(exc.name)},"
               f" &TROCreateException<{exc.name}>}};")
         w()
+        for decl in lib.records + exc_records + lib.arrays:
+            w(f"{decl.name}::~{decl.name}() = default;")
         for rec in lib.records + exc_records:
             self.record_accessor_defs(w, rec)
         w()
@@ -1284,11 +1295,22 @@ class InvkEmitter:
                 w(f"{self.unnamed_signature(op, handler + '::')} {{ NotImplemented({cpp_string(svc.name)},"
                   f" {cpp_string(op.name)}); }}")
             w()
-            w(f"void T{svc.name}_Invoker::Register(TROServerDispatcher& dispatcher, std::shared_ptr<I{svc.name}> handler) {{")
-            for k, op in enumerate(svc.sorted_operations()):
-                w(f"    dispatcher.Register({svc.name}_Interface, {svc.name}_Operations[{k}], [handler](TROCallArgs& a) {{")
+            w("namespace {")
+            w(f"// One function per operation, in interface order: unpack, call, store the reply values.")
+            w(f"void (*const k{svc.name}Calls[])(I{svc.name}& h, TROCallArgs& a) = {{")
+            for op in svc.sorted_operations():
+                w(f"    [](I{svc.name}& h, TROCallArgs& a) {{")
                 self.handler_body(w, op)
-                w("    });")
+                w("    },")
+            w("};")
+            w("} // namespace")
+            w()
+            w(f"void T{svc.name}_Invoker::Register(TROServerDispatcher& dispatcher, std::shared_ptr<I{svc.name}> handler) {{")
+            w(f"    for (int k = 0; k < {svc.name}_OperationCount; ++k) {{")
+            w(f"        auto* call = k{svc.name}Calls[k];")
+            w(f"        dispatcher.Register({svc.name}_Interface, {svc.name}_Operations[k],")
+            w(f"                            [handler, call](TROCallArgs& a) {{ call(*handler, a); }});")
+            w("    }")
             w("}")
             w()
         return w.text()
@@ -1318,7 +1340,7 @@ class InvkEmitter:
                 w(f"        {ctype} v{i} = {get};")
                 call_args.append(f"v{i}")
                 after.append(f"        a.{setter}({i}, v{i});")
-        call = f"handler->{ident(op.name)}({', '.join(call_args)})"
+        call = f"h.{ident(op.name)}({', '.join(call_args)})"
         r = op.result
         if r is None:
             w(f"        {call};")
@@ -1336,11 +1358,11 @@ class InvkEmitter:
 
 
 def write_if_changed(path, text):
-    """Writes `text` unless the file already holds it (keeps dependants from rebuilding)."""
+    """Writes `text` unless the file already holds it: the build re-checks the outputs' times
+    after the generator ran, so units whose text did not change do not recompile."""
     try:
         with open(path, encoding="utf-8") as f:
             if f.read() == text:
-                os.utime(path)
                 return
     except OSError:
         pass

@@ -49,6 +49,9 @@ const OrderCase kOrderCases[] = {
      "class wgItem2,aLower,Extra,class wgItem3,Zed,COUNTER"},
     {"wgItem4", [] { return std::make_unique<wgItem4>(); }, "Count,Text",
      "class wgItem4,Text,Count"},
+    {"wgLogin", [] { return std::make_unique<wgLogin>(); },
+     "LoginDateTime,Member,VAVILevel,VaviMember,VaviMemberNumber",
+     "class wgLogin,VaviMemberNumber,Member,VAVILevel,VaviMember,LoginDateTime"},
     {"wgPart2", [] { return std::make_unique<wgPart2>(); }, "Colour,Name,PartID,Weight",
      "class wgPart,PartID,Name,Colour,class wgPart2,Weight"},
 };
@@ -201,8 +204,9 @@ TEST(GeneratedException, CarriesItsFieldsAndRaisesItsOwnClass) {
 }
 
 TEST(GeneratedRegistration, EverythingIsRegisteredOnceAtStartUp) {
-    for (const char* name : {"wgItem", "wgItem3", "wgItem2", "wgItem4", "wgPart2", "wgItemArray",
-                             "wgItem2Array", "wgWords", "wgNumbers", "wgPart", "wgPartArray"})
+    for (const char* name :
+         {"wgItem", "wgItem3", "wgItem2", "wgItem4", "wgLogin", "wgPart2", "wgItemArray",
+          "wgItem2Array", "wgWords", "wgNumbers", "wgPart", "wgPartArray"})
         EXPECT_NE(FindROClass(QString::fromUtf8(name)), nullptr) << name;
     EXPECT_EQ(FindROClass(QStringLiteral("WGITEM3")), &wgItem3::ClassInfo);
     EXPECT_EQ(FindROClass(QStringLiteral("wgFailure")), nullptr); // its fields are no wire class

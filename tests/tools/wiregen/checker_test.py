@@ -75,6 +75,11 @@ BAD_SCHEMAS = [
     ("array of doubles", "library a\narray A: Double\n", 2, "items are String, Integer or a record"),
     ("array of enums", "library a\nenum E: x\narray A: E\n", 3, "not the enumeration 'E'"),
     ("add on scalar array", "library a\narray A: String add\n", 2, "'add' needs a record item type"),
+    ("operation named like the proxy base", "library a\nservice S\n  Call() -> ()\n", 3,
+     "operation name 'Call' is taken by the proxy base"),
+    ("duplicate guid",
+     "library a\nservice S {5E2B0A11-0000-4C1B-9A3E-5F2D8C0A41E7}\n"
+     "  dataservice D {5e2b0a11-0000-4c1b-9a3e-5f2d8c0a41e7}\n", 3, "'D' has the GUID of 'S'"),
     ("missing import", "library a\nimport ovNowhere\n", 2, "no ovNowhere.wire"),
     ("two dataservices", "library a\nservice S\n  dataservice D1\n  dataservice D2\n", 4,
      "second dataservice"),

@@ -1,0 +1,161 @@
+#include "TestService.h"
+
+#include "platform/remoting/BinMessage.h"
+#include "platform/remoting/DLLChannel.h"
+#include "platform/remoting/Envelope.h"
+#include "platform/remoting/HTTPChannel.h"
+#include "platform/remoting/SOAPMessage.h"
+
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+// The test service behind a loopback HTTP server; /bin and /soap choose the message, /big answers
+// more than a channel accepts.
+class HttpServer {
+public:
+    HttpServer() {
+        RegisterTestService(dispatcher_);
+        const auto handle = [this](bool soap) {
+            return [this, soap](const httplib::Request& req, httplib::Response& res) {
+                std::unique_ptr<TROMessage> message;
+                if (soap)
+                    message = std::make_unique<TROSOAPMessage>();
+                else
+                    message = std::make_unique<TROBinMessage>();
+                message->Envelopes.push_back({envelope});
+                try {
+                    const QByteArray reply =
+                        dispatcher_.Dispatch(*message, QByteArray::fromStdString(req.body));
+                    res.set_content(reply.toStdString(), "application/octet-stream");
+                } catch (const std::exception&) {
+                    res.status = 400;
+                }
+            };
+        };
+        server_.Post("/bin", handle(false));
+        server_.Post("/soap", handle(true));
+        server_.Post("/big", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(kMaxReplySize + 10, 'x'), "application/octet-stream");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ~HttpServer() {
+        server_.stop();
+        thread_.join();
+    }
+    QString Url(const char* path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path);
+    }
+
+    std::shared_ptr<TROAESEncryptionEnvelope> envelope = [] {
+        auto e = std::make_shared<TROAESEncryptionEnvelope>();
+        e->SetPassword(QString(64, 'p'));
+        return e;
+    }();
+
+private:
+    TROServerDispatcher dispatcher_;
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+class ChannelTest : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterFixtures(); }
+};
+
+TEST_F(ChannelTest, TargetUrlMustBeAnHttpAddress) {
+    TROWinInetHTTPChannel channel;
+    for (const char* bad : {"/opt/service/missing.dll", "ftp://host/x", "http://", "nonsense"}) {
+        try {
+            channel.SetTargetURL(bad);
+            ADD_FAILURE() << bad;
+        } catch (const EROException& e) {
+            EXPECT_EQ(e.Message(), "Invalid URL format");
+        }
+    }
+    channel.SetTargetURL("");
+    channel.SetTargetURL("HTTPS://Example.com/svc/BIN");
+    EXPECT_EQ(channel.TargetURL(), "HTTPS://Example.com/svc/BIN");
+}
+
+TEST_F(ChannelTest, CallsRoundTripOverLoopbackHttpInBothMessageKinds) {
+    HttpServer server;
+    for (const char* path : {"/bin", "/soap"}) {
+        auto channel = std::make_shared<TROWinInetHTTPChannel>();
+        channel->SetTargetURL(server.Url(path));
+        std::shared_ptr<TROMessage> message;
+        if (QByteArray(path) == "/bin")
+            message = std::make_shared<TROBinMessage>();
+        else
+            message = std::make_shared<TROSOAPMessage>();
+        message->Envelopes.push_back({server.envelope});
+        tTestService_Proxy proxy(message, channel);
+        std::int32_t number = 1;
+        std::unique_ptr<tVehicleArray> list;
+        EXPECT_EQ(proxy.Echo("over http", number, list), "echo: over http") << path;
+        EXPECT_EQ(number, 2);
+        auto many = proxy.Many(2000); // large enough to be compressed
+        ASSERT_NE(many, nullptr);
+        ASSERT_EQ(many->Count(), 2000);
+        EXPECT_EQ(many->Items(1999)->GetMake()->Make(), "Make 49");
+        EXPECT_THROW(proxy.Fail(1), tInvalidSession);
+    }
+}
+
+TEST_F(ChannelTest, TransportFailuresRaiseAndReachTheFailureEvent) {
+    HttpServer server;
+    auto channel = std::make_shared<TROWinInetHTTPChannel>();
+    auto message = std::make_shared<TROBinMessage>();
+    message->Envelopes.push_back({server.envelope});
+    tTestService_Proxy proxy(message, channel);
+    int failures = 0;
+    channel->OnFailure = [&](TROTransportChannel*, Exception&, bool&) { ++failures; };
+
+    channel->SetTargetURL(server.Url("/big"));
+    EXPECT_EQ(
+        [&] {
+            try {
+                proxy.Fail(0);
+            } catch (const EROException& e) {
+                return e.Message();
+            }
+            return QString();
+        }(),
+        "The reply is larger than 64 MiB.");
+    channel->SetTargetURL(server.Url("/nothing-here"));
+    EXPECT_THROW(proxy.Fail(0), EROException);
+    channel->SetTargetURL("http://127.0.0.1:1/");
+    EXPECT_THROW(proxy.Fail(0), EROException);
+    EXPECT_EQ(failures, 3);
+}
+
+TEST_F(ChannelTest, CallsRoundTripThroughTheInProcessLibrary) {
+    auto channel = std::make_shared<TRODLLChannel>();
+    channel->SetDLLName(QStringLiteral(SELFIX_TEST_SERVICE_LIBRARY));
+    auto message = std::make_shared<TROBinMessage>();
+    tTestService_Proxy proxy(message, channel);
+    std::int32_t number = 9;
+    auto list = std::make_unique<tVehicleArray>();
+    list->Add()->SetVehicleID(4);
+    EXPECT_EQ(proxy.Echo("in process", number, list), "echo: in process");
+    EXPECT_EQ(number, 10);
+    EXPECT_EQ(list->Items(0)->VehicleID(), 40);
+    EXPECT_THROW(proxy.Fail(1), tInvalidSession);
+    auto many = proxy.Many(3000);
+    EXPECT_EQ(many->Count(), 3000);
+
+    channel->SetDLLName("/nonexistent/library.so");
+    EXPECT_THROW(proxy.Fail(0), EROException);
+}
+
+} // namespace

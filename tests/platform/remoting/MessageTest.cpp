@@ -1,0 +1,246 @@
+#include "Loopback.h"
+
+#include "platform/remoting/Registry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MessageTest : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterFixtures(); }
+};
+
+template <class F> QString ErrorOf(F&& f) {
+    try {
+        f();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return "no error";
+}
+
+QByteArray Request(TROMessage& m, const std::function<void(TROSerializer&)>& body) {
+    m.InitializeRequestMessage(nullptr, "lib", "iface", "op");
+    body(m.Serializer());
+    m.Finalize();
+    return m.WriteToStream();
+}
+
+TEST_F(MessageTest, BodiesFromTheThresholdOnAreCompressedAndFlagged) {
+    for (int size : {100, 4000, 4096, 200000}) {
+        TROBinMessage out;
+        auto bytes = Request(out, [&](TROSerializer& s) {
+            s.WriteUTF8String("A", QString(size - 4, QLatin1Char('x')), -1);
+        });
+        const bool compressed = bytes.at(6) & kBinFlagCompressed;
+        EXPECT_EQ(compressed, size >= 4096) << size;
+        TROBinMessage in;
+        in.ReadFromStream(bytes);
+        QString text;
+        in.Serializer().ReadUTF8String("A", text, -1);
+        EXPECT_EQ(text.size(), size - 4);
+    }
+}
+
+TEST_F(MessageTest, TheClientIdTravelsInTheHeaderAndIsTakenOverFromTheReply) {
+    TROBinMessage client, server;
+    const auto bytes = Request(client, [](TROSerializer&) {});
+    server.ReadFromStream(bytes);
+    EXPECT_EQ(server.ClientID, client.ClientID);
+    EXPECT_EQ(server.InterfaceName(), "iface");
+    EXPECT_EQ(server.OperationName(), "op");
+    server.InitializeResponseMessage();
+    server.Finalize();
+    TROBinMessage other;
+    other.ReadFromStream(server.WriteToStream());
+    EXPECT_EQ(other.ClientID, client.ClientID);
+}
+
+TEST_F(MessageTest, EveryTruncationOfAMessageIsAClearError) {
+    TROBinMessage out;
+    auto list = MakeVehicles(3);
+    const auto bytes = Request(out, [&](TROSerializer& s) {
+        s.WriteArray("List", tVehicleArray::ClassInfo, list.get(), -1);
+    });
+    for (qsizetype cut = 0; cut < bytes.size(); ++cut) {
+        TROBinMessage in;
+        EXPECT_THROW(
+            {
+                in.ReadFromStream(bytes.left(cut));
+                std::unique_ptr<TROPersistent> read;
+                in.Serializer().ReadArray("List", tVehicleArray::ClassInfo, read, -1);
+            },
+            EROException)
+            << cut;
+    }
+}
+
+TEST_F(MessageTest, HostileCountsClassesAndNestingAreRefused) {
+    const auto raw = [](const QByteArray& body) {
+        TROBinMessage m;
+        auto bytes = Request(m, [](TROSerializer&) {});
+        return bytes + body;
+    };
+    const auto readArray = [&](const QByteArray& body) {
+        TROBinMessage in;
+        in.ReadFromStream(raw(body));
+        std::unique_ptr<TROPersistent> v;
+        in.Serializer().ReadArray("A", tVehicleArray::ClassInfo, v, -1);
+    };
+    const auto readRecord = [&](const QByteArray& body, const TROClassInfo& declared) {
+        TROBinMessage in;
+        in.ReadFromStream(raw(body));
+        std::unique_ptr<TROPersistent> v;
+        in.Serializer().ReadStruct("R", declared, v, -1);
+    };
+    EXPECT_EQ(ErrorOf([&] { readArray(QByteArray("\1\xff\xff\xff\xff", 5)); }),
+              "The message is truncated.");
+    EXPECT_EQ(ErrorOf([&] { readArray(QByteArray("\1\x10\0\0\0\0\0", 7)); }),
+              "The message is truncated.");
+    EXPECT_EQ(ErrorOf([&] { readArray(QByteArray("\7", 1)); }),
+              "The message holds an invalid presence flag.");
+    EXPECT_EQ(ErrorOf([&] { readRecord(QByteArray("\1\3\0\0\0Foo", 8), tVehicle::ClassInfo); }),
+              "Unknown class \"Foo\" found in stream.");
+    EXPECT_EQ(
+        ErrorOf([&] { readRecord(QByteArray("\1\6\0\0\0tOther", 11), tVehicle::ClassInfo); }),
+        "Unexpected class found in stream; class \"tOther\" does not descend from \"tVehicle\".");
+    EXPECT_EQ(ErrorOf([&] { readRecord(QByteArray("\1\5\0\0\0TNODE\0\0", 12), tNode::ClassInfo); }),
+              "The message is truncated.");
+    // Names are looked up ignoring case.
+    EXPECT_EQ(
+        ErrorOf([&] { readRecord(QByteArray("\1\5\0\0\0TNODE\0\0\0\0\0", 15), tNode::ClassInfo); }),
+        "no error");
+    const auto nested = [](int depth) {
+        // Child comes before Value in binary order: every level opens, then the values follow.
+        QByteArray body;
+        for (int i = 0; i < depth; ++i)
+            body += QByteArray("\1\5\0\0\0tNode", 10);
+        return body + QByteArray(1, '\0') + QByteArray(4 * depth, '\0');
+    };
+    EXPECT_EQ(ErrorOf([&] { readRecord(nested(64), tNode::ClassInfo); }), "no error");
+    EXPECT_EQ(ErrorOf([&] { readRecord(nested(65), tNode::ClassInfo); }),
+              "The message nests values deeper than 64 levels.");
+}
+
+TEST_F(MessageTest, BadHeadersAndBadCompressionAreRefused) {
+    TROBinMessage out;
+    auto bytes =
+        Request(out, [](TROSerializer& s) { s.WriteUTF8String("A", QString(5000, 'y'), -1); });
+    TROBinMessage in;
+    EXPECT_EQ(ErrorOf([&] { in.ReadFromStream("garbage!"); }), "The data is not a binary message.");
+    QByteArray corrupt = bytes;
+    corrupt[corrupt.size() - 3] = char(corrupt[corrupt.size() - 3] ^ 0x55);
+    EXPECT_EQ(ErrorOf([&] { in.ReadFromStream(corrupt); }),
+              "The message body could not be decompressed.");
+    QByteArray wrongSize = bytes;
+    const qsizetype sizeAt = 8 + 16 + 4 + 5 + 4 + 2;
+    wrongSize[sizeAt] = char(wrongSize[sizeAt] + 1);
+    EXPECT_EQ(ErrorOf([&] { in.ReadFromStream(wrongSize); }),
+              "The message body could not be decompressed.");
+    QByteArray huge = bytes;
+    huge[sizeAt + 3] = char(0x7f);
+    EXPECT_EQ(ErrorOf([&] { in.ReadFromStream(huge); }),
+              "The decompressed message is larger than 64 MiB.");
+}
+
+TEST_F(MessageTest, ServerExceptionNamesAreLookedUpIgnoringCase) {
+    TROBinMessage server;
+    server.ReadFromStream(Request(server, [](TROSerializer&) {}));
+    server.InitializeExceptionMessage(EROException("nope"));
+    QByteArray bytes = server.WriteToStream();
+    // Rename the class in the body from "EROException" to "TINVALIDSESSION".
+    bytes.replace(QByteArray("\x0c\0\0\0EROException", 16),
+                  QByteArray("\x0f\0\0\0TINVALIDSESSION", 19));
+    TROBinMessage client;
+    try {
+        client.ReadFromStream(bytes);
+        FAIL();
+    } catch (const tInvalidSession& e) {
+        EXPECT_EQ(e.Message(), "An exception was raised on the server: nope");
+    }
+}
+
+// Answers every request with the request itself.
+class EchoChannel : public TROTransportChannel {
+protected:
+    QByteArray IntDispatch(const QByteArray& request, const QString&) override { return request; }
+};
+
+TEST_F(MessageTest, AChannelRefusesAnAnswerThatIsNoReply) {
+    TROBinMessage message;
+    EchoChannel channel;
+    message.InitializeRequestMessage(&channel, "lib", "iface", "op");
+    message.Finalize();
+    EXPECT_EQ(ErrorOf([&] { channel.Dispatch(message); }),
+              "The server did not answer with a reply.");
+}
+
+TEST_F(MessageTest, TheEnvelopeEncryptsAndRefusesAlteredOrForeignMessages) {
+    auto envelope = std::make_shared<TROAESEncryptionEnvelope>();
+    envelope->SetPassword(QString(64, 'k'));
+    TROBinMessage out;
+    out.Envelopes.push_back({envelope});
+    const auto bytes =
+        Request(out, [](TROSerializer& s) { s.WriteUTF8String("A", "secret text", -1); });
+    EXPECT_TRUE(bytes.startsWith("AES"));
+    EXPECT_FALSE(bytes.contains("secret text"));
+    EXPECT_NE(bytes,
+              Request(out, [](TROSerializer& s) { s.WriteUTF8String("A", "secret text", -1); }));
+
+    TROBinMessage in;
+    in.Envelopes.push_back({envelope});
+    in.ReadFromStream(bytes);
+    QString text;
+    in.Serializer().ReadUTF8String("A", text, -1);
+    EXPECT_EQ(text, "secret text");
+
+    const QString failed = "The encrypted message failed authentication: it was altered or "
+                           "encrypted with another password.";
+    QByteArray altered = bytes;
+    altered[20] = char(altered[20] ^ 1);
+    EXPECT_EQ(ErrorOf([&] { in.ReadFromStream(altered); }), failed);
+    auto other = std::make_shared<TROAESEncryptionEnvelope>();
+    other->SetPassword(QString(64, 'j'));
+    TROBinMessage foreign;
+    foreign.Envelopes.push_back({other});
+    EXPECT_EQ(ErrorOf([&] { foreign.ReadFromStream(bytes); }), failed);
+    EXPECT_EQ(ErrorOf([&] { in.ReadFromStream(bytes.left(10)); }),
+              "The encrypted message is malformed.");
+    TROBinMessage plain;
+    EXPECT_EQ(ErrorOf([&] { in.ReadFromStream(Request(plain, [](TROSerializer&) {})); }),
+              "The message is not wrapped in the \"AES\" envelope.");
+}
+
+TEST_F(MessageTest, SoapReadersRefuseMalformedDocuments) {
+    TROSOAPMessage in;
+    EXPECT_THROW(in.ReadFromStream("<not-closed>"), EROException);
+    EXPECT_EQ(ErrorOf([&] {
+                  in.ReadFromStream(
+                      "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"aaaa\">]><x>&a;</x>");
+              }),
+              "The SOAP message must not contain a DTD or entities.");
+    EXPECT_EQ(ErrorOf([&] { in.ReadFromStream("<a/>"); }), "The data is not a SOAP message.");
+    QByteArray deep =
+        "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">";
+    for (int i = 0; i < 100; ++i)
+        deep += "<a>";
+    EXPECT_EQ(ErrorOf([&] { in.ReadFromStream(deep); }),
+              "The message nests values deeper than 64 levels.");
+}
+
+TEST_F(MessageTest, SoapRequestsUseDeclarationOrderAndNoTypesWhenUntyped) {
+    TROSOAPMessage out;
+    out.SerializationOptions |= xsoSendUntyped;
+    tVehicle2 vehicle;
+    vehicle.SetRightHandDrive(true);
+    const QByteArray xml = Request(out, [&](TROSerializer& s) {
+        s.WriteStruct("Vehicle", tVehicle2::ClassInfo, &vehicle, -1);
+    });
+    EXPECT_TRUE(xml.contains("urn:lib-iface"));
+    EXPECT_FALSE(xml.contains("xsi:type"));
+    const qsizetype id = xml.indexOf("<VehicleID>"), rhd = xml.indexOf("<RightHandDrive>true");
+    EXPECT_TRUE(id > 0 && rhd > id && xml.indexOf("<Make>") > id && xml.indexOf("<Make>") < rhd);
+}
+
+} // namespace

@@ -1,0 +1,214 @@
+// Each fault switch of the test server, over the in-process library and over HTTP: the call it
+// hits fails with a clear exception (or shows the scripted behaviour), and the next call works.
+
+#include "platform/remoting/Exceptions.h"
+#include "platform/remoting/Message.h"
+#include "services/common/kpfROFuncs.h"
+#include "services/common/ovCommon_Intf.h"
+#include "services/users/ovUsers_Intf.h"
+#include "tests/testserver/TestServerHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <QUuid>
+
+#include <chrono>
+#include <functional>
+#include <map>
+
+namespace {
+
+TServerUnderTest& Server(TServerKind kind) {
+    static std::map<TServerKind, std::unique_ptr<TServerUnderTest>> servers;
+    auto& server = servers[kind];
+    if (!server)
+        server = MakeServer(kind);
+    return *server;
+}
+
+// A bare client: proxies over the factory's channel and message, no session manager, so nothing
+// is renewed or repeated behind the test's back.
+class TClient {
+public:
+    explicit TClient(QString location) : location_(std::move(location)) {}
+
+    std::shared_ptr<IovUserServices> Service() const {
+        return CoovUserServices::Create(GetServiceMessage(location_), GetServiceChannel(location_));
+    }
+    bool Login(std::unique_ptr<ovLoginResult19>& result) const {
+        ovLoginInfo5 request;
+        request.SetApplicationID(QString::fromLatin1(kAppId));
+        request.SetUsername(QString::fromLatin1(kInstaller));
+        request.SetPassword(QString::fromLatin1(kInstallerPassword));
+        return Service()->Login25(&request, result);
+    }
+    QString SessionId() const {
+        std::unique_ptr<ovLoginResult19> result;
+        if (!Login(result) || !result)
+            throw Exception(QStringLiteral("login failed"));
+        return result->GetSessionId();
+    }
+    std::int32_t GetUserId(const QString& sessionId) const {
+        std::unique_ptr<ovUser6> user;
+        Service()->GetUser6(sessionId, 5001, user);
+        return user ? user->GetUserID() : -1;
+    }
+
+private:
+    QString location_;
+};
+
+struct FaultCase {
+    const char* Name;
+    const char* Outcome; // what the journal says of the request the switch hit
+    // Arms nothing itself: runs the call that the armed switch hits and checks what it did.
+    std::function<void(const TClient&, const QString& sessionId)> Check;
+};
+
+void PrintTo(const FaultCase& fault, std::ostream* os) {
+    *os << fault.Name;
+}
+
+void ExpectClearFailure(const std::function<void()>& call) {
+    try {
+        call();
+        ADD_FAILURE() << "the call should have failed";
+    } catch (const Exception& e) {
+        EXPECT_FALSE(e.Message().trimmed().isEmpty());
+    }
+}
+
+const FaultCase kFaultCases[] = {
+    {"cut-short", "reply cut-short",
+     [](const TClient& c, const QString& s) { ExpectClearFailure([&] { c.GetUserId(s); }); }},
+    {"garbage", "garbage",
+     [](const TClient& c, const QString& s) { ExpectClearFailure([&] { c.GetUserId(s); }); }},
+    {"close-connection", "close-connection",
+     [](const TClient& c, const QString& s) { ExpectClearFailure([&] { c.GetUserId(s); }); }},
+    {"invalid-session", "invalid-session",
+     [](const TClient& c, const QString& s) {
+         try {
+             c.GetUserId(s);
+             ADD_FAILURE() << "the call should have failed";
+         } catch (const ovInvalidSession& e) {
+             EXPECT_TRUE(e.Message().contains(QStringLiteral("Session is invalid"))) << e.what();
+         }
+     }},
+    {"refuse-logins", "reply",
+     [](const TClient& c, const QString&) {
+         std::unique_ptr<ovLoginResult19> result;
+         EXPECT_FALSE(c.Login(result));
+     }},
+    {"malformed-session-id", "reply",
+     [](const TClient& c, const QString&) {
+         std::unique_ptr<ovLoginResult19> result;
+         ASSERT_TRUE(c.Login(result));
+         EXPECT_TRUE(QUuid::fromString(result->GetSessionId()).isNull())
+             << result->GetSessionId().toStdString();
+     }},
+    {"delay", "reply",
+     [](const TClient& c, const QString& s) {
+         const auto start = std::chrono::steady_clock::now();
+         EXPECT_EQ(c.GetUserId(s), 5001);
+         EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+     }},
+};
+
+class FaultSwitchTest : public ::testing::TestWithParam<std::tuple<TServerKind, FaultCase>> {
+protected:
+    void SetUp() override {
+        server_ = &Server(std::get<0>(GetParam()));
+        server_->Reset();
+        FreeServiceObjects();
+    }
+    void TearDown() override { FreeServiceObjects(); }
+    TServerUnderTest* server_ = nullptr;
+};
+
+TEST_P(FaultSwitchTest, HitsOneCallAndTheNextWorks) {
+    const FaultCase& fault = std::get<1>(GetParam());
+    TClient client(server_->Location());
+    const QString sessionId = client.SessionId();
+    server_->Fault(QString::fromLatin1(fault.Name), 1, 300);
+    fault.Check(client, sessionId);
+    EXPECT_EQ(
+        server_->Control(QStringLiteral("status"))[QStringLiteral("faults")].toObject().size(), 0);
+    EXPECT_EQ(client.GetUserId(client.SessionId()), 5001);
+    const QJsonArray journal = server_->Journal();
+    ASSERT_GE(journal.size(), 3);
+    EXPECT_EQ(journal[1][QStringLiteral("outcome")].toString(), QString::fromLatin1(fault.Outcome));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultSwitchTest,
+                         ::testing::Combine(::testing::Values(TServerKind::InProcess,
+                                                              TServerKind::HttpBinary,
+                                                              TServerKind::HttpSoap),
+                                            ::testing::ValuesIn(kFaultCases)),
+                         [](const auto& info) {
+                             std::string name =
+                                 std::string(ServerKindName(std::get<0>(info.param))) + "_" +
+                                 std::get<1>(info.param).Name;
+                             for (char& ch : name)
+                                 if (ch == '-')
+                                     ch = '_';
+                             return name;
+                         });
+
+TEST(TestServerProcess, FaultArmedOnTheCommandLineHitsTheFirstCalls) {
+    auto server = StartHttpServer(true, {QStringLiteral("--fault"), QStringLiteral("garbage=1")});
+    FreeServiceObjects();
+    TClient client(server->Location());
+    ExpectClearFailure([&] { client.SessionId(); });
+    EXPECT_FALSE(client.SessionId().isEmpty());
+    FreeServiceObjects();
+}
+
+TEST(TestServerProcess, ExpiredSessionsAreRefused) {
+    TServerUnderTest& server = Server(TServerKind::HttpBinary);
+    server.Reset();
+    FreeServiceObjects();
+    TClient client(server.Location());
+    const QString sessionId = client.SessionId();
+    EXPECT_EQ(client.GetUserId(sessionId), 5001);
+    server.ExpireSessions();
+    EXPECT_THROW(client.GetUserId(sessionId), ovInvalidSession);
+    EXPECT_TRUE(client.Service()->ReLogin(sessionId, QString::fromLatin1(kInstaller),
+                                          QString::fromLatin1(kInstallerPassword)));
+    EXPECT_EQ(client.GetUserId(sessionId), 5001);
+    EXPECT_TRUE(client.Service()->Logoff(sessionId));
+    EXPECT_THROW(client.GetUserId(sessionId), ovInvalidSession);
+    FreeServiceObjects();
+}
+
+TEST(TestServerProcess, UsersOfOtherCompaniesNeedAnAdministrator) {
+    TServerUnderTest& server = Server(TServerKind::InProcess);
+    server.Reset();
+    FreeServiceObjects();
+    TClient client(server.Location());
+    std::unique_ptr<ovUser6> user;
+    EXPECT_THROW(client.Service()->GetUser6(client.SessionId(), 6101, user),
+                 ovInsufficientPrivileges);
+
+    ovLoginInfo5 request;
+    request.SetApplicationID(QString::fromLatin1(kAppId));
+    request.SetUsername(QString::fromLatin1(kAdmin));
+    request.SetPassword(QString::fromLatin1(kAdminPassword));
+    std::unique_ptr<ovLoginResult19> result;
+    ASSERT_TRUE(client.Service()->Login25(&request, result));
+    client.Service()->GetUser6(result->GetSessionId(), 6101, user);
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->GetUsername(), QStringLiteral("kpatel"));
+    EXPECT_EQ(user->GetCompanyID(), 2210);
+    EXPECT_TRUE(user->GetPassword().isEmpty()); // passwords never leave the server
+    FreeServiceObjects();
+}
+
+TEST(TestServerProcess, ControlRequestErrorsAreClear) {
+    TServerUnderTest& server = Server(TServerKind::HttpBinary);
+    EXPECT_THROW(server.Control(QStringLiteral("fault?name=no-such-switch")), Exception);
+    EXPECT_THROW(server.Control(QStringLiteral("no-such-request")), Exception);
+    EXPECT_THROW(server.Control(QStringLiteral("fault?name=garbage&count=x")), Exception);
+    EXPECT_TRUE(server.Control(QStringLiteral("status"))[QStringLiteral("ok")].toBool());
+}
+
+} // namespace
