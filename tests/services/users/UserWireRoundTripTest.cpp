@@ -36,20 +36,43 @@ class EveryUserClass : public ::testing::TestWithParam<ClassAndMessage> {};
 
 TEST_P(EveryUserClass, TravelsWithEveryValue) {
     const TROClassInfo& cls = *GetParam().Class;
-    std::unique_ptr<TROComplexType> value = cls.Create();
-    if (cls.IsArray()) {
-        auto& array = static_cast<TROArray&>(*value);
-        FillArray(array, 1);
-        // An absent item stays absent, in its place.
-        static_cast<TRORecordArray&>(array).AddItem(nullptr);
-        FillArray(array, 5);
-        ASSERT_EQ(array.Count(), 5);
-    } else {
-        FillRecord(*value, 1);
+    // Nested levels take the next seed, so two seeds of different parity give every Boolean of
+    // every level a true value once.
+    for (int seed : {1, 2}) {
+        SCOPED_TRACE(seed);
+        std::unique_ptr<TROComplexType> value = cls.Create();
+        if (cls.IsArray()) {
+            auto& array = static_cast<TROArray&>(*value);
+            FillArray(array, seed);
+            // An absent item stays absent, in its place.
+            static_cast<TRORecordArray&>(array).AddItem(nullptr);
+            FillArray(array, seed + 4);
+            ASSERT_EQ(array.Count(), 5);
+        } else {
+            FillRecord(*value, seed);
+        }
+        std::unique_ptr<TROPersistent> read = RoundTrip(GetParam().Kind, cls, value.get());
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(Joined(Differences(value.get(), read.get())), "");
     }
+}
+
+TEST_P(EveryUserClass, NewInstanceTravelsAsEmptyValuesWithItsNestedObjectsPresent) {
+    const TROClassInfo& cls = *GetParam().Class;
+    std::unique_ptr<TROComplexType> value = cls.Create();
     std::unique_ptr<TROPersistent> read = RoundTrip(GetParam().Kind, cls, value.get());
     ASSERT_NE(read, nullptr);
+    // Writing went through the getters: the record now holds an empty object in every object
+    // field, and so does the record read back.
+    const TROClassLayout& layout = cls.Layout();
+    for (int i = 0; i < static_cast<int>(layout.Fields.size()); ++i) {
+        if (IsObjectKind(layout.Fields[i]->Type.Kind)) {
+            EXPECT_NE(value->StoredObjectAt(i), nullptr) << layout.Fields[i]->Name;
+        }
+    }
+    std::unique_ptr<TROComplexType> fresh = cls.Create();
     EXPECT_EQ(Joined(Differences(value.get(), read.get())), "");
+    EXPECT_TRUE(SameValue(fresh.get(), read.get()));
 }
 
 INSTANTIATE_TEST_SUITE_P(UserTypes, EveryUserClass, ::testing::ValuesIn(AllUserClasses()),

@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers of the user-service wire tests: records filled with distinct values in every field,
-// a deep comparison that names every difference, a round trip of one value through a real
+// Helpers of the user-service wire tests (records are filled by the common tests' helpers): a
+// deep comparison that names every difference, a round trip of one value through a real
 // message, the expected field orders of tests/services/users/field_orders.txt and the record
 // declarations of services/users/ovUsers.wire, both read at test time.
 
@@ -9,6 +9,7 @@
 #include "platform/remoting/Channel.h"
 #include "platform/remoting/Dispatcher.h"
 #include "platform/remoting/Message.h"
+#include "tests/services/common/WireValues.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,14 +25,6 @@ class IovUserServices;
 
 std::unique_ptr<TROMessage> NewMessage(MessageKind kind);
 const char* MessageKindName(MessageKind kind);
-
-// Sets every field of `record` (nested records and arrays included, down to `depth` levels) to a
-// value that is not the empty value of its kind and that differs between seeds. Booleans are
-// true for odd seeds and false for even ones, so two records of different parity differ in every
-// field.
-void FillRecord(TROComplexType& record, int seed, int depth = 3);
-// Fills an array with two items (records filled as above).
-void FillArray(TROArray& array, int seed, int depth = 3);
 
 // The differences between `a` and `b` ("Path: a-value != b-value"); empty when the two have the
 // same classes and values everywhere. Nested objects that are the very same instance count as a
