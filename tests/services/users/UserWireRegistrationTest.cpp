@@ -212,6 +212,18 @@ TEST(UserRegistration, ClassesGoInTheServicesOrderRecordsFirst) {
     EXPECT_EQ(Joined(ReadUserSchema().Exceptions), "LoginException, ovBulkEmailException");
 }
 
+TEST(UserRegistration, EachArrayHoldsTheRecordItIsNamedAfter) {
+    for (const char* name : kArrayOrder) {
+        const TROClassInfo& array = ClassNamed(QString::fromUtf8(name));
+        ASSERT_EQ(array.ItemKind, TROItemKind::Record) << name;
+        QString item = QString::fromUtf8(name).chopped(5);
+        if (item == QLatin1String("ovHyperlink"))
+            item = QStringLiteral("ovHyperLink"); // the record's name has an upper-case L
+        EXPECT_EQ(QString::fromUtf8(array.ItemClass->Name), item) << name;
+        EXPECT_EQ(array.Parent, nullptr) << name;
+    }
+}
+
 TEST(UserRegistration, EveryClassIsFoundUnderItsNameAndNoNameRepeatsIgnoringCase) {
     std::set<QString> upper;
     for (const TROClassInfo* const* c = ovUsers_Intf_Classes; *c; ++c) {
