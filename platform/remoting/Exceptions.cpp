@@ -28,7 +28,9 @@ EROException::~EROException() = default;
 
 void EROException::Assign(const EROException& source) {
     SetMessage(source.Message());
-    if (fields_ && source.fields_ && fields_->Info() == source.fields_->Info())
+    // The fields copy level by level, so a source of a descendant exception class gives the
+    // levels it shares and an unrelated one gives nothing.
+    if (fields_ && source.fields_)
         fields_->Assign(source.fields_.get());
 }
 

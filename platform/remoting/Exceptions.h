@@ -33,7 +33,8 @@ public:
     ~EROException() override;
 
     virtual QString ClassName() const { return QStringLiteral("EROException"); }
-    // Copies message and fields from `source` (fields only where both have the same field table).
+    // Copies the message from `source`, and the levels of fields that `source` shares with this
+    // one.
     virtual void Assign(const EROException& source);
     virtual void ReadException(TROSerializer& serializer);
     virtual void WriteException(TROSerializer& serializer) const;

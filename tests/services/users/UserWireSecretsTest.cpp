@@ -1,0 +1,79 @@
+// Passwords travel inside the login request and nowhere else: no record is ever turned into
+// text by the client or the runtime, so the places where a call leaves a trace are the test
+// server's journal and the text of the error a refused login raises. Neither may show one.
+
+#include "services/users/ovSessionManager.h"
+
+#include "services/common/kpfROFuncs.h"
+#include "tests/testserver/TestServerHarness.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+constexpr char kWrongPassword[] = "Wrong#Secret-991";
+
+TServerUnderTest& ServerOf(TServerKind kind) {
+    static std::map<TServerKind, std::unique_ptr<TServerUnderTest>> servers;
+    auto& server = servers[kind];
+    if (!server)
+        server = MakeServer(kind);
+    return *server;
+}
+
+class PasswordTrace : public ::testing::TestWithParam<TServerKind> {
+protected:
+    void SetUp() override {
+        server_ = &ServerOf(GetParam());
+        server_->Reset();
+        FreeServiceObjects();
+        manager_ = std::make_unique<TovSessionManager>();
+        manager_->SetLocation(server_->Location());
+    }
+    void TearDown() override {
+        manager_.reset();
+        FreeServiceObjects();
+    }
+
+    QString JournalText() { return QString::fromUtf8(QJsonDocument(server_->Journal()).toJson()); }
+
+    TServerUnderTest* server_ = nullptr;
+    std::unique_ptr<TovSessionManager> manager_;
+};
+
+TEST_P(PasswordTrace, JournalNamesTheLoginRequestButShowsNoPassword) {
+    ASSERT_TRUE(manager_->Login(QString::fromLatin1(kAppId), QString::fromLatin1(kInstaller),
+                                QString::fromLatin1(kInstallerPassword)));
+    const QString journal = JournalText();
+    ASSERT_TRUE(journal.contains(QStringLiteral("Login25"))) << journal.toStdString();
+    EXPECT_TRUE(journal.contains(QStringLiteral("LoginRequest"))) << journal.toStdString();
+    EXPECT_FALSE(journal.contains(QString::fromLatin1(kInstallerPassword)))
+        << journal.toStdString();
+}
+
+TEST_P(PasswordTrace, RefusedLoginShowsThePasswordNeitherInTheErrorNorInTheJournal) {
+    QString error;
+    try {
+        manager_->Login(QString::fromLatin1(kAppId), QString::fromLatin1(kInstaller),
+                        QString::fromLatin1(kWrongPassword));
+        ADD_FAILURE() << "the login was accepted";
+    } catch (const Exception& e) {
+        error = e.Message();
+    }
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(error.contains(QString::fromLatin1(kWrongPassword))) << error.toStdString();
+    const QString journal = JournalText();
+    EXPECT_TRUE(journal.contains(QStringLiteral("Login25"))) << journal.toStdString();
+    EXPECT_FALSE(journal.contains(QString::fromLatin1(kWrongPassword))) << journal.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, PasswordTrace,
+                         ::testing::Values(TServerKind::InProcess, TServerKind::HttpBinary,
+                                           TServerKind::HttpSoap),
+                         [](const auto& info) { return std::string(ServerKindName(info.param)); });
+
+} // namespace
