@@ -1,8 +1,8 @@
 #include "foundation/kpfSettings.h"
 #include "tests/platform/registry/RegistryFixture.h"
 
-#include <QApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <cstring>
 #include <functional>
 
@@ -419,15 +419,14 @@ TEST_F(RegistryHelpers, ReadersFallBackToTheDefault) {
     EXPECT_EQ(RegReadInteger(reg, "Int", 2), 2);
 }
 
-// Fonts need the GUI application object; the tests run on the offscreen platform. It is a
-// QApplication because the widget tests of this executable may run after this one.
+// Fonts need the GUI application object; the tests run on the offscreen platform.
 bool EnsureGuiApplication() {
     if (QCoreApplication::instance() == nullptr) {
         static int argc = 1;
         static char name[] = "test_foundation";
         static char* argv[] = {name, nullptr};
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv);
+        new QGuiApplication(argc, argv);
     }
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
