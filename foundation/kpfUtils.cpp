@@ -96,6 +96,26 @@ QString DestinationOf(const QString& source, const QString& to) {
     return to;
 }
 
+// Whether path is folder itself or lies below it; a folder cannot be copied or moved there.
+bool IsWithinFolder(const QString& path, const QString& folder) {
+    if (!QFileInfo(folder).isDir())
+        return false;
+    const QString base = QFileInfo(folder).canonicalFilePath();
+    const QString target = QFileInfo(path).absoluteFilePath();
+    // The target may not exist yet: resolve the part of it that does.
+    QString existing = target;
+    QString rest;
+    while (!QFileInfo::exists(existing) && existing != QFileInfo(existing).path()) {
+        rest = QFileInfo(existing).fileName() + (rest.isEmpty() ? QString() : u'/' + rest);
+        existing = QFileInfo(existing).path();
+    }
+    QString resolved = QFileInfo(existing).canonicalFilePath();
+    if (!rest.isEmpty())
+        resolved += u'/' + rest;
+    resolved = QDir::cleanPath(resolved);
+    return resolved == base || resolved.startsWith(base + u'/');
+}
+
 bool RemoveRecursively(const QString& path) {
     const QFileInfo info(path);
     if (info.isDir() && !info.isSymLink())
@@ -313,8 +333,12 @@ bool ShellFileOperation(const QString& from, const QString& to, int kind) {
     if (from.isEmpty() || !QFileInfo::exists(from))
         return false;
     switch (kind) {
-    case foCopy:
-        return !to.isEmpty() && CopyRecursively(from, DestinationOf(from, to));
+    case foCopy: {
+        if (to.isEmpty())
+            return false;
+        const QString target = DestinationOf(from, to);
+        return !IsWithinFolder(target, from) && CopyRecursively(from, target);
+    }
     case foDelete:
         // The home trash lives in the data folder; a fresh account may not have that folder yet,
         // and without it the item would land in a trash at the top of the file system.
@@ -324,6 +348,8 @@ bool ShellFileOperation(const QString& from, const QString& to, int kind) {
         if (to.isEmpty())
             return false;
         const QString target = DestinationOf(from, to);
+        if (IsWithinFolder(target, from))
+            return false;
         if (QFileInfo::exists(target) && QFileInfo(target).isFile() && QFileInfo(from).isFile())
             QFile::remove(target);
         QDir().mkpath(QFileInfo(target).absolutePath());

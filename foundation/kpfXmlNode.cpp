@@ -68,6 +68,11 @@ QByteArray TXmlDocument::ToXml() const {
     writer.writeStartDocument();
     WriteNode(writer, *root_);
     writer.writeEndDocument();
+    // The writer leaves out characters XML cannot carry (most control characters, lone
+    // surrogates) and only flags it; a document that no longer holds the tree is an error.
+    if (writer.hasError())
+        throw EXmlError(QStringLiteral(
+            "The XML document cannot be written: a text holds a character XML cannot carry"));
     return bytes;
 }
 

@@ -61,7 +61,8 @@ public:
     TXmlNode& Root() { return *root_; }
     const TXmlNode& Root() const { return *root_; }
 
-    // UTF-8 XML with a declaration, indented.
+    // UTF-8 XML with a declaration, indented. Raises EXmlError when a name or value holds a
+    // character XML cannot carry.
     QByteArray ToXml() const;
     // Raises EXmlError for anything but a well-formed document without a document type
     // declaration and within kMaxDepth levels.

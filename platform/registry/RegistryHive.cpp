@@ -26,13 +26,15 @@ const char kHeader[] = "Windows Registry Editor Version 5.00";
 // ---- writing
 
 void AppendQuoted(QByteArray& out, const QString& text) {
-    out += '"';
+    // Converted as a whole: a character beyond the basic plane is two UTF-16 units.
+    QString escaped;
+    escaped.reserve(text.size() + 2);
     for (QChar c : text) {
         if (c == u'\\' || c == u'"')
-            out += '\\';
-        out += QString(c).toUtf8();
+            escaped += u'\\';
+        escaped += c;
     }
-    out += '"';
+    out += '"' + escaped.toUtf8() + '"';
 }
 
 // Text types go to the file as UTF-16LE bytes, as the Windows export writes them.

@@ -203,10 +203,12 @@ void TRegistryStore::Load(bool locked, bool sameBytesSuffice) {
 
 void TRegistryStore::KeepAside(std::unique_ptr<TRegistryHive> parsed,
                                const TRegistryParseError& error) {
-    QString aside = path_ + QStringLiteral(".broken-") +
-                    QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base =
+        path_ + QStringLiteral(".broken-") +
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = base;
     for (int n = 2; QFileInfo::exists(aside); ++n)
-        aside = aside.section(u'~', 0, 0) + u'~' + QString::number(n);
+        aside = base + u'~' + QString::number(n);
     if (::rename(Native(path_).constData(), Native(aside).constData()) != 0) {
         const int code = errno;
         hive_.reset();

@@ -230,6 +230,42 @@ TEST_F(Utils, ShellFileOperations) {
     (void)project;
 }
 
+TEST_F(Utils, AFolderIsNeverCopiedOrMovedIntoItself) {
+    Write("projects/Truck/notes.txt", "notes");
+    const QString folder = root.filePath("projects/Truck");
+    QDir().mkpath(folder + "/images");
+    const auto entries = [&] {
+        QStringList all;
+        QDirIterator it(root.filePath("projects"), QDir::AllEntries | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            all << it.next();
+        all.sort();
+        return all;
+    };
+    const QStringList before = entries();
+    struct Case {
+        const char* label;
+        QString to;
+        int kind;
+    };
+    const std::vector<Case> cases = {
+        {"copy into a sub-folder", folder + "/images", foCopy},
+        {"copy to a new path below", folder + "/images/new/Truck", foCopy},
+        {"copy onto itself", folder, foCopy},
+        {"move into a sub-folder", folder + "/images", foMove},
+        {"move to a new path below", folder + "/new", foMove},
+        {"move below through \"..\"", folder + "/images/../x", foMove},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(ShellFileOperation(folder, c.to, c.kind)) << c.label;
+        EXPECT_EQ(entries(), before) << c.label;
+    }
+    // A sibling whose name begins like the folder's is somewhere else.
+    EXPECT_TRUE(ShellFileOperation(folder, root.filePath("projects/Truck2"), foCopy));
+    EXPECT_EQ(LoadTextFile(root.filePath("projects/Truck2/notes.txt")), "notes");
+}
+
 TEST_F(Utils, ProcessesTakeAnArgumentList) {
     // An argument with blanks and quotes reaches the program as one argument.
     const QString out = root.filePath("out.txt");

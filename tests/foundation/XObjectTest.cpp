@@ -3,6 +3,9 @@
 #include "foundation/kpfXObject.h"
 #include "tests/foundation/TestPrinting.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -417,6 +420,42 @@ TEST(XmlDocument, RefusesDocumentTypesEntitiesAndBadDocuments) {
     EXPECT_EQ(AttributeNames(ok.Root()), QStringList({"b", "a"}));
     ASSERT_EQ(ok.Root().ChildCount(), 2);
     EXPECT_EQ(ok.Root().Child(1).Attribute("n"), "&A");
+}
+
+TEST(XmlDocument, TextsRoundTripOrTheWriteRaises) {
+    struct Case {
+        const char* label;
+        QString text;
+        bool writable;
+    };
+    const std::vector<Case> cases = {
+        {"line breaks and tabs", QStringLiteral("a\tb\nc\r\nd  e"), true},
+        {"markup characters", QStringLiteral("<a href=\"x\">&amp;'</a>"), true},
+        {"beyond the basic plane", QString::fromUtf8("\xf0\x9f\x94\x8a 12V"), true},
+        {"control character", QStringLiteral("bad\x0btail"), false},
+        {"NUL", QString(QChar(0)) + QStringLiteral("x"), false},
+        {"lone surrogate", QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"), false},
+        {"non-character", QStringLiteral("a") + QChar(0xFFFE), false},
+    };
+    const QString file = QDir::temp().filePath(
+        QStringLiteral("selfix-xml-roundtrip-%1.xml").arg(QCoreApplication::applicationPid()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TXmlDocument document("r");
+        document.Root().AddChild("c").AddAttribute("v", c.text);
+        if (c.writable) {
+            const TXmlDocument back = TXmlDocument::FromXml(document.ToXml());
+            ASSERT_EQ(back.Root().ChildCount(), 1);
+            EXPECT_EQ(back.Root().Child(0).Attribute("v"), c.text);
+            continue;
+        }
+        // Leaving the character out would store a different text under a valid checksum.
+        EXPECT_THROW(document.ToXml(), EXmlError);
+        TXmlDocument("old").SaveToFile(file);
+        EXPECT_THROW(document.SaveToFile(file), EXmlError);
+        EXPECT_EQ(TXmlDocument::LoadFromFile(file).Root().Name(), "old");
+    }
+    QFile::remove(file);
 }
 
 } // namespace

@@ -113,10 +113,13 @@ TEST(RegistryHive, SerializedFormRoundTrips) {
 using RegistryNames = RegistryFixture;
 
 TEST_F(RegistryNames, AwkwardNamesRoundTripThroughTheFile) {
-    const QStringList valueNames = {"a\\b",     "a/b",       "a=b",    "\"quoted\"", "trailing\\",
-                                    " blank ",  "Grüße ÄÖÜ", "日本語", "[section]",  "@",
-                                    ";comment", "x\"=\"y",   "hex:00"};
-    const QStringList keyNames = {"a/b", "a=b", "\"q\"", " spaced ", "Ünïcödé", "[x]", ";y", "@"};
+    const QStringList valueNames = {"a\\b", "a/b", "a=b", "\"quoted\"", "trailing\\", " blank ",
+                                    "Grüße ÄÖÜ", "日本語", "[section]", "@", ";comment", "x\"=\"y",
+                                    "hex:00",
+                                    // beyond the basic plane: two UTF-16 units each
+                                    "Bass \U0001F50A", "\U00020BB7\\\U0001D11E"};
+    const QStringList keyNames = {"a/b", "a=b", "\"q\"", " spaced ",         "Ünïcödé",
+                                  "[x]", ";y",  "@",     "\U0001F697 Trucks"};
     {
         TRegistry reg;
         ASSERT_TRUE(reg.OpenKey("Software\\Names", true));

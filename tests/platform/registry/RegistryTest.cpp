@@ -3,6 +3,7 @@
 
 #include "platform/registry/RegistryHive.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <cstring>
@@ -350,6 +351,31 @@ TEST_F(RegistryTest, ADamagedFileIsKeptAsideReportedAndWhatParsedIsKept) {
 } // namespace
 
 namespace {
+
+TEST_F(RegistryTest, DamagedFilesKeptInTheSameSecondStayBesideTheFile) {
+    // A "~" in the folder's name must not be taken for the one of the numbered names.
+    const QString folder = Folder() + "/home~user";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + "/registry.reg";
+    qputenv("SELFIX_REGISTRY", path.toUtf8());
+    // Names for the next seconds are taken already, so every damage gets a numbered name.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int s = 0; s < 10; ++s) {
+        QFile taken(path + ".broken-" + now.addSecs(s).toString("yyyyMMdd-HHmmss"));
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    }
+    for (int i = 0; i < 2; ++i) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("not a registry file\n");
+        file.close();
+        TRegistry reg;
+        EXPECT_THROW(reg.OpenKey("Software", false), ERegistryException);
+    }
+    const QStringList numbered = QDir(folder).entryList({"registry.reg.broken-*~*"}, QDir::Files);
+    EXPECT_EQ(numbered.size(), 2) << numbered.join(", ").toStdString();
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files), QStringList());
+}
 
 TEST_F(RegistryTest, AWriteKeepsAChangeThatLeftSizeTimeAndInodeAlone) {
     TRegistry reg;
