@@ -51,6 +51,8 @@ void TImageEx::SetColor(const QColor& color) {
 }
 
 void TImageEx::SetAction(QAction* action) {
+    // Only the action now assigned may change the image.
+    QObject::disconnect(actionConnection_);
     if (!action)
         return;
     auto take = [this, action] {
@@ -58,7 +60,7 @@ void TImageEx::SetAction(QAction* action) {
         if (index.isValid() && imageIndex_ == -1)
             SetImageIndex(index.toInt());
     };
-    connect(action, &QAction::changed, this, take);
+    actionConnection_ = connect(action, &QAction::changed, this, take);
     take();
 }
 

@@ -286,6 +286,24 @@ TEST(ImageEx, PositionTopLeftOrCentredTruncating) {
     EXPECT_EQ(TImageEx::ImagePosition({10, 10}, {16, 16}, true), QPoint(-3, -3));
 }
 
+TEST(ImageEx, OnlyTheAssignedActionChangesTheImage) {
+    TestApplication();
+    TImageEx image;
+    QAction first, second;
+    image.SetAction(&first);
+    image.SetAction(&second);
+    first.setProperty("ImageIndex", 3);
+    first.setText("changed"); // emits changed
+    EXPECT_EQ(image.ImageIndex(), -1);
+    second.setProperty("ImageIndex", 2);
+    second.setText("changed");
+    EXPECT_EQ(image.ImageIndex(), 2);
+    image.SetAction(nullptr);
+    image.SetImageIndex(-1);
+    second.setText("again");
+    EXPECT_EQ(image.ImageIndex(), -1);
+}
+
 TEST(ScrollBoxEx, WatermarkCornerTable) {
     const QSize box(300, 200), image(48, 48);
     struct Case {
