@@ -86,6 +86,10 @@ TEST_F(FlowPanel, HandCursorOnlyOverTheContentOfAClickablePanel) {
     panel.SetCaption("Click here");
     EXPECT_TRUE(panel.ShowsHandCursorAt({50, 20}));
     EXPECT_FALSE(panel.ShowsHandCursorAt({8, 20})); // on the content offset's edge
+    EXPECT_TRUE(panel.ShowsHandCursorAt({200 - 8 - 1, 20}));
+    EXPECT_FALSE(panel.ShowsHandCursorAt({200 - 8, 20}));
+    EXPECT_TRUE(panel.ShowsHandCursorAt({50, panel.height() - 8 - 1}));
+    EXPECT_FALSE(panel.ShowsHandCursorAt({50, panel.height() - 8}));
 }
 
 TEST_F(FlowPanel, ActionGivesOnlyCaptionAndImageIndex) {
