@@ -22,9 +22,14 @@ QPoint TImageEx::ImagePosition(QSize control, QSize image, bool center) {
 
 void TImageEx::SetImages(TcxImageList* images) {
     QObject::disconnect(imagesConnection_);
+    QObject::disconnect(imagesDestroyedConnection_);
     images_ = images;
-    if (images)
+    if (images) {
         imagesConnection_ = connect(images, &TcxImageList::Changed, this, [this] { update(); });
+        // A list that goes away must not stay on screen.
+        imagesDestroyedConnection_ =
+            connect(images, &QObject::destroyed, this, [this] { update(); });
+    }
     update();
 }
 

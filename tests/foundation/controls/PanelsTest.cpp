@@ -308,6 +308,29 @@ TEST(ImageEx, OnlyTheAssignedActionChangesTheImage) {
     EXPECT_EQ(image.ImageIndex(), -1);
 }
 
+TEST(ImageEx, RepaintsWithoutThePictureWhenTheListGoesAway) {
+    TestApplication();
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    auto images = MakeGlyphList(16, 2);
+    TImageEx image;
+    image.resize(20, 20);
+    image.SetImages(images.get());
+    image.SetImageIndex(0);
+    image.show();
+    QCoreApplication::processEvents();
+    image.installEventFilter(&counter);
+    images.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(image.Images(), nullptr);
+    EXPECT_GT(counter.paints, 0);
+}
+
 TEST(ScrollBoxEx, WatermarkCornerTable) {
     const QSize box(300, 200), image(48, 48);
     struct Case {
