@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -105,6 +106,8 @@ bool TCustomWebBrowserEx::WaitForLoad(const QUrl& url) {
     QTimer timeout;
     timeout.setSingleShot(true);
     connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    // The wait runs other handlers; one of them may destroy this control, and then no page comes.
+    connect(view_, &QObject::destroyed, &loop, &QEventLoop::quit);
     timeout.start(waitTimeout_);
     if (url.isValid())
         view_->setUrl(url);
@@ -115,7 +118,10 @@ bool TCustomWebBrowserEx::WaitForLoad(const QUrl& url) {
 }
 
 bool TCustomWebBrowserEx::InstallUIHandler() {
+    const QPointer<TCustomWebBrowserEx> self(this);
     const bool loaded = WaitForLoad(QUrl(QStringLiteral("about:blank")));
+    if (!self)
+        return false;
     ApplySettings();
     return loaded;
 }
@@ -139,7 +145,10 @@ void TCustomWebBrowserEx::ApplySettings() {
 }
 
 bool TCustomWebBrowserEx::LoadFromString(const QString& html) {
+    const QPointer<TCustomWebBrowserEx> self(this);
     WaitForLoad(QUrl(QStringLiteral("about:blank")));
+    if (!self)
+        return false;
     ++navigations_;
     QEventLoop loop;
     bool ok = false;
@@ -153,6 +162,7 @@ bool TCustomWebBrowserEx::LoadFromString(const QString& html) {
     QTimer timeout;
     timeout.setSingleShot(true);
     connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(view_, &QObject::destroyed, &loop, &QEventLoop::quit);
     timeout.start(waitTimeout_);
     view_->setHtml(html, QUrl(QStringLiteral("about:blank")));
     if (!finished)

@@ -22,9 +22,14 @@ QPoint TImageEx::ImagePosition(QSize control, QSize image, bool center) {
 
 void TImageEx::SetImages(TcxImageList* images) {
     QObject::disconnect(imagesConnection_);
+    QObject::disconnect(imagesDestroyedConnection_);
     images_ = images;
-    if (images)
+    if (images) {
         imagesConnection_ = connect(images, &TcxImageList::Changed, this, [this] { update(); });
+        // A list that goes away must not stay on screen.
+        imagesDestroyedConnection_ =
+            connect(images, &QObject::destroyed, this, [this] { update(); });
+    }
     update();
 }
 
@@ -51,6 +56,8 @@ void TImageEx::SetColor(const QColor& color) {
 }
 
 void TImageEx::SetAction(QAction* action) {
+    // Only the action now assigned may change the image.
+    QObject::disconnect(actionConnection_);
     if (!action)
         return;
     auto take = [this, action] {
@@ -58,7 +65,7 @@ void TImageEx::SetAction(QAction* action) {
         if (index.isValid() && imageIndex_ == -1)
             SetImageIndex(index.toInt());
     };
-    connect(action, &QAction::changed, this, take);
+    actionConnection_ = connect(action, &QAction::changed, this, take);
     take();
 }
 

@@ -38,6 +38,8 @@ protected:
 private:
     QPointer<TcxImageList> images_;
     QMetaObject::Connection imagesConnection_;
+    QMetaObject::Connection imagesDestroyedConnection_;
+    QMetaObject::Connection actionConnection_;
     int imageIndex_ = -1;
     bool transparent_ = false;
     bool center_ = false;

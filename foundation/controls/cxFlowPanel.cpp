@@ -264,10 +264,10 @@ bool TcxCustomFlowPanel::ShowsHandCursorAt(QPoint position) const {
     if (!Clickable())
         return false;
     const bool something = ImageShown() || !flowCaption_.isEmpty() || !title_.isEmpty();
-    const QRect content =
-        rect().adjusted(contentOffset_, contentOffset_, -contentOffset_, -contentOffset_);
-    return something && position.x() > content.left() && position.x() < content.right() &&
-           position.y() > content.top() && position.y() < content.bottom();
+    // Strictly inside the edges ContentOffset in from each side of the panel.
+    const int w = width(), h = height(), d = contentOffset_;
+    return something && position.x() > d && position.x() < w - d && position.y() > d &&
+           position.y() < h - d;
 }
 
 void TcxCustomFlowPanel::mouseMoveEvent(QMouseEvent* event) {

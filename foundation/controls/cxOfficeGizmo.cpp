@@ -87,8 +87,12 @@ int TcxOGPainterParentInfo::Width() const {
 TcxCustomOfficeGizmo::TcxCustomOfficeGizmo(QWidget* parent)
     : TcxControl(parent), color_(SysColor(clBtnFace)),
       info_(std::make_unique<TcxOGPainterParentInfo>(this)) {
-    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    UpdateOpaque();
     Realign();
+}
+
+void TcxCustomOfficeGizmo::UpdateOpaque() {
+    setAttribute(Qt::WA_OpaquePaintEvent, !transparent_ && LookAndFeel()->SkinName().isEmpty());
 }
 
 TcxCustomOfficeGizmo::~TcxCustomOfficeGizmo() {
@@ -295,7 +299,7 @@ void TcxCustomOfficeGizmo::SetTransparent(bool value) {
     if (transparent_ != value) {
         transparent_ = value;
         // An opaque panel paints every pixel itself; a transparent one lets the parent show.
-        setAttribute(Qt::WA_OpaquePaintEvent, !value);
+        UpdateOpaque();
         Repaint();
     }
 }
@@ -377,8 +381,10 @@ void TcxCustomOfficeGizmo::changeEvent(QEvent* event) {
 }
 
 void TcxCustomOfficeGizmo::LookAndFeelChanged() {
-    if (!IsDestroying())
-        Repaint();
+    if (IsDestroying())
+        return;
+    UpdateOpaque();
+    Repaint();
 }
 
 void TcxCustomOfficeGizmo::MouseEnter(QObject* sender) {

@@ -171,6 +171,9 @@ protected:
     TcxOGPainterParentInfo* ParentInfo() const { return info_.get(); }
 
 private:
+    // The parent shows through a transparent panel and around the rounded shapes of a skin.
+    void UpdateOpaque();
+
     TAlignment alignment_ = taLeftJustify;
     bool autoCheck_ = false;
     TcxBorders borders_ = cxBordersAll;

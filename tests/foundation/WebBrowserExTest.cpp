@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -146,6 +147,25 @@ TEST_F(WebBrowser, WaitsAreBounded) {
     timer.start();
     browser_.Navigate(QUrl("http://192.0.2.1/never"));
     EXPECT_LT(timer.elapsed(), 5000);
+}
+
+TEST(WebBrowserLifetime, ControlDestroyedDuringTheWaitEndsItAtOnce) {
+    // A handler that runs while the control waits for its page may close the form holding it.
+    for (const bool fromString : {false, true}) {
+        SCOPED_TRACE(fromString ? "LoadFromString" : "InstallUIHandler");
+        QPointer<TWebBrowserEx> browser = new TWebBrowserEx;
+        browser->SetWaitTimeout(20000);
+        browser->show();
+        QObject context;
+        QTimer::singleShot(0, &context, [&] { delete browser.data(); });
+        QElapsedTimer timer;
+        timer.start();
+        const bool loaded =
+            fromString ? browser->LoadFromString("<p>x</p>") : browser->InstallUIHandler();
+        EXPECT_FALSE(loaded);
+        EXPECT_TRUE(browser.isNull());
+        EXPECT_LT(timer.elapsed(), 10000);
+    }
 }
 
 } // namespace

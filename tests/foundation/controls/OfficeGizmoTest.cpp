@@ -195,6 +195,27 @@ TEST_F(OfficeGizmo, TransparentButtonAtRestDrawsOnlyItsContent) {
     parent_.hide();
 }
 
+TEST_F(OfficeGizmo, SkinButtonShowsTheParentAroundItsRoundedFace) {
+    const QRgb parentColour = QColor(255, 0, 255).rgb();
+    auto* button = new TcxOfficeGizmo(&parent_);
+    button->SetKind(gkButton);
+    button->setGeometry(10, 10, 60, 24);
+    parent_.show();
+    for (const bool skinFirst : {true, false}) {
+        SCOPED_TRACE(skinFirst ? "skin before the button" : "skin after the button");
+        ResetLook();
+        if (skinFirst) {
+            ApplyLook(kGalleryLooks[5]);
+        } else {
+            ApplyLook(kGalleryLooks[3]);
+            EXPECT_NE(parent_.grab().toImage().pixel(10, 10), parentColour); // Office 11 frame
+            ApplyLook(kGalleryLooks[5]);
+        }
+        EXPECT_EQ(parent_.grab().toImage().pixel(10, 10), parentColour);
+    }
+    parent_.hide();
+}
+
 TEST_F(OfficeGizmo, PaintColorReplacesOnlyTheBackground) {
     ApplyLook(kGalleryLooks[3]);
     auto* panel = new TcxOfficeGizmo(&parent_);

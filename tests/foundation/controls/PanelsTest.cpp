@@ -86,6 +86,10 @@ TEST_F(FlowPanel, HandCursorOnlyOverTheContentOfAClickablePanel) {
     panel.SetCaption("Click here");
     EXPECT_TRUE(panel.ShowsHandCursorAt({50, 20}));
     EXPECT_FALSE(panel.ShowsHandCursorAt({8, 20})); // on the content offset's edge
+    EXPECT_TRUE(panel.ShowsHandCursorAt({200 - 8 - 1, 20}));
+    EXPECT_FALSE(panel.ShowsHandCursorAt({200 - 8, 20}));
+    EXPECT_TRUE(panel.ShowsHandCursorAt({50, panel.height() - 8 - 1}));
+    EXPECT_FALSE(panel.ShowsHandCursorAt({50, panel.height() - 8}));
 }
 
 TEST_F(FlowPanel, ActionGivesOnlyCaptionAndImageIndex) {
@@ -284,6 +288,47 @@ TEST(ImageEx, PositionTopLeftOrCentredTruncating) {
     EXPECT_EQ(TImageEx::ImagePosition({40, 40}, {16, 16}, false), QPoint(0, 0));
     EXPECT_EQ(TImageEx::ImagePosition({41, 40}, {16, 16}, true), QPoint(12, 12));
     EXPECT_EQ(TImageEx::ImagePosition({10, 10}, {16, 16}, true), QPoint(-3, -3));
+}
+
+TEST(ImageEx, OnlyTheAssignedActionChangesTheImage) {
+    TestApplication();
+    TImageEx image;
+    QAction first, second;
+    image.SetAction(&first);
+    image.SetAction(&second);
+    first.setProperty("ImageIndex", 3);
+    first.setText("changed"); // emits changed
+    EXPECT_EQ(image.ImageIndex(), -1);
+    second.setProperty("ImageIndex", 2);
+    second.setText("changed");
+    EXPECT_EQ(image.ImageIndex(), 2);
+    image.SetAction(nullptr);
+    image.SetImageIndex(-1);
+    second.setText("again");
+    EXPECT_EQ(image.ImageIndex(), -1);
+}
+
+TEST(ImageEx, RepaintsWithoutThePictureWhenTheListGoesAway) {
+    TestApplication();
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    auto images = MakeGlyphList(16, 2);
+    TImageEx image;
+    image.resize(20, 20);
+    image.SetImages(images.get());
+    image.SetImageIndex(0);
+    image.show();
+    QCoreApplication::processEvents();
+    image.installEventFilter(&counter);
+    images.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(image.Images(), nullptr);
+    EXPECT_GT(counter.paints, 0);
 }
 
 TEST(ScrollBoxEx, WatermarkCornerTable) {
