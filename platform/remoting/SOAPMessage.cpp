@@ -133,10 +133,12 @@ void TROXMLSerializer::StartWriting(QByteArray* buffer) {
 void TROXMLSerializer::StartReading(const TROXmlNode* root) {
     stack_.clear();
     stack_.push_back(root);
+    created_ = 0;
 }
 
 void TROXMLSerializer::Reset() {
     stack_.clear();
+    created_ = 0;
 }
 
 QString TROXMLSerializer::ItemElementName(const TROArray& array, int index) const {
@@ -340,6 +342,15 @@ void TROXMLSerializer::ReadStruct(const QString& name, const TROClassInfo& decla
     if (static_cast<int>(stack_.size()) > kMaxNestingDepth)
         throw EROException(QStringLiteral("The message nests values deeper than %1 levels.")
                                .arg(kMaxNestingDepth));
+    // A missing element leaves its field at the initial value, so an empty element can stand for
+    // a record of many fields: charge what is made, not what is parsed. Every field slot and
+    // array cell that a sender really writes has an element of its own, so a message within the
+    // element bound never reaches this one.
+    const qsizetype cost = cls->IsArray() ? node->Children.size()
+                                          : static_cast<qsizetype>(cls->Layout().Fields.size());
+    created_ += cost;
+    if (created_ > kMaxXmlNodes)
+        throw EROException(QStringLiteral("The message holds too many values."));
     std::unique_ptr<TROComplexType> object = cls->Create();
     stack_.push_back(node);
     try {

@@ -229,6 +229,35 @@ TEST_F(MessageTest, SoapReadersRefuseMalformedDocuments) {
               "The message nests values deeper than 64 levels.");
 }
 
+TEST_F(MessageTest, SoapReadersBoundWhatEmptyElementsWouldMake) {
+    // Each empty item would become a record of six fields: a few bytes of XML must not make
+    // hundreds of bytes of records each.
+    const auto reply = [](int items) {
+        QByteArray xml = "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/"
+                         "envelope/\"><SOAP-ENV:Body><v1:opResponse xmlns:v1=\"urn:lib-iface\">"
+                         "<List>";
+        for (int i = 0; i < items; ++i)
+            xml += "<i/>";
+        return xml + "</List></v1:opResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    };
+    struct Case {
+        int Items;
+        const char* Error;
+    };
+    for (Case c : {Case{1000, "no error"}, Case{200000, "The message holds too many values."}}) {
+        TROSOAPMessage in;
+        EXPECT_EQ(ErrorOf([&] {
+                      in.ReadFromStream(reply(c.Items));
+                      std::unique_ptr<TROPersistent> list;
+                      in.Serializer().ReadArray("List", tVehicle2Array::ClassInfo, list, -1);
+                      ASSERT_NE(list, nullptr);
+                      EXPECT_EQ(static_cast<TROArray*>(list.get())->Count(), c.Items);
+                  }),
+                  c.Error)
+            << c.Items;
+    }
+}
+
 TEST_F(MessageTest, SoapRequestsUseDeclarationOrderAndNoTypesWhenUntyped) {
     TROSOAPMessage out;
     out.SerializationOptions |= xsoSendUntyped;
