@@ -416,6 +416,10 @@ void TROSOAPMessage::EndMessage() {
         return;
     serializer_.Writer().writeEndDocument();
     open_ = false;
+    // The writer stops at a character XML cannot carry (a control character, a lone surrogate)
+    // and leaves a cut-off document behind.
+    if (serializer_.Writer().hasError())
+        throw EROException(QStringLiteral("The message holds a character that XML cannot carry."));
 }
 
 QByteArray TROSOAPMessage::Encode() {

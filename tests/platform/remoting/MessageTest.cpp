@@ -258,6 +258,44 @@ TEST_F(MessageTest, SoapReadersBoundWhatEmptyElementsWouldMake) {
     }
 }
 
+TEST_F(MessageTest, SoapMessagesRefuseTextsXmlCannotCarry) {
+    struct Case {
+        QString Text;
+        bool Carried;
+    };
+    for (const Case& c :
+         {Case{QStringLiteral("tab\tand\nline"), true},
+          Case{QString::fromUtf8("\xe2\x82\xac \xf0\x9f\x94\x8a"), true},
+          Case{QStringLiteral("bell\x07"), false}, Case{QStringLiteral("vertical\x0btab"), false},
+          Case{QString(QChar(0xD800)), false}}) {
+        TROSOAPMessage out;
+        const QString error = ErrorOf([&] {
+            const QByteArray xml = Request(out, [&](TROSerializer& s) {
+                s.WriteUTF8String("A", c.Text, -1);
+                s.WriteUTF8String("B", "after", -1);
+            });
+            TROSOAPMessage in;
+            in.ReadFromStream(xml);
+            QString a, b;
+            in.Serializer().ReadUTF8String("A", a, -1);
+            in.Serializer().ReadUTF8String("B", b, -1);
+            EXPECT_EQ(a, c.Text);
+            EXPECT_EQ(b, "after");
+        });
+        EXPECT_EQ(error,
+                  c.Carried ? "no error" : "The message holds a character that XML cannot carry.")
+            << c.Text.toStdString();
+        // The binary message carries every text.
+        TROBinMessage bin, binIn;
+        binIn.ReadFromStream(
+            Request(bin, [&](TROSerializer& s) { s.WriteUTF8String("A", c.Text, -1); }));
+        QString back;
+        binIn.Serializer().ReadUTF8String("A", back, -1);
+        if (c.Text.front().unicode() != 0xD800)
+            EXPECT_EQ(back, c.Text);
+    }
+}
+
 TEST_F(MessageTest, SoapRequestsUseDeclarationOrderAndNoTypesWhenUntyped) {
     TROSOAPMessage out;
     out.SerializationOptions |= xsoSendUntyped;
