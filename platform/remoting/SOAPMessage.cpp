@@ -156,7 +156,20 @@ QString TROXMLSerializer::ItemElementName(const TROArray& array, int index) cons
 }
 
 void TROXMLSerializer::Text(const QString& name, const QString& text) {
-    writer_->writeTextElement(name, text);
+    if (!text.contains(QLatin1Char('\r'))) {
+        writer_->writeTextElement(name, text);
+        return;
+    }
+    // A reader turns a raw carriage return into a line feed; a character reference keeps it.
+    writer_->writeStartElement(name);
+    const QStringList parts = text.split(QLatin1Char('\r'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            writer_->writeEntityReference(QStringLiteral("#13"));
+        if (!parts[i].isEmpty())
+            writer_->writeCharacters(parts[i]);
+    }
+    writer_->writeEndElement();
 }
 
 void TROXMLSerializer::WriteInteger(const QString& name, std::int32_t value, int) {

@@ -258,13 +258,14 @@ TEST_F(MessageTest, SoapReadersBoundWhatEmptyElementsWouldMake) {
     }
 }
 
-TEST_F(MessageTest, SoapMessagesRefuseTextsXmlCannotCarry) {
+TEST_F(MessageTest, SoapTextsArriveUnchangedOrAreRefused) {
     struct Case {
         QString Text;
         bool Carried;
     };
     for (const Case& c :
          {Case{QStringLiteral("tab\tand\nline"), true},
+          Case{QStringLiteral("\rwindows\r\nlines\r"), true},
           Case{QString::fromUtf8("\xe2\x82\xac \xf0\x9f\x94\x8a"), true},
           Case{QStringLiteral("bell\x07"), false}, Case{QStringLiteral("vertical\x0btab"), false},
           Case{QString(QChar(0xD800)), false}}) {
