@@ -6,6 +6,7 @@
 #include "platform/remoting/Exceptions.h"
 #include "platform/remoting/Registry.h"
 
+#include <QTimeZone>
 #include <QXmlStreamReader>
 
 #include <cmath>
@@ -33,6 +34,38 @@ QString CurrencyText(std::int64_t value) {
         .arg(negative ? QStringLiteral("-") : QString())
         .arg(magnitude / 10000)
         .arg(magnitude % 10000, 4, 10, QLatin1Char('0'));
+}
+
+// Date-times go on the wire as the calendar date and clock time the value holds, with no zone.
+// They are converted without the local zone: a local clock skips an hour once a year, and a value
+// in that hour has no local date-time at all.
+QString DateTimeText(double value) {
+    const double whole = std::trunc(value);
+    const double fraction = std::fabs(value - whole);
+    const QDate date = QDate(1899, 12, 30).addDays(qint64(whole));
+    const QTime time =
+        QTime::fromMSecsSinceStartOfDay(int(std::llround(fraction * 86400000.0) % 86400000));
+    return QDateTime(date, time, QTimeZone::utc()).toString(kDateFormat);
+}
+
+bool ParseDateTime(const QString& text, double& value) {
+    // A text without a zone is read as it stands; one with a zone is taken to local time.
+    const bool zoned = text.size() > 19 && (text.indexOf(QLatin1Char('Z'), 19) >= 0 ||
+                                            text.indexOf(QLatin1Char('+'), 19) >= 0 ||
+                                            text.indexOf(QLatin1Char('-'), 19) >= 0);
+    const QDateTime parsed =
+        QDateTime::fromString(zoned ? text : text + QLatin1Char('Z'), Qt::ISODateWithMs);
+    if (!parsed.isValid())
+        return false;
+    if (zoned) {
+        value = DateTimeFromQt(parsed);
+        return true;
+    }
+    // Before the epoch the fraction still counts forward from midnight, as in TDateTime.
+    const double days = double(QDate(1899, 12, 30).daysTo(parsed.date()));
+    const double fraction = parsed.time().msecsSinceStartOfDay() / 86400000.0;
+    value = days >= 0 ? days + fraction : days - fraction;
+    return true;
 }
 
 bool ParseCurrency(const QString& text, std::int64_t& value) {
@@ -193,7 +226,7 @@ void TROXMLSerializer::WriteDateTime(const QString& name, double value, int) {
     // About year 9999 either way: beyond it no calendar date exists.
     if (!std::isfinite(value) || std::fabs(value) > 2958465.0)
         throw EROException(QStringLiteral("Invalid date-time value for \"%1\".").arg(name));
-    Text(name, DateTimeToQt(value).toString(kDateFormat));
+    Text(name, DateTimeText(value));
 }
 void TROXMLSerializer::WriteDouble(const QString& name, double value, int) {
     Text(name, QString::number(value, 'g', 17));
@@ -289,12 +322,10 @@ void TROXMLSerializer::ReadWideString(const QString& name, QString& value, int i
 void TROXMLSerializer::ReadDateTime(const QString& name, double& value, int index) {
     if (const TROXmlNode* node = Find(name, index)) {
         const QString text = node->Text.trimmed();
-        QDateTime parsed = QDateTime::fromString(text, kDateFormat);
-        if (!parsed.isValid())
-            parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
-        if (!parsed.isValid())
+        double parsed = 0;
+        if (!ParseDateTime(text, parsed))
             Invalid(name, text);
-        value = DateTimeFromQt(parsed);
+        value = parsed;
     }
 }
 void TROXMLSerializer::ReadDouble(const QString& name, double& value, int index) {

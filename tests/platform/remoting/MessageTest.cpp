@@ -2,7 +2,11 @@
 
 #include "platform/remoting/Registry.h"
 
+#include <QDate>
+
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 namespace {
 
@@ -294,6 +298,54 @@ TEST_F(MessageTest, SoapTextsArriveUnchangedOrAreRefused) {
         binIn.Serializer().ReadUTF8String("A", back, -1);
         if (c.Text.front().unicode() != 0xD800)
             EXPECT_EQ(back, c.Text);
+    }
+}
+
+// Runs the test under a time zone with daylight saving time, whatever the machine's zone.
+class SoapDateTimeTest : public MessageTest {
+protected:
+    void SetUp() override {
+        MessageTest::SetUp();
+        previous_ = qgetenv("TZ");
+        hadZone_ = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+    }
+    void TearDown() override {
+        if (hadZone_)
+            qputenv("TZ", previous_);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray previous_;
+    bool hadZone_ = false;
+};
+
+TEST_F(SoapDateTimeTest, DateTimesTravelAsWrittenWhateverTheLocalClock) {
+    const auto value = [](int y, int m, int d, int hours, int minutes) {
+        return double(QDate(1899, 12, 30).daysTo(QDate(y, m, d))) + (hours * 60 + minutes) / 1440.0;
+    };
+    struct Case {
+        double Value;
+        const char* Text;
+    };
+    for (Case c : {Case{value(2024, 1, 15, 10, 0), "2024-01-15T10:00:00.000"},
+                   // The hour the local clock skips, and the one it runs twice.
+                   Case{value(2024, 3, 31, 2, 30), "2024-03-31T02:30:00.000"},
+                   Case{value(2024, 10, 27, 2, 30), "2024-10-27T02:30:00.000"},
+                   Case{-1.25, "1899-12-29T06:00:00.000"}}) {
+        TROSOAPMessage out;
+        const QByteArray xml =
+            Request(out, [&](TROSerializer& s) { s.WriteDateTime("When", c.Value, -1); });
+        EXPECT_TRUE(xml.contains(QByteArray("<When>") + c.Text + "</When>")) << c.Text;
+        TROSOAPMessage in;
+        in.ReadFromStream(xml);
+        double back = 0;
+        EXPECT_EQ(ErrorOf([&] { in.Serializer().ReadDateTime("When", back, -1); }), "no error");
+        EXPECT_NEAR(back, c.Value, 1e-8) << c.Text;
     }
 }
 
