@@ -49,21 +49,26 @@ QString DateTimeText(double value) {
 }
 
 bool ParseDateTime(const QString& text, double& value) {
-    // A text without a zone is read as it stands; one with a zone is taken to local time.
-    const bool zoned = text.size() > 19 && (text.indexOf(QLatin1Char('Z'), 19) >= 0 ||
-                                            text.indexOf(QLatin1Char('+'), 19) >= 0 ||
-                                            text.indexOf(QLatin1Char('-'), 19) >= 0);
-    const QDateTime parsed =
-        QDateTime::fromString(zoned ? text : text + QLatin1Char('Z'), Qt::ISODateWithMs);
-    if (!parsed.isValid())
+    // "yyyy-MM-dd", optionally "T" and a clock time; a time with a zone ("Z", "+hh:mm") is taken
+    // to local time, one without is read as it stands.
+    const QString clock = text.size() > 10 ? text.mid(11) : QString();
+    if (text.size() > 10 && text.at(10) != QLatin1Char('T'))
         return false;
-    if (zoned) {
+    if (clock.contains(QLatin1Char('Z')) || clock.contains(QLatin1Char('+')) ||
+        clock.contains(QLatin1Char('-'))) {
+        const QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
+        if (!parsed.isValid())
+            return false;
         value = DateTimeFromQt(parsed);
         return true;
     }
+    const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
+    const QTime time = clock.isEmpty() ? QTime(0, 0) : QTime::fromString(clock, Qt::ISODateWithMs);
+    if (!date.isValid() || !time.isValid())
+        return false;
     // Before the epoch the fraction still counts forward from midnight, as in TDateTime.
-    const double days = double(QDate(1899, 12, 30).daysTo(parsed.date()));
-    const double fraction = parsed.time().msecsSinceStartOfDay() / 86400000.0;
+    const double days = double(QDate(1899, 12, 30).daysTo(date));
+    const double fraction = time.msecsSinceStartOfDay() / 86400000.0;
     value = days >= 0 ? days + fraction : days - fraction;
     return true;
 }

@@ -347,6 +347,30 @@ TEST_F(SoapDateTimeTest, DateTimesTravelAsWrittenWhateverTheLocalClock) {
         EXPECT_EQ(ErrorOf([&] { in.Serializer().ReadDateTime("When", back, -1); }), "no error");
         EXPECT_NEAR(back, c.Value, 1e-8) << c.Text;
     }
+    // Texts another writer may send: a date alone, no milliseconds, a zone (taken to local time).
+    for (Case c : {Case{value(2024, 3, 31, 0, 0), "2024-03-31"},
+                   Case{value(2024, 3, 31, 2, 30), "2024-03-31T02:30:00"},
+                   Case{value(2024, 1, 15, 11, 0), "2024-01-15T10:00:00Z"},
+                   Case{value(2024, 1, 15, 11, 0), "2024-01-15T12:00+02:00"}}) {
+        TROSOAPMessage in;
+        in.ReadFromStream("<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/"
+                          "envelope/\"><SOAP-ENV:Body><v1:opResponse xmlns:v1=\"urn:lib-iface\">"
+                          "<When>" +
+                          QByteArray(c.Text) +
+                          "</When></v1:opResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>");
+        double back = 0;
+        EXPECT_EQ(ErrorOf([&] { in.Serializer().ReadDateTime("When", back, -1); }), "no error")
+            << c.Text;
+        EXPECT_NEAR(back, c.Value, 1e-8) << c.Text;
+    }
+    TROSOAPMessage in;
+    in.ReadFromStream("<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/"
+                      "envelope/\"><SOAP-ENV:Body><v1:opResponse xmlns:v1=\"urn:lib-iface\">"
+                      "<When>2024-02-30T10:00:00</When></v1:opResponse></SOAP-ENV:Body>"
+                      "</SOAP-ENV:Envelope>");
+    double back = 0;
+    EXPECT_EQ(ErrorOf([&] { in.Serializer().ReadDateTime("When", back, -1); }),
+              "The message holds an invalid value \"2024-02-30T10:00:00\" for \"When\".");
 }
 
 TEST_F(MessageTest, SoapRequestsUseDeclarationOrderAndNoTypesWhenUntyped) {
