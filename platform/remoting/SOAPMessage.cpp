@@ -42,9 +42,13 @@ QString CurrencyText(std::int64_t value) {
 QString DateTimeText(double value) {
     const double whole = std::trunc(value);
     const double fraction = std::fabs(value - whole);
-    const QDate date = QDate(1899, 12, 30).addDays(qint64(whole));
-    const QTime time =
-        QTime::fromMSecsSinceStartOfDay(int(std::llround(fraction * 86400000.0) % 86400000));
+    QDate date = QDate(1899, 12, 30).addDays(qint64(whole));
+    qint64 ms = std::llround(fraction * 86400000.0);
+    if (ms == 86400000) { // less than half a millisecond before midnight: the next day begins
+        date = date.addDays(1);
+        ms = 0;
+    }
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(ms));
     return QDateTime(date, time, QTimeZone::utc()).toString(kDateFormat);
 }
 

@@ -336,7 +336,9 @@ TEST_F(SoapDateTimeTest, DateTimesTravelAsWrittenWhateverTheLocalClock) {
                    // The hour the local clock skips, and the one it runs twice.
                    Case{value(2024, 3, 31, 2, 30), "2024-03-31T02:30:00.000"},
                    Case{value(2024, 10, 27, 2, 30), "2024-10-27T02:30:00.000"},
-                   Case{-1.25, "1899-12-29T06:00:00.000"}}) {
+                   Case{-1.25, "1899-12-29T06:00:00.000"},
+                   // Closer to midnight than a millisecond: the next day.
+                   Case{value(2024, 1, 15, 0, 0) - 1e-9, "2024-01-15T00:00:00.000"}}) {
         TROSOAPMessage out;
         const QByteArray xml =
             Request(out, [&](TROSerializer& s) { s.WriteDateTime("When", c.Value, -1); });
