@@ -28,7 +28,11 @@ void TRODLLChannel::Load() {
         return;
     if (dllName_.isEmpty())
         throw EROException(QStringLiteral("No library is set for the in-process channel."));
-    const QByteArray path = dllName_.toLocal8Bit();
+    // dlopen searches the library path for a name without a slash; the name means the file in
+    // the current folder, the one whose existence made this an in-process location.
+    const QByteArray path =
+        (dllName_.contains(QLatin1Char('/')) ? dllName_ : QStringLiteral("./") + dllName_)
+            .toLocal8Bit();
     void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* error = dlerror();

@@ -95,6 +95,10 @@ QByteArray TROWinInetHTTPChannel::IntDispatch(const QByteArray& request,
     const CURLcode rc = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    // The handle outlives this call and may still report an error later (closing a connection,
+    // being cleaned up): it must not keep pointers to this call's buffers.
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
     curl_slist_free_all(headers);
 
     if (reply.TooLarge || rc == CURLE_FILESIZE_EXCEEDED)

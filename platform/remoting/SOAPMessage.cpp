@@ -6,6 +6,7 @@
 #include "platform/remoting/Exceptions.h"
 #include "platform/remoting/Registry.h"
 
+#include <QTimeZone>
 #include <QXmlStreamReader>
 
 #include <cmath>
@@ -33,6 +34,47 @@ QString CurrencyText(std::int64_t value) {
         .arg(negative ? QStringLiteral("-") : QString())
         .arg(magnitude / 10000)
         .arg(magnitude % 10000, 4, 10, QLatin1Char('0'));
+}
+
+// Date-times go on the wire as the calendar date and clock time the value holds, with no zone.
+// They are converted without the local zone: a local clock skips an hour once a year, and a value
+// in that hour has no local date-time at all.
+QString DateTimeText(double value) {
+    const double whole = std::trunc(value);
+    const double fraction = std::fabs(value - whole);
+    QDate date = QDate(1899, 12, 30).addDays(qint64(whole));
+    qint64 ms = std::llround(fraction * 86400000.0);
+    if (ms == 86400000) { // less than half a millisecond before midnight: the next day begins
+        date = date.addDays(1);
+        ms = 0;
+    }
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(ms));
+    return QDateTime(date, time, QTimeZone::utc()).toString(kDateFormat);
+}
+
+bool ParseDateTime(const QString& text, double& value) {
+    // "yyyy-MM-dd", optionally "T" and a clock time; a time with a zone ("Z", "+hh:mm") is taken
+    // to local time, one without is read as it stands.
+    const QString clock = text.size() > 10 ? text.mid(11) : QString();
+    if (text.size() > 10 && text.at(10) != QLatin1Char('T'))
+        return false;
+    if (clock.contains(QLatin1Char('Z')) || clock.contains(QLatin1Char('+')) ||
+        clock.contains(QLatin1Char('-'))) {
+        const QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
+        if (!parsed.isValid())
+            return false;
+        value = DateTimeFromQt(parsed);
+        return true;
+    }
+    const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
+    const QTime time = clock.isEmpty() ? QTime(0, 0) : QTime::fromString(clock, Qt::ISODateWithMs);
+    if (!date.isValid() || !time.isValid())
+        return false;
+    // Before the epoch the fraction still counts forward from midnight, as in TDateTime.
+    const double days = double(QDate(1899, 12, 30).daysTo(date));
+    const double fraction = time.msecsSinceStartOfDay() / 86400000.0;
+    value = days >= 0 ? days + fraction : days - fraction;
+    return true;
 }
 
 bool ParseCurrency(const QString& text, std::int64_t& value) {
@@ -133,10 +175,12 @@ void TROXMLSerializer::StartWriting(QByteArray* buffer) {
 void TROXMLSerializer::StartReading(const TROXmlNode* root) {
     stack_.clear();
     stack_.push_back(root);
+    created_ = 0;
 }
 
 void TROXMLSerializer::Reset() {
     stack_.clear();
+    created_ = 0;
 }
 
 QString TROXMLSerializer::ItemElementName(const TROArray& array, int index) const {
@@ -154,7 +198,20 @@ QString TROXMLSerializer::ItemElementName(const TROArray& array, int index) cons
 }
 
 void TROXMLSerializer::Text(const QString& name, const QString& text) {
-    writer_->writeTextElement(name, text);
+    if (!text.contains(QLatin1Char('\r'))) {
+        writer_->writeTextElement(name, text);
+        return;
+    }
+    // A reader turns a raw carriage return into a line feed; a character reference keeps it.
+    writer_->writeStartElement(name);
+    const QStringList parts = text.split(QLatin1Char('\r'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            writer_->writeEntityReference(QStringLiteral("#13"));
+        if (!parts[i].isEmpty())
+            writer_->writeCharacters(parts[i]);
+    }
+    writer_->writeEndElement();
 }
 
 void TROXMLSerializer::WriteInteger(const QString& name, std::int32_t value, int) {
@@ -178,7 +235,7 @@ void TROXMLSerializer::WriteDateTime(const QString& name, double value, int) {
     // About year 9999 either way: beyond it no calendar date exists.
     if (!std::isfinite(value) || std::fabs(value) > 2958465.0)
         throw EROException(QStringLiteral("Invalid date-time value for \"%1\".").arg(name));
-    Text(name, DateTimeToQt(value).toString(kDateFormat));
+    Text(name, DateTimeText(value));
 }
 void TROXMLSerializer::WriteDouble(const QString& name, double value, int) {
     Text(name, QString::number(value, 'g', 17));
@@ -274,12 +331,10 @@ void TROXMLSerializer::ReadWideString(const QString& name, QString& value, int i
 void TROXMLSerializer::ReadDateTime(const QString& name, double& value, int index) {
     if (const TROXmlNode* node = Find(name, index)) {
         const QString text = node->Text.trimmed();
-        QDateTime parsed = QDateTime::fromString(text, kDateFormat);
-        if (!parsed.isValid())
-            parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
-        if (!parsed.isValid())
+        double parsed = 0;
+        if (!ParseDateTime(text, parsed))
             Invalid(name, text);
-        value = DateTimeFromQt(parsed);
+        value = parsed;
     }
 }
 void TROXMLSerializer::ReadDouble(const QString& name, double& value, int index) {
@@ -340,6 +395,15 @@ void TROXMLSerializer::ReadStruct(const QString& name, const TROClassInfo& decla
     if (static_cast<int>(stack_.size()) > kMaxNestingDepth)
         throw EROException(QStringLiteral("The message nests values deeper than %1 levels.")
                                .arg(kMaxNestingDepth));
+    // A missing element leaves its field at the initial value, so an empty element can stand for
+    // a record of many fields: charge what is made, not what is parsed. Every field slot and
+    // array cell that a sender really writes has an element of its own, so a message within the
+    // element bound never reaches this one.
+    const qsizetype cost = cls->IsArray() ? node->Children.size()
+                                          : static_cast<qsizetype>(cls->Layout().Fields.size());
+    created_ += cost;
+    if (created_ > kMaxXmlNodes)
+        throw EROException(QStringLiteral("The message holds too many values."));
     std::unique_ptr<TROComplexType> object = cls->Create();
     stack_.push_back(node);
     try {
@@ -405,6 +469,10 @@ void TROSOAPMessage::EndMessage() {
         return;
     serializer_.Writer().writeEndDocument();
     open_ = false;
+    // The writer stops at a character XML cannot carry (a control character, a lone surrogate)
+    // and leaves a cut-off document behind.
+    if (serializer_.Writer().hasError())
+        throw EROException(QStringLiteral("The message holds a character that XML cannot carry."));
 }
 
 QByteArray TROSOAPMessage::Encode() {

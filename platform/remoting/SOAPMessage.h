@@ -79,6 +79,7 @@ private:
     const unsigned& options_;
     std::unique_ptr<QXmlStreamWriter> writer_;
     std::vector<const TROXmlNode*> stack_;
+    qsizetype created_ = 0; // field slots and array cells made by this read
 };
 
 class TROSOAPMessage : public TROMessage {

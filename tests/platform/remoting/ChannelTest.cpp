@@ -8,6 +8,10 @@
 
 #include <httplib.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -242,6 +246,29 @@ TEST_F(ChannelTest, CallsRoundTripThroughTheInProcessLibrary) {
 
     channel->SetDLLName("/nonexistent/library.so");
     EXPECT_THROW(proxy.Fail(0), EROException);
+}
+
+TEST_F(ChannelTest, ALibraryNamedWithoutAFolderIsTheFileInTheCurrentFolder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SELFIX_TEST_SERVICE_LIBRARY),
+                            dir.filePath("ovLocalService.so")));
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    auto channel = std::make_shared<TRODLLChannel>();
+    channel->SetDLLName("ovLocalService.so");
+    tTestService_Proxy proxy(std::make_shared<TROBinMessage>(), channel);
+    std::int32_t number = 1;
+    std::unique_ptr<tVehicleArray> list;
+    const QString answer = [&] {
+        try {
+            return proxy.Echo("local", number, list);
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+    }();
+    QDir::setCurrent(previous);
+    EXPECT_EQ(answer, "echo: local");
 }
 
 } // namespace

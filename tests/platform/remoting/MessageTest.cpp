@@ -2,7 +2,11 @@
 
 #include "platform/remoting/Registry.h"
 
+#include <QDate>
+
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 namespace {
 
@@ -227,6 +231,148 @@ TEST_F(MessageTest, SoapReadersRefuseMalformedDocuments) {
         deep += "<a>";
     EXPECT_EQ(ErrorOf([&] { in.ReadFromStream(deep); }),
               "The message nests values deeper than 64 levels.");
+}
+
+TEST_F(MessageTest, SoapReadersBoundWhatEmptyElementsWouldMake) {
+    // Each empty item would become a record of six fields: a few bytes of XML must not make
+    // hundreds of bytes of records each.
+    const auto reply = [](int items) {
+        QByteArray xml = "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/"
+                         "envelope/\"><SOAP-ENV:Body><v1:opResponse xmlns:v1=\"urn:lib-iface\">"
+                         "<List>";
+        for (int i = 0; i < items; ++i)
+            xml += "<i/>";
+        return xml + "</List></v1:opResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    };
+    struct Case {
+        int Items;
+        const char* Error;
+    };
+    for (Case c : {Case{1000, "no error"}, Case{200000, "The message holds too many values."}}) {
+        TROSOAPMessage in;
+        EXPECT_EQ(ErrorOf([&] {
+                      in.ReadFromStream(reply(c.Items));
+                      std::unique_ptr<TROPersistent> list;
+                      in.Serializer().ReadArray("List", tVehicle2Array::ClassInfo, list, -1);
+                      ASSERT_NE(list, nullptr);
+                      EXPECT_EQ(static_cast<TROArray*>(list.get())->Count(), c.Items);
+                  }),
+                  c.Error)
+            << c.Items;
+    }
+}
+
+TEST_F(MessageTest, SoapTextsArriveUnchangedOrAreRefused) {
+    struct Case {
+        QString Text;
+        bool Carried;
+    };
+    for (const Case& c :
+         {Case{QStringLiteral("tab\tand\nline"), true},
+          Case{QStringLiteral("\rwindows\r\nlines\r"), true},
+          Case{QString::fromUtf8("\xe2\x82\xac \xf0\x9f\x94\x8a"), true},
+          Case{QStringLiteral("bell\x07"), false}, Case{QStringLiteral("vertical\x0btab"), false},
+          Case{QString(QChar(0xD800)), false}}) {
+        TROSOAPMessage out;
+        const QString error = ErrorOf([&] {
+            const QByteArray xml = Request(out, [&](TROSerializer& s) {
+                s.WriteUTF8String("A", c.Text, -1);
+                s.WriteUTF8String("B", "after", -1);
+            });
+            TROSOAPMessage in;
+            in.ReadFromStream(xml);
+            QString a, b;
+            in.Serializer().ReadUTF8String("A", a, -1);
+            in.Serializer().ReadUTF8String("B", b, -1);
+            EXPECT_EQ(a, c.Text);
+            EXPECT_EQ(b, "after");
+        });
+        EXPECT_EQ(error,
+                  c.Carried ? "no error" : "The message holds a character that XML cannot carry.")
+            << c.Text.toStdString();
+        // The binary message carries every text.
+        TROBinMessage bin, binIn;
+        binIn.ReadFromStream(
+            Request(bin, [&](TROSerializer& s) { s.WriteUTF8String("A", c.Text, -1); }));
+        QString back;
+        binIn.Serializer().ReadUTF8String("A", back, -1);
+        if (c.Text.front().unicode() != 0xD800)
+            EXPECT_EQ(back, c.Text);
+    }
+}
+
+// Runs the test under a time zone with daylight saving time, whatever the machine's zone.
+class SoapDateTimeTest : public MessageTest {
+protected:
+    void SetUp() override {
+        MessageTest::SetUp();
+        previous_ = qgetenv("TZ");
+        hadZone_ = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+    }
+    void TearDown() override {
+        if (hadZone_)
+            qputenv("TZ", previous_);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray previous_;
+    bool hadZone_ = false;
+};
+
+TEST_F(SoapDateTimeTest, DateTimesTravelAsWrittenWhateverTheLocalClock) {
+    const auto value = [](int y, int m, int d, int hours, int minutes) {
+        return double(QDate(1899, 12, 30).daysTo(QDate(y, m, d))) + (hours * 60 + minutes) / 1440.0;
+    };
+    struct Case {
+        double Value;
+        const char* Text;
+    };
+    for (Case c : {Case{value(2024, 1, 15, 10, 0), "2024-01-15T10:00:00.000"},
+                   // The hour the local clock skips, and the one it runs twice.
+                   Case{value(2024, 3, 31, 2, 30), "2024-03-31T02:30:00.000"},
+                   Case{value(2024, 10, 27, 2, 30), "2024-10-27T02:30:00.000"},
+                   Case{-1.25, "1899-12-29T06:00:00.000"},
+                   // Closer to midnight than a millisecond: the next day.
+                   Case{value(2024, 1, 15, 0, 0) - 1e-9, "2024-01-15T00:00:00.000"}}) {
+        TROSOAPMessage out;
+        const QByteArray xml =
+            Request(out, [&](TROSerializer& s) { s.WriteDateTime("When", c.Value, -1); });
+        EXPECT_TRUE(xml.contains(QByteArray("<When>") + c.Text + "</When>")) << c.Text;
+        TROSOAPMessage in;
+        in.ReadFromStream(xml);
+        double back = 0;
+        EXPECT_EQ(ErrorOf([&] { in.Serializer().ReadDateTime("When", back, -1); }), "no error");
+        EXPECT_NEAR(back, c.Value, 1e-8) << c.Text;
+    }
+    // Texts another writer may send: a date alone, no milliseconds, a zone (taken to local time).
+    for (Case c : {Case{value(2024, 3, 31, 0, 0), "2024-03-31"},
+                   Case{value(2024, 3, 31, 2, 30), "2024-03-31T02:30:00"},
+                   Case{value(2024, 1, 15, 11, 0), "2024-01-15T10:00:00Z"},
+                   Case{value(2024, 1, 15, 11, 0), "2024-01-15T12:00+02:00"}}) {
+        TROSOAPMessage in;
+        in.ReadFromStream("<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/"
+                          "envelope/\"><SOAP-ENV:Body><v1:opResponse xmlns:v1=\"urn:lib-iface\">"
+                          "<When>" +
+                          QByteArray(c.Text) +
+                          "</When></v1:opResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>");
+        double back = 0;
+        EXPECT_EQ(ErrorOf([&] { in.Serializer().ReadDateTime("When", back, -1); }), "no error")
+            << c.Text;
+        EXPECT_NEAR(back, c.Value, 1e-8) << c.Text;
+    }
+    TROSOAPMessage in;
+    in.ReadFromStream("<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/"
+                      "envelope/\"><SOAP-ENV:Body><v1:opResponse xmlns:v1=\"urn:lib-iface\">"
+                      "<When>2024-02-30T10:00:00</When></v1:opResponse></SOAP-ENV:Body>"
+                      "</SOAP-ENV:Envelope>");
+    double back = 0;
+    EXPECT_EQ(ErrorOf([&] { in.Serializer().ReadDateTime("When", back, -1); }),
+              "The message holds an invalid value \"2024-02-30T10:00:00\" for \"When\".");
 }
 
 TEST_F(MessageTest, SoapRequestsUseDeclarationOrderAndNoTypesWhenUntyped) {
