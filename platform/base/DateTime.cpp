@@ -19,10 +19,17 @@ TDateTime DateTimeFromQt(const QDateTime& value) {
 
 QDateTime DateTimeToQt(TDateTime value) {
     const double whole = std::trunc(value);
-    const double fraction = std::fabs(value - whole);
-    const QDate date = kEpoch.addDays(qint64(whole));
-    const QTime time = QTime::fromMSecsSinceStartOfDay(int(std::llround(fraction * kMsPerDay)) % 86400000);
-    return QDateTime(date, time);
+    qint64 days = qint64(whole);
+    qint64 ms = std::llround(std::fabs(value - whole) * kMsPerDay);
+    // The time of day always counts forward from the date's midnight, also before the epoch, so a
+    // fraction that rounds up to a whole day is midnight of the next day.
+    if (ms >= qint64(kMsPerDay)) {
+        ms -= qint64(kMsPerDay);
+        ++days;
+    }
+    return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(int(ms)));
 }
 
-TDateTime NowDateTime() { return DateTimeFromQt(QDateTime::currentDateTime()); }
+TDateTime NowDateTime() {
+    return DateTimeFromQt(QDateTime::currentDateTime());
+}

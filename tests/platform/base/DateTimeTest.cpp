@@ -22,6 +22,14 @@ TEST(DateTime, ConvertsBothWays) {
     }
 }
 
-TEST(DateTime, InvalidIsZero) { EXPECT_EQ(DateTimeFromQt(QDateTime()), 0.0); }
+TEST(DateTime, AFractionThatRoundsToAWholeDayIsTheNextMidnight) {
+    const double almost = 1.0 - 0.2 / 86400000.0; // 0.2 ms before midnight
+    EXPECT_EQ(DateTimeToQt(1.0 + almost), QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+    EXPECT_EQ(DateTimeToQt(-1.0 - almost), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+}
+
+TEST(DateTime, InvalidIsZero) {
+    EXPECT_EQ(DateTimeFromQt(QDateTime()), 0.0);
+}
 
 } // namespace

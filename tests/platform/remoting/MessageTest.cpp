@@ -296,8 +296,9 @@ TEST_F(MessageTest, SoapTextsArriveUnchangedOrAreRefused) {
             Request(bin, [&](TROSerializer& s) { s.WriteUTF8String("A", c.Text, -1); }));
         QString back;
         binIn.Serializer().ReadUTF8String("A", back, -1);
-        if (c.Text.front().unicode() != 0xD800)
+        if (c.Text.front().unicode() != 0xD800) {
             EXPECT_EQ(back, c.Text);
+        }
     }
 }
 
