@@ -129,7 +129,6 @@ void TConnectionOptionsFrame::CreateControls() {
     column->addWidget(serverPanel_);
     column->addLayout(choices);
     column->addLayout(serverRow);
-    column->addSpacing(6);
     column->addWidget(loginPanel_);
     column->addLayout(account);
     column->addStretch(1);

@@ -250,6 +250,13 @@ TEST_F(ConnectionOptionsTest, NameClashPropagatesWithTheSettingsWrittenAndTheLis
     EXPECT_EQ(page->ServerManager().Servers().GetCount(), 2);
 }
 
+TEST_F(ConnectionOptionsTest, EveryControlFitsThePlaceTheOptionsDialogGivesThePage) {
+    auto page = NewPage();
+    const QSize needed = page->minimumSizeHint();
+    EXPECT_LE(needed.width(), 468);
+    EXPECT_LE(needed.height(), 285);
+}
+
 TEST_F(ConnectionOptionsTest, Screenshot) {
     PutString("Local", "Location", "/opt/selfix/servers/libselfix-testserver.so");
     PutInteger("Local\\installer", "RememberPassword", 1);
