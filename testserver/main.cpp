@@ -15,8 +15,11 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <poll.h>
 #include <thread>
 #include <unistd.h>
 
@@ -95,19 +98,29 @@ int main(int argc, char** argv) {
         gFrontEnd = &frontEnd;
         std::signal(SIGTERM, StopOnSignal);
         std::signal(SIGINT, StopOnSignal);
+        // The watcher looks at its input in short waits, so it is always joined before the front
+        // end goes, however the server was stopped.
+        std::atomic<bool> serving{true};
         std::thread watcher;
         if (exitOnStdinEof) {
-            watcher = std::thread([&frontEnd] {
+            watcher = std::thread([&frontEnd, &serving] {
                 char buffer[256];
-                while (read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
+                while (serving) {
+                    pollfd input{STDIN_FILENO, POLLIN, 0};
+                    const int ready = poll(&input, 1, 200);
+                    if (ready < 0 && errno != EINTR)
+                        break;
+                    if (ready > 0 && read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
+                        break;
                 }
                 frontEnd.Stop();
             });
         }
         const bool ran = frontEnd.Run();
         gFrontEnd = nullptr;
+        serving = false;
         if (watcher.joinable())
-            watcher.detach(); // still blocked in read when a signal stopped the server
+            watcher.join();
         return ran ? 0 : 1;
     } catch (const Exception& error) {
         std::fprintf(stderr, "selfix-testserver: %s\n", error.what());

@@ -3,7 +3,11 @@
 #include <QJsonObject>
 
 void TJournal::Add(TJournalEntry entry) {
+    entry.Interface.truncate(kMaxNameLength);
+    entry.Operation.truncate(kMaxNameLength);
     std::lock_guard lock(mutex_);
+    if (entries_.size() >= kMaxEntries)
+        entries_.pop_front();
     entries_.push_back(std::move(entry));
 }
 
@@ -14,7 +18,7 @@ void TJournal::Clear() {
 
 std::vector<TJournalEntry> TJournal::Entries() const {
     std::lock_guard lock(mutex_);
-    return entries_;
+    return {entries_.begin(), entries_.end()};
 }
 
 QJsonArray TJournal::ToJson() const {

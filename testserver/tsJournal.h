@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -23,6 +25,11 @@ struct TJournalEntry {
 
 class TJournal {
 public:
+    // A server that runs for days keeps only its latest requests, and a name a request makes up
+    // is kept only as far as any real name reaches.
+    static constexpr std::size_t kMaxEntries = 10000;
+    static constexpr int kMaxNameLength = 256;
+
     void Add(TJournalEntry entry);
     void Clear();
     std::vector<TJournalEntry> Entries() const;
@@ -30,5 +37,5 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::vector<TJournalEntry> entries_;
+    std::deque<TJournalEntry> entries_;
 };

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QJsonArray>
+#include <QUuid>
 
 #include <atomic>
 #include <cmath>
@@ -61,7 +62,10 @@ public:
 
     bool ReLogin(const QString& SessionId, const QString& Username,
                  const QString& Password) override {
-        if (context_.Faults.Take(TFault::RefuseLogins) || SessionId.trimmed().isEmpty())
+        // Only an id of the form this server hands out is taken back: the id is kept as the key
+        // of the renewed session, so any other text of the request must not be.
+        if (context_.Faults.Take(TFault::RefuseLogins) ||
+            QUuid::fromString(SessionId.trimmed()).isNull())
             return false;
         const QJsonObject* user = directory_.FindUser(Username);
         if (!user || !TUserDirectory::CheckPassword(*user, Password) || !MayLogIn(*user))

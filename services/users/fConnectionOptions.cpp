@@ -129,7 +129,6 @@ void TConnectionOptionsFrame::CreateControls() {
     column->addWidget(serverPanel_);
     column->addLayout(choices);
     column->addLayout(serverRow);
-    column->addSpacing(6);
     column->addWidget(loginPanel_);
     column->addLayout(account);
     column->addStretch(1);
@@ -245,7 +244,9 @@ void TConnectionOptionsFrame::FillUsers() {
         else
             userComboBox_->setEditText(QString());
     }
-    if (userComboBox_->currentText() != remembered)
+    // Emptying the box and choosing the item again count as changes of the text, also when it
+    // ends as it was: the same name may now be another server's user, with its own password.
+    if (!remembered.isEmpty() || !userComboBox_->currentText().isEmpty())
         UserComboBoxPropertiesChange();
 }
 

@@ -275,7 +275,9 @@ void TLoginForm::FillUsers() {
         else
             userComboBox_->setEditText(QString());
     }
-    if (userComboBox_->currentText() != remembered)
+    // Emptying the box and choosing the item again count as changes of the text, also when it
+    // ends as it was: the same name may now be another server's user, with its own password.
+    if (!remembered.isEmpty() || !userComboBox_->currentText().isEmpty())
         UserComboBoxPropertiesChange();
 }
 

@@ -180,6 +180,26 @@ TEST(TestServerProcess, ExpiredSessionsAreRefused) {
     FreeServiceObjects();
 }
 
+TEST(TestServerProcess, ReLoginTakesBackOnlySessionIdsOfTheServersForm) {
+    TServerUnderTest& server = Server(TServerKind::InProcess);
+    server.Reset();
+    FreeServiceObjects();
+    TClient client(server.Location());
+    const QString user = QString::fromLatin1(kInstaller);
+    const QString password = QString::fromLatin1(kInstallerPassword);
+    for (const QString& id :
+         {QString(), QStringLiteral("not a session"), QString(100000, QLatin1Char('x')),
+          QStringLiteral("{00000000-0000-0000-0000-000000000000}")}) {
+        SCOPED_TRACE(id.left(40).toStdString());
+        EXPECT_FALSE(client.Service()->ReLogin(id, user, password));
+    }
+    EXPECT_EQ(server.Control(QStringLiteral("status"))[QStringLiteral("sessions")].toInt(), 0);
+    const QString unbraced = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    EXPECT_TRUE(client.Service()->ReLogin(unbraced, user, password));
+    EXPECT_EQ(client.GetUserId(unbraced), 5001);
+    FreeServiceObjects();
+}
+
 TEST(TestServerProcess, UsersOfOtherCompaniesNeedAnAdministrator) {
     TServerUnderTest& server = Server(TServerKind::InProcess);
     server.Reset();

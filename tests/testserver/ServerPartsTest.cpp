@@ -83,6 +83,28 @@ TEST(SessionStore, SessionsEndWhenIdleLogOffOrExpiredAll) {
     EXPECT_EQ(store.Count(), 0);
 }
 
+TEST(Journal, KeepsTheLatestRequestsAndNamesOnlyAsLongAsARealOne) {
+    TJournal journal;
+    const int extra = 5;
+    for (int i = 0; i < int(TJournal::kMaxEntries) + extra; ++i) {
+        TJournalEntry entry;
+        entry.Operation = QString::number(i);
+        journal.Add(std::move(entry));
+    }
+    std::vector<TJournalEntry> entries = journal.Entries();
+    ASSERT_EQ(entries.size(), TJournal::kMaxEntries);
+    EXPECT_EQ(entries.front().Operation, QString::number(extra));
+    EXPECT_EQ(entries.back().Operation, QString::number(int(TJournal::kMaxEntries) + extra - 1));
+
+    TJournalEntry made;
+    made.Interface = QString(100000, QLatin1Char('i'));
+    made.Operation = QString(100000, QLatin1Char('o'));
+    journal.Add(std::move(made));
+    entries = journal.Entries();
+    EXPECT_EQ(entries.back().Interface.size(), TJournal::kMaxNameLength);
+    EXPECT_EQ(entries.back().Operation.size(), TJournal::kMaxNameLength);
+}
+
 TEST(UserDirectory, PasswordsAreStoredOnlyAsSaltedHashes) {
     const TUserDirectory dir =
         TUserDirectory::Load(QDir(DataDir()).filePath(QStringLiteral("users.json")));

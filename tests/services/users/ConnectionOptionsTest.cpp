@@ -119,6 +119,26 @@ TEST_F(ConnectionOptionsTest, BuiltInUsersAreListedAndTheUserIsStoredUnderTheBui
     EXPECT_TRUE(ReadString(kBuiltInName, "Location").isEmpty());
 }
 
+TEST_F(ConnectionOptionsTest, SameUserOnAnotherServerShowsThatServersPassword) {
+    StoreServers();
+    PutInteger(kBuiltInName + "\\sam", "RememberPassword", 0);
+    Settings().WriteString("LastUser", "sam");
+    auto page = NewPage();
+    ASSERT_EQ(page->UserComboBox()->currentText(), "sam");
+    EXPECT_FALSE(page->SaveCheckBox()->isChecked());
+
+    page->OtherRadioButton()->click();
+    page->ServerComboBox()->setCurrentIndex(1);
+    ASSERT_EQ(page->UserComboBox()->currentText(), "sam");
+    EXPECT_TRUE(page->SaveCheckBox()->isChecked());
+    EXPECT_EQ(page->PasswordEdit()->text(), "sam-pass");
+
+    page->DefaultRadioButton()->click();
+    ASSERT_EQ(page->UserComboBox()->currentText(), "sam");
+    EXPECT_FALSE(page->SaveCheckBox()->isChecked());
+    EXPECT_EQ(page->PasswordEdit()->text(), "");
+}
+
 TEST_F(ConnectionOptionsTest, FirstStoredServerIsNotRewrittenALaterOneIs) {
     StoreServers();
     {
@@ -228,6 +248,13 @@ TEST_F(ConnectionOptionsTest, NameClashPropagatesWithTheSettingsWrittenAndTheLis
     EXPECT_EQ(Settings().ReadString("ServiceLoc", ""), "C:\\srv\\app.dll");
     EXPECT_EQ(ReadString("C:/srv/app.dll", "Location"), "http://elsewhere.example/BIN");
     EXPECT_EQ(page->ServerManager().Servers().GetCount(), 2);
+}
+
+TEST_F(ConnectionOptionsTest, EveryControlFitsThePlaceTheOptionsDialogGivesThePage) {
+    auto page = NewPage();
+    const QSize needed = page->minimumSizeHint();
+    EXPECT_LE(needed.width(), 468);
+    EXPECT_LE(needed.height(), 285);
 }
 
 TEST_F(ConnectionOptionsTest, Screenshot) {

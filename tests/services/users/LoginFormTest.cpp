@@ -176,6 +176,28 @@ TEST_F(LoginFormTest, UnknownUserForgetsThePasswordAndAStoredOneBringsItBack) {
     EXPECT_EQ(form->PasswordEdit()->text(), kPassword);
 }
 
+TEST_F(LoginFormTest, SameUserOnAnotherServerShowsThatServersPassword) {
+    StoreTestServer();
+    PutInteger(kBuiltInName + "\\" + kUser, "RememberPassword", 1);
+    PutString(kBuiltInName + "\\" + kUser, "Password", EncryptString("builtin-pass"));
+    PutString("Plain", "Location", "http://plain.example/BIN");
+    PutInteger("Plain\\" + kUser, "RememberPassword", 0);
+    auto form = NewForm();
+    ASSERT_EQ(form->UserComboBox()->currentText(), kUser);
+    EXPECT_EQ(form->PasswordEdit()->text(), "builtin-pass");
+
+    // The user name stays, but it now names the user of the other server.
+    form->ServerComboBox()->setCurrentIndex(1);
+    ASSERT_EQ(form->UserComboBox()->currentText(), kUser);
+    EXPECT_TRUE(form->SaveCheckBox()->isChecked());
+    EXPECT_EQ(form->PasswordEdit()->text(), kPassword);
+
+    form->ServerComboBox()->setEditText("http://plain.example/BIN");
+    ASSERT_EQ(form->UserComboBox()->currentText(), kUser);
+    EXPECT_FALSE(form->SaveCheckBox()->isChecked());
+    EXPECT_EQ(form->PasswordEdit()->text(), "");
+}
+
 TEST_F(LoginFormTest, BlankServerAsksForOneAndKeepsTheDialogOpen) {
     auto form = NewForm();
     form->show();
