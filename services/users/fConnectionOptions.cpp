@@ -23,19 +23,8 @@ namespace {
 
 constexpr int kServerImage = 53; // of the 48-pixel list
 constexpr int kLoginImage = 52;  // of the 48-pixel list
-constexpr int kBrowseImage = 38; // of the 16-pixel list
 constexpr int kHelpContext = 4;
 constexpr int kIndent = 64; // the controls line up with the panels' text, right of their image
-
-QComboBox* NewEditableComboBox(QWidget* parent) {
-    auto* box = new QComboBox(parent);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(20);
-    box->setDuplicatesEnabled(true);
-    return box;
-}
 
 TcxFlowPanel* NewFlowPanel(QWidget* parent, const QString& title, int imageIndex) {
     auto* panel = new TcxFlowPanel(parent);
@@ -72,23 +61,14 @@ void TConnectionOptionsFrame::CreateControls() {
     defaultRadioButton_->setChecked(true);
     otherRadioButton_ = new QRadioButton(QStringLiteral("Other server location"), this);
     otherRadioButton_->setObjectName(QStringLiteral("OtherRadioButton"));
-    serverComboBox_ = NewEditableComboBox(this);
+    serverComboBox_ = ServerChoice::NewEditableComboBox(this);
     serverComboBox_->setObjectName(QStringLiteral("ServerComboBox"));
-    browseButton_ = new TcxOfficeGizmo(this);
-    browseButton_->setObjectName(QStringLiteral("BrowseButton"));
-    browseButton_->SetKind(gkButton);
-    browseButton_->SetShowCaption(false);
-    browseButton_->SetImageIndex(kBrowseImage);
-    browseButton_->SetImageAlignment(iaLeft);
-    browseButton_->SetImageOffset(2);
-    browseButton_->setFixedSize(20, 21);
-    browseButton_->setToolTip(QStringLiteral("Open"));
-    ServerChoice::MakeKeyboardButton(*browseButton_);
+    browseButton_ = ServerChoice::NewBrowseButton(this, 20);
 
     loginPanel_ = NewFlowPanel(this, QStringLiteral("Server Authentication"), kLoginImage);
     loginPanel_->setObjectName(QStringLiteral("LoginPanel"));
     cxLabel3_ = new QLabel(QStringLiteral("Username:"), this);
-    userComboBox_ = NewEditableComboBox(this);
+    userComboBox_ = ServerChoice::NewEditableComboBox(this);
     userComboBox_->setObjectName(QStringLiteral("UserComboBox"));
     cxLabel3_->setBuddy(userComboBox_);
     cxLabel4_ = new QLabel(QStringLiteral("Password:"), this);
@@ -209,11 +189,7 @@ void TConnectionOptionsFrame::FillServers() {
         }
         serverComboBox_->setCurrentIndex(-1);
         serverComboBox_->setEditText(QString());
-        const int found = ServerChoice::FindItem(*serverComboBox_, remembered);
-        if (found >= 0)
-            serverComboBox_->setCurrentIndex(found);
-        else if (serverComboBox_->count() > 0)
-            serverComboBox_->setCurrentIndex(0);
+        ServerChoice::SelectItem(*serverComboBox_, remembered);
     }
     if (serverComboBox_->currentText() != remembered)
         ServerComboBoxPropertiesChange();
@@ -232,17 +208,10 @@ void TConnectionOptionsFrame::FillUsers() {
             return;
         }
         TovUserList& users = serverManager_->Servers().GetItems(index)->Users();
+        std::vector<TovUser*> stored;
         for (int i = 0; i < users.GetCount(); ++i)
-            ServerChoice::AddUserItem(*userComboBox_, users.GetItems(i)->Username(),
-                                      users.GetItems(i));
-        userComboBox_->setCurrentIndex(-1);
-        const int found = ServerChoice::FindItem(*userComboBox_, remembered);
-        if (found >= 0)
-            userComboBox_->setCurrentIndex(found);
-        else if (userComboBox_->count() > 0)
-            userComboBox_->setCurrentIndex(0);
-        else
-            userComboBox_->setEditText(QString());
+            stored.push_back(users.GetItems(i));
+        ServerChoice::FillUserItems(*userComboBox_, stored, remembered);
     }
     // Emptying the box and choosing the item again count as changes of the text, also when it
     // ends as it was: the same name may now be another server's user, with its own password.
@@ -255,15 +224,7 @@ int TConnectionOptionsFrame::FindServer(const QString& text) const {
 }
 
 void TConnectionOptionsFrame::ShowUserPassword() {
-    const int index = ServerChoice::FindItem(*userComboBox_, userComboBox_->currentText());
-    const TovUser* user = index >= 0 ? ServerChoice::ItemUser(*userComboBox_, index) : nullptr;
-    if (user != nullptr) {
-        saveCheckBox_->setChecked(user->RememberPassword());
-        passwordEdit_->setText(user->RememberPassword() ? user->Password() : QString());
-    } else {
-        saveCheckBox_->setChecked(false);
-        passwordEdit_->clear();
-    }
+    ServerChoice::ShowUserPassword(*userComboBox_, *passwordEdit_, *saveCheckBox_);
 }
 
 void TConnectionOptionsFrame::EnableServerChoice() {
@@ -341,12 +302,7 @@ void TConnectionOptionsFrame::SaveServer() {
 }
 
 void TConnectionOptionsFrame::SaveUser() {
-    const QString username = userComboBox_->currentText().trimmed();
-    if (username.isEmpty())
-        return;
-    const int index = IsBuiltInChoice() ? 0 : FindServer(serverComboBox_->currentText());
-    if (index < 0)
-        return;
-    ServerChoice::StoreUser(*serverManager_->Servers().GetItems(index), username,
-                            passwordEdit_->text(), saveCheckBox_->isChecked());
+    ServerChoice::StoreChosenUser(serverManager_->Servers(), IsBuiltInChoice(),
+                                  serverComboBox_->currentText(), userComboBox_->currentText(),
+                                  passwordEdit_->text(), saveCheckBox_->isChecked());
 }

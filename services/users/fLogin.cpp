@@ -30,7 +30,6 @@
 namespace {
 
 constexpr int kHeaderImage = 61; // of the 48-pixel list
-constexpr int kBrowseImage = 38; // of the 16-pixel list
 
 // The width the header needs for its caption and image side by side. Header panels draw their
 // caption in the bold header font of their look (one and a half times the menu font, at least 12
@@ -44,16 +43,6 @@ int HeaderWidth(const TcxOfficeGizmo& header) {
     const int image = header.Images() != nullptr ? header.Images()->Width() : 0;
     return QFontMetrics(font).horizontalAdvance(header.Caption()) + header.CaptionOffset() + image +
            2 * header.ImageOffset() + 8;
-}
-
-QComboBox* NewEditableComboBox(QWidget* parent) {
-    auto* box = new QComboBox(parent);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(20);
-    box->setDuplicatesEnabled(true);
-    return box;
 }
 
 } // namespace
@@ -91,23 +80,14 @@ void TLoginForm::CreateControls() {
     headerPanel_->setFixedHeight(56);
 
     cxLabel3_ = new QLabel(QStringLiteral("&Server:"), this);
-    serverComboBox_ = NewEditableComboBox(this);
+    serverComboBox_ = ServerChoice::NewEditableComboBox(this);
     serverComboBox_->setObjectName(QStringLiteral("ServerComboBox"));
     cxLabel3_->setBuddy(serverComboBox_);
 
-    browseButton_ = new TcxOfficeGizmo(this);
-    browseButton_->setObjectName(QStringLiteral("BrowseButton"));
-    browseButton_->SetKind(gkButton);
-    browseButton_->SetShowCaption(false);
-    browseButton_->SetImageIndex(kBrowseImage);
-    browseButton_->SetImageAlignment(iaLeft);
-    browseButton_->SetImageOffset(2);
-    browseButton_->setFixedSize(21, 21);
-    browseButton_->setToolTip(QStringLiteral("Open"));
-    ServerChoice::MakeKeyboardButton(*browseButton_);
+    browseButton_ = ServerChoice::NewBrowseButton(this, 21);
 
     cxLabel1_ = new QLabel(QStringLiteral("&Username:"), this);
-    userComboBox_ = NewEditableComboBox(this);
+    userComboBox_ = ServerChoice::NewEditableComboBox(this);
     userComboBox_->setObjectName(QStringLiteral("UserComboBox"));
     cxLabel1_->setBuddy(userComboBox_);
 
@@ -239,8 +219,7 @@ void TLoginForm::FillServers() {
                 *serverComboBox_, server->BuiltIn() ? server->Name() : server->Location(), server);
         }
         serverComboBox_->setCurrentIndex(-1);
-        const int found = ServerChoice::FindItem(*serverComboBox_, remembered);
-        serverComboBox_->setCurrentIndex(found >= 0 ? found : 0);
+        ServerChoice::SelectItem(*serverComboBox_, remembered);
     }
     if (serverComboBox_->currentText() != remembered)
         ServerComboBoxPropertiesChange();
@@ -264,16 +243,7 @@ void TLoginForm::FillUsers() {
         std::stable_sort(sorted.begin(), sorted.end(), [](const TovUser* a, const TovUser* b) {
             return a->Username().compare(b->Username(), Qt::CaseInsensitive) < 0;
         });
-        for (TovUser* user : sorted)
-            ServerChoice::AddUserItem(*userComboBox_, user->Username(), user);
-        userComboBox_->setCurrentIndex(-1);
-        const int found = ServerChoice::FindItem(*userComboBox_, remembered);
-        if (found >= 0)
-            userComboBox_->setCurrentIndex(found);
-        else if (userComboBox_->count() > 0)
-            userComboBox_->setCurrentIndex(0);
-        else
-            userComboBox_->setEditText(QString());
+        ServerChoice::FillUserItems(*userComboBox_, sorted, remembered);
     }
     // Emptying the box and choosing the item again count as changes of the text, also when it
     // ends as it was: the same name may now be another server's user, with its own password.
@@ -286,15 +256,7 @@ int TLoginForm::FindServer(const QString& text) const {
 }
 
 void TLoginForm::ShowUserPassword() {
-    const int index = ServerChoice::FindItem(*userComboBox_, userComboBox_->currentText());
-    const TovUser* user = index >= 0 ? ServerChoice::ItemUser(*userComboBox_, index) : nullptr;
-    if (user != nullptr) {
-        saveCheckBox_->setChecked(user->RememberPassword());
-        passwordEdit_->setText(user->RememberPassword() ? user->Password() : QString());
-    } else {
-        saveCheckBox_->setChecked(false);
-        passwordEdit_->clear();
-    }
+    ServerChoice::ShowUserPassword(*userComboBox_, *passwordEdit_, *saveCheckBox_);
 }
 
 bool TLoginForm::IsBuiltInChoice() const {
@@ -370,12 +332,7 @@ void TLoginForm::SaveServer() {
 }
 
 void TLoginForm::SaveUser() {
-    const QString username = userComboBox_->currentText().trimmed();
-    if (username.isEmpty())
-        return;
-    const int index = IsBuiltInChoice() ? 0 : FindServer(serverComboBox_->currentText());
-    if (index < 0)
-        return;
-    ServerChoice::StoreUser(*serverManager_->Servers().GetItems(index), username,
-                            passwordEdit_->text(), saveCheckBox_->isChecked());
+    ServerChoice::StoreChosenUser(serverManager_->Servers(), IsBuiltInChoice(),
+                                  serverComboBox_->currentText(), userComboBox_->currentText(),
+                                  passwordEdit_->text(), saveCheckBox_->isChecked());
 }

@@ -6,13 +6,17 @@
 #include "foundation/kpfUtils.h"
 #include "services/users/ovServerManager.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 namespace {
+
+constexpr int kBrowseImage = 38; // of the 16-pixel list
 
 // Turns Space and Enter on a focused panel button into its click.
 class TKeyClickFilter : public QObject {
@@ -142,6 +146,17 @@ void StoreUser(TovServer& server, const QString& u, const QString& password, boo
     user->SetRememberPassword(remember);
 }
 
+void StoreChosenUser(TovServerList& servers, bool builtIn, const QString& serverText,
+                     const QString& username, const QString& password, bool remember) {
+    const QString u = username.trimmed();
+    if (u.isEmpty())
+        return;
+    const int index = builtIn ? 0 : FindServer(servers, serverText);
+    if (index < 0)
+        return;
+    StoreUser(*servers.GetItems(index), u, password, remember);
+}
+
 void MakeKeyboardButton(TcxOfficeGizmo& button) {
     button.setFocusPolicy(Qt::StrongFocus);
     button.installEventFilter(new TKeyClickFilter(button));
@@ -165,6 +180,61 @@ void AddServerItem(QComboBox& box, const QString& text, TovServer* server) {
 
 void AddUserItem(QComboBox& box, const QString& text, TovUser* user) {
     box.addItem(text, QVariant::fromValue(reinterpret_cast<quintptr>(user)));
+}
+
+QComboBox* NewEditableComboBox(QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(20);
+    box->setDuplicatesEnabled(true);
+    return box;
+}
+
+TcxOfficeGizmo* NewBrowseButton(QWidget* parent, int width) {
+    auto* button = new TcxOfficeGizmo(parent);
+    button->setObjectName(QStringLiteral("BrowseButton"));
+    button->SetKind(gkButton);
+    button->SetShowCaption(false);
+    button->SetImageIndex(kBrowseImage);
+    button->SetImageAlignment(iaLeft);
+    button->SetImageOffset(2);
+    button->setFixedSize(width, 21);
+    button->setToolTip(QStringLiteral("Open"));
+    MakeKeyboardButton(*button);
+    return button;
+}
+
+bool SelectItem(QComboBox& box, const QString& text) {
+    const int found = FindItem(box, text);
+    if (found >= 0)
+        box.setCurrentIndex(found);
+    else if (box.count() > 0)
+        box.setCurrentIndex(0);
+    else
+        return false;
+    return true;
+}
+
+void FillUserItems(QComboBox& box, const std::vector<TovUser*>& users, const QString& remembered) {
+    for (TovUser* user : users)
+        AddUserItem(box, user->Username(), user);
+    box.setCurrentIndex(-1);
+    if (!SelectItem(box, remembered))
+        box.setEditText(QString());
+}
+
+void ShowUserPassword(const QComboBox& users, QLineEdit& password, QCheckBox& save) {
+    const int index = FindItem(users, users.currentText());
+    const TovUser* user = index >= 0 ? ItemUser(users, index) : nullptr;
+    if (user != nullptr) {
+        save.setChecked(user->RememberPassword());
+        password.setText(user->RememberPassword() ? user->Password() : QString());
+    } else {
+        save.setChecked(false);
+        password.clear();
+    }
 }
 
 } // namespace ServerChoice

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
+class QCheckBox;
 class QComboBox;
+class QLineEdit;
 class QWidget;
 class TcxOfficeGizmo;
 class TkpfSettings;
@@ -50,6 +53,10 @@ void StoreServer(TovServerList& servers, const QString& t, const QString& applic
 // Adds or updates the user u (trimmed, not blank) of the server. Raises "A user named '%s'
 // already exists".
 void StoreUser(TovServer& server, const QString& u, const QString& password, bool remember);
+// StoreUser for the chosen server: the built-in entry when builtIn, else the one FindServer finds
+// for serverText. A blank user name, or a typed server that is not in the list, stores nothing.
+void StoreChosenUser(TovServerList& servers, bool builtIn, const QString& serverText,
+                     const QString& username, const QString& password, bool remember);
 
 // Puts the panel button in the tab order; Space or Enter on it clicks it.
 void MakeKeyboardButton(TcxOfficeGizmo& button);
@@ -60,5 +67,20 @@ int FindItem(const QComboBox& box, const QString& text);
 TovUser* ItemUser(const QComboBox& box, int index);
 void AddServerItem(QComboBox& box, const QString& text, TovServer* server);
 void AddUserItem(QComboBox& box, const QString& text, TovUser* user);
+
+// An editable box for a server or a user name: typing adds no item, equal names may stand twice.
+QComboBox* NewEditableComboBox(QWidget* parent);
+// The small "Open" button beside the server box that opens the server file dialog.
+TcxOfficeGizmo* NewBrowseButton(QWidget* parent, int width);
+
+// Chooses the item whose text equals text (letters A to Z in any case), failing that the first
+// item; false when the box has no items.
+bool SelectItem(QComboBox& box, const QString& text);
+// Puts the users in the box, in the order given, and chooses remembered again when it is one of
+// them, failing that the first; an empty list leaves the box empty.
+void FillUserItems(QComboBox& box, const std::vector<TovUser*>& users, const QString& remembered);
+// Shows the stored password and its "remember" mark of the user chosen in the box; a name that is
+// no stored user clears both.
+void ShowUserPassword(const QComboBox& users, QLineEdit& password, QCheckBox& save);
 
 } // namespace ServerChoice
