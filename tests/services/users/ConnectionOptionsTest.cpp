@@ -3,7 +3,6 @@
 #include "BuildConfig.h"
 #include "foundation/controls/cxFlowPanel.h"
 #include "foundation/kpfStringFuncs.h"
-#include "platform/registry/Registry.h"
 #include "services/users/fConnectionOptions.h"
 #include "services/users/ovServerManager.h"
 
@@ -14,28 +13,7 @@
 
 namespace {
 
-const QString kServersKey =
-    QStringLiteral("Software\\Orvane Technologies, Inc.\\Selfix Guide\\Servers\\");
 const QString kBuiltInName = QStringLiteral("Quellbrook Web Service");
-
-void PutString(const QString& key, const QString& name, const QString& value) {
-    TRegistry registry;
-    ASSERT_TRUE(registry.OpenKey(kServersKey + key, true));
-    registry.WriteString(name, value);
-}
-void PutInteger(const QString& key, const QString& name, int value) {
-    TRegistry registry;
-    ASSERT_TRUE(registry.OpenKey(kServersKey + key, true));
-    registry.WriteInteger(name, value);
-}
-QStringList KeyNames(const QString& key) {
-    TRegistry registry;
-    return registry.OpenKeyReadOnly(kServersKey + key) ? registry.GetKeyNames() : QStringList();
-}
-QString ReadString(const QString& key, const QString& name) {
-    TRegistry registry;
-    return registry.OpenKeyReadOnly(kServersKey + key) ? registry.ReadString(name) : QString();
-}
 
 class ConnectionOptionsTest : public ConnectionFixture {
 protected:

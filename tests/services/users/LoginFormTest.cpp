@@ -22,32 +22,11 @@
 namespace {
 
 const QString kSettingsKey = QStringLiteral("Software\\Orvane Technologies, Inc.\\Selfix Guide\\");
-const QString kServersKey = kSettingsKey + QStringLiteral("Servers\\");
 const QString kBuiltInName = QStringLiteral("Quellbrook Web Service");
 // The in-process test server and an account of its demo data.
 const QString kServerFile = TestServerModulePath();
 const QString kUser = QString::fromLatin1(kInstaller);
 const QString kPassword = QString::fromLatin1(kInstallerPassword);
-
-// Writes below the servers key; key is relative to it ("Server\\User").
-void PutString(const QString& key, const QString& name, const QString& value) {
-    TRegistry registry;
-    ASSERT_TRUE(registry.OpenKey(kServersKey + key, true));
-    registry.WriteString(name, value);
-}
-void PutInteger(const QString& key, const QString& name, int value) {
-    TRegistry registry;
-    ASSERT_TRUE(registry.OpenKey(kServersKey + key, true));
-    registry.WriteInteger(name, value);
-}
-QStringList KeyNames(const QString& key) {
-    TRegistry registry;
-    return registry.OpenKeyReadOnly(kServersKey + key) ? registry.GetKeyNames() : QStringList();
-}
-QString ReadString(const QString& key, const QString& name) {
-    TRegistry registry;
-    return registry.OpenKeyReadOnly(kServersKey + key) ? registry.ReadString(name) : QString();
-}
 
 // The focus of the dialog is in the control (an editable box passes it to its edit line).
 bool FocusIsIn(QWidget* form, QWidget* control) {
