@@ -14,17 +14,8 @@
 
 #include <chrono>
 #include <functional>
-#include <map>
 
 namespace {
-
-TServerUnderTest& Server(TServerKind kind) {
-    static std::map<TServerKind, std::unique_ptr<TServerUnderTest>> servers;
-    auto& server = servers[kind];
-    if (!server)
-        server = MakeServer(kind);
-    return *server;
-}
 
 // A bare client: proxies over the factory's channel and message, no session manager, so nothing
 // is renewed or repeated behind the test's back.
@@ -117,7 +108,7 @@ const FaultCase kFaultCases[] = {
 class FaultSwitchTest : public ::testing::TestWithParam<std::tuple<TServerKind, FaultCase>> {
 protected:
     void SetUp() override {
-        server_ = &Server(std::get<0>(GetParam()));
+        server_ = &SharedServer(std::get<0>(GetParam()));
         server_->Reset();
         FreeServiceObjects();
     }
@@ -164,7 +155,7 @@ TEST(TestServerProcess, FaultArmedOnTheCommandLineHitsTheFirstCalls) {
 }
 
 TEST(TestServerProcess, ExpiredSessionsAreRefused) {
-    TServerUnderTest& server = Server(TServerKind::HttpBinary);
+    TServerUnderTest& server = SharedServer(TServerKind::HttpBinary);
     server.Reset();
     FreeServiceObjects();
     TClient client(server.Location());
@@ -181,7 +172,7 @@ TEST(TestServerProcess, ExpiredSessionsAreRefused) {
 }
 
 TEST(TestServerProcess, ReLoginTakesBackOnlySessionIdsOfTheServersForm) {
-    TServerUnderTest& server = Server(TServerKind::InProcess);
+    TServerUnderTest& server = SharedServer(TServerKind::InProcess);
     server.Reset();
     FreeServiceObjects();
     TClient client(server.Location());
@@ -201,7 +192,7 @@ TEST(TestServerProcess, ReLoginTakesBackOnlySessionIdsOfTheServersForm) {
 }
 
 TEST(TestServerProcess, UsersOfOtherCompaniesNeedAnAdministrator) {
-    TServerUnderTest& server = Server(TServerKind::InProcess);
+    TServerUnderTest& server = SharedServer(TServerKind::InProcess);
     server.Reset();
     FreeServiceObjects();
     TClient client(server.Location());
@@ -224,7 +215,7 @@ TEST(TestServerProcess, UsersOfOtherCompaniesNeedAnAdministrator) {
 }
 
 TEST(TestServerProcess, ControlRequestErrorsAreClear) {
-    TServerUnderTest& server = Server(TServerKind::HttpBinary);
+    TServerUnderTest& server = SharedServer(TServerKind::HttpBinary);
     EXPECT_THROW(server.Control(QStringLiteral("fault?name=no-such-switch")), Exception);
     EXPECT_THROW(server.Control(QStringLiteral("no-such-request")), Exception);
     EXPECT_THROW(server.Control(QStringLiteral("fault?name=garbage&count=x")), Exception);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <map>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -201,4 +202,12 @@ std::unique_ptr<TServerUnderTest> MakeServer(TServerKind kind) {
         return StartHttpServer(false);
     }
     return nullptr;
+}
+
+TServerUnderTest& SharedServer(TServerKind kind) {
+    static std::map<TServerKind, std::unique_ptr<TServerUnderTest>> servers;
+    auto& server = servers[kind];
+    if (!server)
+        server = MakeServer(kind);
+    return *server;
 }

@@ -39,6 +39,9 @@ std::unique_ptr<TServerUnderTest> InProcessServer();
 // A new server process, binary ("/BIN") or SOAP location; stopped when the object goes.
 std::unique_ptr<TServerUnderTest> StartHttpServer(bool binary, const QStringList& extraArgs = {});
 std::unique_ptr<TServerUnderTest> MakeServer(TServerKind kind);
+// One server of each kind per test program, made on first use and kept to the program's end;
+// tests that share it call Reset first.
+TServerUnderTest& SharedServer(TServerKind kind);
 
 // The path of the in-process library and of the server executable in the build tree.
 QString TestServerModulePath();

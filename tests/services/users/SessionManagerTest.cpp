@@ -15,22 +15,12 @@
 
 #include <QUuid>
 
-#include <map>
-
 namespace {
-
-TServerUnderTest& Server(TServerKind kind) {
-    static std::map<TServerKind, std::unique_ptr<TServerUnderTest>> servers;
-    auto& server = servers[kind];
-    if (!server)
-        server = MakeServer(kind);
-    return *server;
-}
 
 class SessionManagerTest : public ::testing::TestWithParam<TServerKind> {
 protected:
     void SetUp() override {
-        server_ = &Server(GetParam());
+        server_ = &SharedServer(GetParam());
         server_->Reset();
         FreeServiceObjects();
         manager_ = std::make_unique<TovSessionManager>([this] { return tick_; });

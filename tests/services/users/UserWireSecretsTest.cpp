@@ -11,24 +11,14 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 namespace {
 
 constexpr char kWrongPassword[] = "Wrong#Secret-991";
 
-TServerUnderTest& ServerOf(TServerKind kind) {
-    static std::map<TServerKind, std::unique_ptr<TServerUnderTest>> servers;
-    auto& server = servers[kind];
-    if (!server)
-        server = MakeServer(kind);
-    return *server;
-}
-
 class PasswordTrace : public ::testing::TestWithParam<TServerKind> {
 protected:
     void SetUp() override {
-        server_ = &ServerOf(GetParam());
+        server_ = &SharedServer(GetParam());
         server_->Reset();
         FreeServiceObjects();
         manager_ = std::make_unique<TovSessionManager>();

@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <set>
 
 namespace {
@@ -29,14 +28,6 @@ std::string S(const QStringList& list) {
     return list.join(QStringLiteral(", ")).toStdString();
 }
 
-TServerUnderTest& Server(TServerKind kind) {
-    static std::map<TServerKind, std::unique_ptr<TServerUnderTest>> servers;
-    auto& server = servers[kind];
-    if (!server)
-        server = MakeServer(kind);
-    return *server;
-}
-
 const TVehicleCatalogue& Catalogue() {
     static const TVehicleCatalogue catalogue{QStringLiteral(SELFIX_TESTSERVER_DATA_DIR)};
     return catalogue;
@@ -45,7 +36,7 @@ const TVehicleCatalogue& Catalogue() {
 class ServiceCalls : public ::testing::TestWithParam<TServerKind> {
 public:
     void SetUp() override {
-        server_ = &Server(GetParam());
+        server_ = &SharedServer(GetParam());
         server_->Reset();
         FreeServiceObjects();
         manager_ = std::make_unique<TovSessionManager>();
