@@ -1,21 +1,17 @@
 #include "testserver/tsCatalogueRecords.h"
 
 #include "platform/base/DateTime.h"
+#include "testserver/tsJsonFields.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
 
 namespace {
 
-int Int(const QJsonObject& o, const char* key) {
-    return o.value(QLatin1String(key)).toInt();
-}
-QString Str(const QJsonObject& o, const char* key) {
-    return o.value(QLatin1String(key)).toString();
-}
-bool Bool(const QJsonObject& o, const char* key) {
-    return o.value(QLatin1String(key)).toBool();
-}
+using JsonField::Bool;
+using JsonField::Int;
+using JsonField::Str;
+
 QJsonArray List(const QJsonObject& o, const char* key) {
     return o.value(QLatin1String(key)).toArray();
 }

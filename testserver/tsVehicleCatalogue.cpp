@@ -1,6 +1,7 @@
 #include "testserver/tsVehicleCatalogue.h"
 
 #include "platform/base/Exception.h"
+#include "testserver/tsJsonFields.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,15 +28,9 @@ QJsonObject ReadJsonFile(const QString& fileName) {
     return document.object();
 }
 
-int Int(const QJsonObject& o, const char* key) {
-    return o.value(QLatin1String(key)).toInt();
-}
-QString Str(const QJsonObject& o, const char* key) {
-    return o.value(QLatin1String(key)).toString();
-}
-bool Bool(const QJsonObject& o, const char* key) {
-    return o.value(QLatin1String(key)).toBool();
-}
+using JsonField::Bool;
+using JsonField::Int;
+using JsonField::Str;
 
 std::vector<int> IntList(const QJsonValue& value) {
     std::vector<int> list;
