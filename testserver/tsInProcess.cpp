@@ -9,10 +9,10 @@
 #include "platform/base/Exception.h"
 #include "platform/base/SiteSettings.h"
 #include "platform/remoting/DLLEntry.h"
+#include "platform/remoting/DLLReply.h"
 #include "testserver/tsTestServer.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -35,20 +35,6 @@ TTestServer& Server() {
     return *gServer;
 }
 
-// Copies `data` into a buffer the caller frees with SelfixFreeReply.
-void Hand(const QByteArray& data, unsigned char** out, size_t* outSize) {
-    auto* buffer =
-        static_cast<unsigned char*>(std::malloc(data.size() > 0 ? size_t(data.size()) : 1));
-    if (!buffer) {
-        *out = nullptr;
-        *outSize = 0;
-        return;
-    }
-    std::memcpy(buffer, data.constData(), size_t(data.size()));
-    *out = buffer;
-    *outSize = size_t(data.size());
-}
-
 } // namespace
 
 SELFIX_EXPORT int SelfixDispatch(const unsigned char* request, size_t requestSize,
@@ -61,23 +47,23 @@ SELFIX_EXPORT int SelfixDispatch(const unsigned char* request, size_t requestSiz
             TMessageFormat::Binary);
         switch (answer.Action) {
         case TServerAnswer::Kind::Reply:
-            Hand(answer.Body, reply, replySize);
+            *reply = CopyReply(answer.Body, replySize);
             return 0;
         case TServerAnswer::Kind::CutShort:
-            Hand(answer.Body.left(answer.Body.size() / 2), reply, replySize);
+            *reply = CopyReply(answer.Body.left(answer.Body.size() / 2), replySize);
             return 0;
         case TServerAnswer::Kind::Close:
-            Hand(QByteArrayLiteral("The service closed the connection without a reply."), reply,
-                 replySize);
+            *reply = CopyReply(
+                QByteArrayLiteral("The service closed the connection without a reply."), replySize);
             return 1;
         case TServerAnswer::Kind::Rejected:
-            Hand(answer.Body, reply, replySize);
+            *reply = CopyReply(answer.Body, replySize);
             return 1;
         }
     } catch (const Exception& error) {
-        Hand(error.Message().toUtf8(), reply, replySize);
+        *reply = CopyReply(error.Message().toUtf8(), replySize);
     } catch (const std::exception& error) {
-        Hand(QByteArray(error.what()), reply, replySize);
+        *reply = CopyReply(QByteArray(error.what()), replySize);
     }
     return 1;
 }
@@ -93,12 +79,12 @@ SELFIX_EXPORT int SelfixTestServerControl(const char* request, unsigned char** r
     *reply = nullptr;
     *replySize = 0;
     try {
-        Hand(Server().Control(QString::fromUtf8(request)), reply, replySize);
+        *reply = CopyReply(Server().Control(QString::fromUtf8(request)), replySize);
         return 0;
     } catch (const Exception& error) {
-        Hand(error.Message().toUtf8(), reply, replySize);
+        *reply = CopyReply(error.Message().toUtf8(), replySize);
     } catch (const std::exception& error) {
-        Hand(QByteArray(error.what()), reply, replySize);
+        *reply = CopyReply(QByteArray(error.what()), replySize);
     }
     return 1;
 }

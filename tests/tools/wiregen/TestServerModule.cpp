@@ -6,10 +6,10 @@
 
 #include "platform/remoting/BinMessage.h"
 #include "platform/remoting/DLLEntry.h"
+#include "platform/remoting/DLLReply.h"
 #include "platform/remoting/SOAPMessage.h"
 
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -28,14 +28,6 @@ std::unique_ptr<TROMessage> MessageFor(const QByteArray& request) {
     return std::make_unique<TROSOAPMessage>();
 }
 
-unsigned char* CopyOut(const QByteArray& data, size_t* size) {
-    auto* buffer = static_cast<unsigned char*>(std::malloc(data.size() > 0 ? data.size() : 1));
-    if (buffer && data.size() > 0)
-        std::memcpy(buffer, data.constData(), data.size());
-    *size = buffer ? static_cast<size_t>(data.size()) : 0;
-    return buffer;
-}
-
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) int SelfixDispatch(const unsigned char* request,
@@ -46,10 +38,10 @@ extern "C" __attribute__((visibility("default"))) int SelfixDispatch(const unsig
         const QByteArray in(reinterpret_cast<const char*>(request),
                             static_cast<qsizetype>(requestSize));
         std::unique_ptr<TROMessage> message = MessageFor(in);
-        *reply = CopyOut(Dispatcher().Dispatch(*message, in), replySize);
+        *reply = CopyReply(Dispatcher().Dispatch(*message, in), replySize);
         return *reply ? 0 : 1;
     } catch (const std::exception& e) {
-        *reply = CopyOut(QByteArray(e.what()), replySize);
+        *reply = CopyReply(QByteArray(e.what()), replySize);
         return 1;
     }
 }
