@@ -9,7 +9,7 @@
 #include "platform/remoting/Message.h"
 #include "services/common/kpfROFuncs.h"
 #include "services/common/ovCommon_Intf.h"
-#include "tests/testserver/TestServerHarness.h"
+#include "tests/testserver/TestServerSession.h"
 
 #include <gtest/gtest.h>
 
@@ -17,23 +17,10 @@
 
 namespace {
 
-class SessionManagerTest : public ::testing::TestWithParam<TServerKind> {
+class SessionManagerTest : public TestServerSessionTest {
 protected:
-    void SetUp() override {
-        server_ = &SharedServer(GetParam());
-        server_->Reset();
-        FreeServiceObjects();
-        manager_ = std::make_unique<TovSessionManager>([this] { return tick_; });
-        manager_->SetLocation(server_->Location());
-    }
-    void TearDown() override {
-        manager_.reset();
-        FreeServiceObjects();
-    }
-
-    void LogIn(const char* user = kInstaller, const char* password = kInstallerPassword) {
-        ASSERT_TRUE(manager_->Login(QString::fromLatin1(kAppId), QString::fromLatin1(user),
-                                    QString::fromLatin1(password)));
+    TovSessionManager::TickSource Ticks() override {
+        return [this] { return tick_; };
     }
 
     // One call of the application: a proxy per call, the session id asked for right before it.
@@ -55,8 +42,6 @@ protected:
     }
     QJsonObject JournalAt(int index) { return server_->Journal().at(index).toObject(); }
 
-    TServerUnderTest* server_ = nullptr;
-    std::unique_ptr<TovSessionManager> manager_;
     std::uint32_t tick_ = 100000;
 };
 

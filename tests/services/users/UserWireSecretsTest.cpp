@@ -5,7 +5,7 @@
 #include "services/users/ovSessionManager.h"
 
 #include "services/common/kpfROFuncs.h"
-#include "tests/testserver/TestServerHarness.h"
+#include "tests/testserver/TestServerSession.h"
 
 #include <QJsonDocument>
 
@@ -15,24 +15,9 @@ namespace {
 
 constexpr char kWrongPassword[] = "Wrong#Secret-991";
 
-class PasswordTrace : public ::testing::TestWithParam<TServerKind> {
+class PasswordTrace : public TestServerSessionTest {
 protected:
-    void SetUp() override {
-        server_ = &SharedServer(GetParam());
-        server_->Reset();
-        FreeServiceObjects();
-        manager_ = std::make_unique<TovSessionManager>();
-        manager_->SetLocation(server_->Location());
-    }
-    void TearDown() override {
-        manager_.reset();
-        FreeServiceObjects();
-    }
-
     QString JournalText() { return QString::fromUtf8(QJsonDocument(server_->Journal()).toJson()); }
-
-    TServerUnderTest* server_ = nullptr;
-    std::unique_ptr<TovSessionManager> manager_;
 };
 
 TEST_P(PasswordTrace, JournalNamesTheLoginRequestButShowsNoPassword) {

@@ -9,7 +9,7 @@
 #include "platform/remoting/Exceptions.h"
 #include "services/common/kpfROFuncs.h"
 #include "services/users/ovSessionManager.h"
-#include "tests/testserver/TestServerHarness.h"
+#include "tests/testserver/TestServerSession.h"
 #include "testserver/tsVehicleCatalogue.h"
 
 #include <QFile>
@@ -33,24 +33,11 @@ const TVehicleCatalogue& Catalogue() {
     return catalogue;
 }
 
-class ServiceCalls : public ::testing::TestWithParam<TServerKind> {
+class ServiceCalls : public TestServerSessionTest {
 public:
     void SetUp() override {
-        server_ = &SharedServer(GetParam());
-        server_->Reset();
-        FreeServiceObjects();
-        manager_ = std::make_unique<TovSessionManager>();
-        manager_->SetLocation(server_->Location());
+        TestServerSessionTest::SetUp();
         LogIn(kInstaller, kInstallerPassword);
-    }
-    void TearDown() override {
-        manager_.reset();
-        FreeServiceObjects();
-    }
-
-    void LogIn(const char* user, const char* password) {
-        ASSERT_TRUE(manager_->Login(QString::fromLatin1(kAppId), QString::fromLatin1(user),
-                                    QString::fromLatin1(password)));
     }
 
     // As every call site does: a new proxy over the cached message and channel.
@@ -86,9 +73,6 @@ public:
         b.Trim = c.Trims(b.Make, b.Model, b.Year, b.BodyType).front();
         return b;
     }
-
-    TServerUnderTest* server_ = nullptr;
-    std::unique_ptr<TovSessionManager> manager_;
 };
 
 // ---- names on the wire ----
