@@ -197,25 +197,10 @@ void TConnectionOptionsFrame::FillServers() {
 
 void TConnectionOptionsFrame::FillUsers() {
     BusyCursorGuard busy;
-    const QString remembered = userComboBox_->currentText();
-    {
-        const QSignalBlocker blocker(userComboBox_);
-        userComboBox_->clear();
-        const int index =
-            defaultRadioButton_->isChecked() ? 0 : FindServer(serverComboBox_->currentText());
-        if (index < 0) {
-            userComboBox_->setEditText(remembered);
-            return;
-        }
-        TovUserList& users = serverManager_->Servers().GetItems(index)->Users();
-        std::vector<TovUser*> stored;
-        for (int i = 0; i < users.GetCount(); ++i)
-            stored.push_back(users.GetItems(i));
-        ServerChoice::FillUserItems(*userComboBox_, stored, remembered);
-    }
-    // Emptying the box and choosing the item again count as changes of the text, also when it
-    // ends as it was: the same name may now be another server's user, with its own password.
-    if (!remembered.isEmpty() || !userComboBox_->currentText().isEmpty())
+    const int index =
+        defaultRadioButton_->isChecked() ? 0 : FindServer(serverComboBox_->currentText());
+    TovServer* server = index >= 0 ? serverManager_->Servers().GetItems(index) : nullptr;
+    if (ServerChoice::RefillUserBox(*userComboBox_, server, false))
         UserComboBoxPropertiesChange();
 }
 

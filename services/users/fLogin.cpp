@@ -227,27 +227,9 @@ void TLoginForm::FillServers() {
 
 void TLoginForm::FillUsers() {
     BusyCursorGuard busy;
-    const QString remembered = userComboBox_->currentText();
-    {
-        const QSignalBlocker blocker(userComboBox_);
-        userComboBox_->clear();
-        const int index = FindServer(serverComboBox_->currentText());
-        if (index < 0) {
-            userComboBox_->setEditText(remembered);
-            return;
-        }
-        TovUserList& users = serverManager_->Servers().GetItems(index)->Users();
-        std::vector<TovUser*> sorted;
-        for (int i = 0; i < users.GetCount(); ++i)
-            sorted.push_back(users.GetItems(i));
-        std::stable_sort(sorted.begin(), sorted.end(), [](const TovUser* a, const TovUser* b) {
-            return a->Username().compare(b->Username(), Qt::CaseInsensitive) < 0;
-        });
-        ServerChoice::FillUserItems(*userComboBox_, sorted, remembered);
-    }
-    // Emptying the box and choosing the item again count as changes of the text, also when it
-    // ends as it was: the same name may now be another server's user, with its own password.
-    if (!remembered.isEmpty() || !userComboBox_->currentText().isEmpty())
+    const int index = FindServer(serverComboBox_->currentText());
+    TovServer* server = index >= 0 ? serverManager_->Servers().GetItems(index) : nullptr;
+    if (ServerChoice::RefillUserBox(*userComboBox_, server, true))
         UserComboBoxPropertiesChange();
 }
 

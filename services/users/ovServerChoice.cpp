@@ -13,6 +13,9 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -217,12 +220,30 @@ bool SelectItem(QComboBox& box, const QString& text) {
     return true;
 }
 
-void FillUserItems(QComboBox& box, const std::vector<TovUser*>& users, const QString& remembered) {
-    for (TovUser* user : users)
-        AddUserItem(box, user->Username(), user);
-    box.setCurrentIndex(-1);
-    if (!SelectItem(box, remembered))
-        box.setEditText(QString());
+bool RefillUserBox(QComboBox& box, TovServer* server, bool byName) {
+    const QString remembered = box.currentText();
+    {
+        const QSignalBlocker blocker(&box);
+        box.clear();
+        if (server == nullptr) {
+            box.setEditText(remembered);
+            return false;
+        }
+        TovUserList& users = server->Users();
+        std::vector<TovUser*> list;
+        for (int i = 0; i < users.GetCount(); ++i)
+            list.push_back(users.GetItems(i));
+        if (byName)
+            std::stable_sort(list.begin(), list.end(), [](const TovUser* a, const TovUser* b) {
+                return a->Username().compare(b->Username(), Qt::CaseInsensitive) < 0;
+            });
+        for (TovUser* user : list)
+            AddUserItem(box, user->Username(), user);
+        box.setCurrentIndex(-1);
+        if (!SelectItem(box, remembered))
+            box.setEditText(QString());
+    }
+    return !remembered.isEmpty() || !box.currentText().isEmpty();
 }
 
 void ShowUserPassword(const QComboBox& users, QLineEdit& password, QCheckBox& save) {

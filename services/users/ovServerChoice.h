@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -76,9 +75,13 @@ TcxOfficeGizmo* NewBrowseButton(QWidget* parent, int width);
 // Chooses the item whose text equals text (letters A to Z in any case), failing that the first
 // item; false when the box has no items.
 bool SelectItem(QComboBox& box, const QString& text);
-// Puts the users in the box, in the order given, and chooses remembered again when it is one of
-// them, failing that the first; an empty list leaves the box empty.
-void FillUserItems(QComboBox& box, const std::vector<TovUser*>& users, const QString& remembered);
+// Refills the user box with the users of server, sorted by name when byName (letters in any
+// case), else as stored, and chooses the name that was typed again when it is one of them,
+// failing that the first. Without a server the box keeps only the typed name and false is
+// returned; else true when the text counts as changed (emptying the box and choosing the item
+// again count, also when the text ends as it was: the same name may now be another server's
+// user, with its own password). The box sends no signals meanwhile.
+bool RefillUserBox(QComboBox& box, TovServer* server, bool byName);
 // Shows the stored password and its "remember" mark of the user chosen in the box; a name that is
 // no stored user clears both.
 void ShowUserPassword(const QComboBox& users, QLineEdit& password, QCheckBox& save);
