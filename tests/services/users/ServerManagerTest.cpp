@@ -2,6 +2,7 @@
 
 #include "foundation/kpfStringFuncs.h"
 #include "platform/registry/Registry.h"
+#include "tests/services/users/ServerListRegistry.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -9,8 +10,6 @@
 
 namespace {
 
-const QString kPath =
-    QStringLiteral("Software\\Orvane Technologies, Inc.\\Selfix Guide\\Servers\\");
 const QString kBuiltInName = QStringLiteral("Quellbrook Web Service");
 
 // Each test gets its own registry file.
@@ -27,36 +26,19 @@ protected:
                                            "Built in web service hosted by Quellbrook, Inc.",
                                            "http://builtin.example/BIN", true);
     }
-    // Writes one value below the list's path (relative key such as "Server\\User").
-    static void PutString(const QString& key, const QString& name, const QString& value) {
-        TRegistry registry;
-        ASSERT_TRUE(registry.OpenKey(kPath + key, true));
-        registry.WriteString(name, value);
-    }
-    static void PutInteger(const QString& key, const QString& name, int value) {
-        TRegistry registry;
-        ASSERT_TRUE(registry.OpenKey(kPath + key, true));
-        registry.WriteInteger(name, value);
-    }
     static void PutKey(const QString& key) {
         TRegistry registry;
-        ASSERT_TRUE(registry.OpenKey(kPath + key, true));
-    }
-    static QStringList KeyNames(const QString& key) {
-        TRegistry registry;
-        if (!registry.OpenKeyReadOnly(kPath + key))
-            return {};
-        return registry.GetKeyNames();
+        ASSERT_TRUE(registry.OpenKey(kServersKey + key, true));
     }
     static QStringList ValueNames(const QString& key) {
         TRegistry registry;
-        if (!registry.OpenKeyReadOnly(kPath + key))
+        if (!registry.OpenKeyReadOnly(kServersKey + key))
             return {};
         return registry.GetValueNames();
     }
     static QString GetString(const QString& key, const QString& name) {
         TRegistry registry;
-        if (!registry.OpenKeyReadOnly(kPath + key))
+        if (!registry.OpenKeyReadOnly(kServersKey + key))
             return QStringLiteral("<no key>");
         return registry.ReadString(name);
     }
@@ -70,7 +52,7 @@ private:
 TEST_F(ServerManagerTest, LoadingAMissingPathLeavesTheListUnchanged) {
     TovServerManager manager;
     AddBuiltIn(manager);
-    manager.Load(kPath);
+    manager.Load(kServersKey);
     ASSERT_EQ(manager.Servers().GetCount(), 1);
     EXPECT_EQ(manager.Servers().GetItems(0)->Name(), kBuiltInName);
 }
@@ -85,7 +67,7 @@ TEST_F(ServerManagerTest, LoadReadsServersAndUsersInRegistryOrder) {
 
     TovServerManager manager;
     AddBuiltIn(manager);
-    manager.Load(kPath);
+    manager.Load(kServersKey);
     const TovServerList& servers = manager.Servers();
     ASSERT_EQ(servers.GetCount(), 3);
     const TovServer* second = servers.GetItems(1);
@@ -110,7 +92,7 @@ TEST_F(ServerManagerTest, KeyWithoutLocationOnlyLendsItsUsersToAnEntryOfTheSameN
 
     TovServerManager manager;
     AddBuiltIn(manager);
-    manager.Load(kPath);
+    manager.Load(kServersKey);
     ASSERT_EQ(manager.Servers().GetCount(), 1);
     const TovUserList& users = manager.Servers().GetItems(0)->Users();
     ASSERT_EQ(users.GetCount(), 1);
@@ -122,7 +104,7 @@ TEST_F(ServerManagerTest, StoredKeyNeverChangesTheBuiltInEntry) {
     PutString(kBuiltInName, "Description", "Other");
     TovServerManager manager;
     AddBuiltIn(manager);
-    manager.Load(kPath);
+    manager.Load(kServersKey);
     ASSERT_EQ(manager.Servers().GetCount(), 1);
     EXPECT_EQ(manager.Servers().GetItems(0)->Location(), "http://builtin.example/BIN");
     EXPECT_EQ(manager.Servers().GetItems(0)->Description(),
@@ -140,7 +122,7 @@ TEST_F(ServerManagerTest, LoadMergesIntoEntriesAlreadyInTheList) {
     bob->SetPassword("typed");
     bob->SetRememberPassword(true);
 
-    manager.Load(kPath);
+    manager.Load(kServersKey);
     ASSERT_EQ(manager.Servers().GetCount(), 1);
     EXPECT_EQ(mine->Name(), "Mine");
     EXPECT_EQ(mine->Location(), "http://new.example/BIN");
@@ -156,7 +138,7 @@ TEST_F(ServerManagerTest, ForgottenPasswordIsNotRestoredEvenWhenAValueIsPresent)
     PutInteger("S\\u", "RememberPassword", 0);
     PutString("S\\u", "Password", EncryptString("leftover"));
     TovServerManager manager;
-    manager.Load(kPath);
+    manager.Load(kServersKey);
     ASSERT_EQ(manager.Servers().GetCount(), 1);
     EXPECT_EQ(manager.Servers().GetItems(0)->Users().GetItems(0)->Password(), "");
 }
@@ -166,7 +148,7 @@ TEST_F(ServerManagerTest, WronglyTypedValuesReadAsEmptyOrFalse) {
     PutString("T", "Location", "http://t.example/BIN");
     PutString("T\\u", "RememberPassword", "1");
     TovServerManager manager;
-    manager.Load(kPath);
+    manager.Load(kServersKey);
     ASSERT_EQ(manager.Servers().GetCount(), 1);
     EXPECT_EQ(manager.Servers().GetItems(0)->Name(), "T");
     EXPECT_FALSE(manager.Servers().GetItems(0)->Users().GetItems(0)->RememberPassword());
@@ -177,7 +159,7 @@ TEST_F(ServerManagerTest, KeyNamesWithBlanksAreOpenedAsTheyAreAndStoredTrimmed) 
     PutInteger("  Padded  \\  user  ", "RememberPassword", 1);
     PutString("  Padded  \\  user  ", "Password", EncryptString("pw"));
     TovServerManager manager;
-    manager.Load(kPath);
+    manager.Load(kServersKey);
     ASSERT_EQ(manager.Servers().GetCount(), 1);
     const TovServer* server = manager.Servers().GetItems(0);
     EXPECT_EQ(server->Name(), "Padded");
@@ -192,7 +174,7 @@ TEST_F(ServerManagerTest, BuiltInEntryStoresOnlyItsUsers) {
     user->SetUsername("installer");
     user->SetPassword("pa55");
     user->SetRememberPassword(true);
-    manager.Save(kPath);
+    manager.Save(kServersKey);
 
     EXPECT_EQ(KeyNames(""), QStringList{kBuiltInName});
     EXPECT_TRUE(ValueNames(kBuiltInName).isEmpty());
@@ -207,9 +189,9 @@ TEST_F(ServerManagerTest, BuiltInEntryStoresOnlyItsUsers) {
 TEST_F(ServerManagerTest, BuiltInEntryWithoutUsersWritesNoKey) {
     TovServerManager manager;
     AddBuiltIn(manager);
-    manager.Save(kPath);
+    manager.Save(kServersKey);
     TRegistry registry;
-    EXPECT_TRUE(registry.OpenKeyReadOnly(kPath));
+    EXPECT_TRUE(registry.OpenKeyReadOnly(kServersKey));
     EXPECT_TRUE(registry.GetKeyNames().isEmpty());
 }
 
@@ -223,7 +205,7 @@ TEST_F(ServerManagerTest, SaveReplacesEveryStoredKeyButKeepsValuesOfThePath) {
     TovUser* user = kept->Users().Add();
     user->SetUsername("newuser");
     user->SetPassword("typed");
-    manager.Save(kPath);
+    manager.Save(kServersKey);
 
     EXPECT_EQ(KeyNames(""), QStringList{"Kept"});
     EXPECT_EQ(KeyNames("Kept"), QStringList{"newuser"});
@@ -249,11 +231,11 @@ TEST_F(ServerManagerTest, SavedListLoadsBackTheSame) {
         user->SetPassword(QString::fromUtf8(u.password));
         user->SetRememberPassword(u.remember);
     }
-    saved.Save(kPath);
+    saved.Save(kServersKey);
 
     TovServerManager loaded;
     AddBuiltIn(loaded);
-    loaded.Load(kPath);
+    loaded.Load(kServersKey);
     ASSERT_EQ(loaded.Servers().GetCount(), 2);
     const TovServer* copy = loaded.Servers().GetItems(1);
     EXPECT_EQ(copy->Name(), "C:/Servers/app.dll");
@@ -272,7 +254,7 @@ TEST_F(ServerManagerTest, EntryWhoseNameCannotBeAKeyIsSkipped) {
     TovServerManager manager;
     manager.Servers().AddServer("a\\b", "", "http://ab.example/BIN", false);
     manager.Servers().AddServer("fine", "", "http://fine.example/BIN", false);
-    manager.Save(kPath);
+    manager.Save(kServersKey);
     EXPECT_EQ(KeyNames(""), QStringList{"fine"});
 }
 
@@ -285,7 +267,7 @@ TEST_F(ServerManagerTest, FailedSaveKeepsTheStoredList) {
 
     TovServerManager manager;
     manager.Servers().AddServer("New", "", "http://new.example/BIN", false);
-    EXPECT_THROW(manager.Save(kPath), Exception);
+    EXPECT_THROW(manager.Save(kServersKey), Exception);
 
     EXPECT_EQ(KeyNames(""), QStringList{"Old"});
     EXPECT_EQ(KeyNames("Old"), QStringList{"olduser"});
