@@ -93,6 +93,13 @@ void TCustomWebBrowserEx::SetCSS(const QString& value) {
 }
 
 bool TCustomWebBrowserEx::WaitForLoad(const QUrl& url) {
+    return RunUntilLoaded([&] {
+        if (url.isValid())
+            view_->setUrl(url);
+    });
+}
+
+bool TCustomWebBrowserEx::RunUntilLoaded(const std::function<void()>& startLoad) {
     ++navigations_;
     QEventLoop loop;
     bool ok = false;
@@ -109,8 +116,7 @@ bool TCustomWebBrowserEx::WaitForLoad(const QUrl& url) {
     // The wait runs other handlers; one of them may destroy this control, and then no page comes.
     connect(view_, &QObject::destroyed, &loop, &QEventLoop::quit);
     timeout.start(waitTimeout_);
-    if (url.isValid())
-        view_->setUrl(url);
+    startLoad();
     if (!finished)
         loop.exec();
     disconnect(done);
@@ -149,26 +155,7 @@ bool TCustomWebBrowserEx::LoadFromString(const QString& html) {
     WaitForLoad(QUrl(QStringLiteral("about:blank")));
     if (!self)
         return false;
-    ++navigations_;
-    QEventLoop loop;
-    bool ok = false;
-    bool finished = false;
-    const QMetaObject::Connection done =
-        connect(view_, &QWebEngineView::loadFinished, &loop, [&](bool success) {
-            ok = success;
-            finished = true;
-            loop.quit();
-        });
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(view_, &QObject::destroyed, &loop, &QEventLoop::quit);
-    timeout.start(waitTimeout_);
-    view_->setHtml(html, QUrl(QStringLiteral("about:blank")));
-    if (!finished)
-        loop.exec();
-    disconnect(done);
-    return finished && ok;
+    return RunUntilLoaded([&] { view_->setHtml(html, QUrl(QStringLiteral("about:blank"))); });
 }
 
 bool TCustomWebBrowserEx::Navigate(const QUrl& url) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 #include <QMenu>
 class QWebEngineView;
 
@@ -57,6 +59,8 @@ public:
 
 private:
     bool WaitForLoad(const QUrl& url);
+    // Counts a navigation, calls startLoad and waits for the page it starts (or the time-out).
+    bool RunUntilLoaded(const std::function<void()>& startLoad);
     void ApplySettings();
     void ContextMenuRequested(const QPoint& position);
 

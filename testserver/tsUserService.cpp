@@ -70,7 +70,13 @@ public:
         const QJsonObject* user = directory_.FindUser(Username);
         if (!user || !TUserDirectory::CheckPassword(*user, Password) || !MayLogIn(*user))
             return false;
-        context_.Sessions.Reopen(SessionId, user->value(QStringLiteral("UserId")).toInt());
+        // A live session stays with the user who holds it: knowing its id is no licence to take
+        // it over with one's own credentials.
+        const int userId = user->value(QStringLiteral("UserId")).toInt();
+        const int holder = context_.Sessions.UserOf(SessionId);
+        if (holder >= 0 && holder != userId)
+            return false;
+        context_.Sessions.Reopen(SessionId, userId);
         return true;
     }
 

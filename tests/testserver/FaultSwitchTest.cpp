@@ -191,6 +191,20 @@ TEST(TestServerProcess, ReLoginTakesBackOnlySessionIdsOfTheServersForm) {
     FreeServiceObjects();
 }
 
+TEST(TestServerProcess, ReLoginNeverHandsAnotherUsersLiveSessionOver) {
+    TServerUnderTest& server = Server(TServerKind::InProcess);
+    server.Reset();
+    FreeServiceObjects();
+    TClient client(server.Location());
+    const QString installerSession = client.SessionId();
+    EXPECT_FALSE(client.Service()->ReLogin(installerSession, QString::fromLatin1(kAdmin),
+                                           QString::fromLatin1(kAdminPassword)));
+    EXPECT_EQ(client.GetUserId(installerSession), 5001);
+    EXPECT_TRUE(client.Service()->ReLogin(installerSession, QString::fromLatin1(kInstaller),
+                                          QString::fromLatin1(kInstallerPassword)));
+    FreeServiceObjects();
+}
+
 TEST(TestServerProcess, UsersOfOtherCompaniesNeedAnAdministrator) {
     TServerUnderTest& server = SharedServer(TServerKind::InProcess);
     server.Reset();

@@ -664,20 +664,20 @@ def field_base(decl):
     return len(decl.all_fields()) - len(decl.fields)
 
 
-def records_parents_first(records):
-    """The records of one library, each after its parent (file order otherwise)."""
+def parents_first(items):
+    """Records or exceptions of one library, each after its parent (file order otherwise)."""
     done, out = set(), []
 
-    def visit(rec):
-        if rec in done:
+    def visit(item):
+        if item in done:
             return
-        done.add(rec)
-        if rec.parent is not None and rec.parent.lib is rec.lib:
-            visit(rec.parent)
-        out.append(rec)
+        done.add(item)
+        if item.parent is not None and item.parent.lib is item.lib:
+            visit(item.parent)
+        out.append(item)
 
-    for rec in records:
-        visit(rec)
+    for item in items:
+        visit(item)
     return out
 
 
@@ -1013,11 +1013,11 @@ class IntfEmitter:
             w(f"extern const TROEnumInfo {enum.name}_EnumInfo;")
         if lib.enums:
             w()
-        for rec in records_parents_first(lib.records):
+        for rec in parents_first(lib.records):
             self.record_class(w, rec)
         for arr in lib.arrays:
             self.array_class(w, arr)
-        for exc in self.exceptions_parents_first():
+        for exc in parents_first(lib.exceptions):
             self.exception_class(w, exc)
         for svc in lib.services:
             ops = len(svc.operations)
@@ -1041,21 +1041,6 @@ class IntfEmitter:
         w(f"extern const TROExceptionClassInfo* const {self.unit}_Exceptions[];")
         w(f"extern const TROEnumInfo* const {self.unit}_Enums[];")
         return w.text()
-
-    def exceptions_parents_first(self):
-        done, out = set(), []
-
-        def visit(exc):
-            if exc in done:
-                return
-            done.add(exc)
-            if exc.parent is not None and exc.parent.lib is exc.lib:
-                visit(exc.parent)
-            out.append(exc)
-
-        for exc in self.lib.exceptions:
-            visit(exc)
-        return out
 
     def source(self):
         lib = self.lib
@@ -1086,7 +1071,7 @@ class IntfEmitter:
                 for f in rec.fields:
                     w(f"    {{{cpp_string(f.name)}, {type_info(f.type)}}},")
                 w("};")
-        exc_records = [self.exception_fields(e) for e in self.exceptions_parents_first() if e.fields]
+        exc_records = [self.exception_fields(e) for e in parents_first(lib.exceptions) if e.fields]
         # Plain functions rather than a template per class: the tables of a large library
         # compile markedly faster.
         for decl in lib.records + exc_records + lib.arrays:

@@ -1,22 +1,14 @@
 // Reads arbitrary bytes as a binary reply: header, compression, records, arrays, exceptions.
 
-#include "tests/platform/remoting/Fixtures.h"
+#include "tests/fuzz/FixtureReply.h"
 
+#include "platform/base/Exception.h"
 #include "platform/remoting/BinMessage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool registered = (RegisterFixtures(), true);
-    (void)registered;
     TROBinMessage message;
     try {
-        message.ReadFromStream(
-            QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
-        TROSerializer& s = message.Serializer();
-        std::unique_ptr<TROPersistent> vehicle, list, node, product;
-        s.ReadStruct("Vehicle", tVehicle::ClassInfo, vehicle, -1);
-        s.ReadArray("List", tVehicleArray::ClassInfo, list, -1);
-        s.ReadStruct("Node", tNode::ClassInfo, node, -1);
-        s.ReadStruct("Product", tProduct::ClassInfo, product, -1);
+        TROSerializer& s = ReadFixtureReply(message, data, size);
         QString text;
         s.ReadWideString("Text", text, -1);
     } catch (const Exception&) {

@@ -114,18 +114,6 @@ std::unique_ptr<TROComplexType> Create(const char* name) {
     return info ? info->Create() : nullptr;
 }
 
-QStringList Written(TROComplexType& record, bool strict) {
-    RecordingSerializer serializer(strict);
-    record.WriteComplex(serializer);
-    return serializer.Names;
-}
-
-QStringList Read(TROComplexType& record, bool strict) {
-    RecordingSerializer serializer(strict);
-    record.ReadComplex(serializer);
-    return serializer.Names;
-}
-
 class CommonFieldOrder : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(CommonFieldOrder, BinaryAndStrictOrders) {
@@ -133,14 +121,14 @@ TEST_P(CommonFieldOrder, BinaryAndStrictOrders) {
     auto record = Create(c.Record);
     ASSERT_NE(record, nullptr);
     if (*c.Binary) {
-        EXPECT_EQ(Written(*record, false), Split(c.Binary));
-        EXPECT_EQ(Read(*record, false), Split(c.Binary));
+        EXPECT_EQ(WrittenNames(*record, false), Split(c.Binary));
+        EXPECT_EQ(ReadNames(*record, false), Split(c.Binary));
     }
     if (*c.Strict) {
-        EXPECT_EQ(Written(*record, true), Split(c.Strict));
+        EXPECT_EQ(WrittenNames(*record, true), Split(c.Strict));
         QStringList fields = Split(c.Strict);
         fields.removeIf([](const QString& n) { return n.startsWith(QStringLiteral("class ")); });
-        EXPECT_EQ(Read(*record, true), fields);
+        EXPECT_EQ(ReadNames(*record, true), fields);
     }
 }
 
@@ -149,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Records, CommonFieldOrder, ::testing::ValuesIn(kOrders)
 
 TEST(CommonFieldOrder, Product16InStrictOrderAnnouncesSixteenLevels) {
     ovProduct16 product;
-    const QStringList names = Written(product, true);
+    const QStringList names = WrittenNames(product, true);
     ASSERT_EQ(names.size(), 16 + 43);
     EXPECT_EQ(names.mid(0, 10),
               Split("class ovProduct,ProductID,CategoryID,ManufacturerID,Manufacturer,PartNumber,"
@@ -162,7 +150,7 @@ TEST(CommonFieldOrder, Product16InStrictOrderAnnouncesSixteenLevels) {
     for (int i = 2; i <= 16; ++i)
         expected << QStringLiteral("class ovProduct%1").arg(i);
     EXPECT_EQ(levels, expected);
-    EXPECT_EQ(Read(product, true).size(), 43);
+    EXPECT_EQ(ReadNames(product, true).size(), 43);
 }
 
 } // namespace

@@ -14,18 +14,6 @@
 
 namespace {
 
-QStringList Written(TROComplexType& record, bool strict) {
-    RecordingSerializer serializer(strict);
-    record.WriteComplex(serializer);
-    return serializer.Names;
-}
-
-QStringList Read(TROComplexType& record, bool strict) {
-    RecordingSerializer serializer(strict);
-    record.ReadComplex(serializer);
-    return serializer.Names;
-}
-
 template <class A>
 concept HasAddWithoutArguments = requires(A a) {
     a.Add();
@@ -65,12 +53,12 @@ class FieldOrder : public ::testing::TestWithParam<OrderCase> {};
 TEST_P(FieldOrder, WritesAndReadsInTheOrderOfTheMessageKind) {
     const OrderCase& c = GetParam();
     auto record = c.Make();
-    EXPECT_EQ(Written(*record, false), Split(c.Binary));
-    EXPECT_EQ(Written(*record, true), Split(c.Strict));
-    EXPECT_EQ(Read(*record, false), Split(c.Binary));
+    EXPECT_EQ(WrittenNames(*record, false), Split(c.Binary));
+    EXPECT_EQ(WrittenNames(*record, true), Split(c.Strict));
+    EXPECT_EQ(ReadNames(*record, false), Split(c.Binary));
     QStringList strictRead =
         Split(c.Strict).filter(QRegularExpression(QStringLiteral("^(?!class )")));
-    EXPECT_EQ(Read(*record, true), strictRead);
+    EXPECT_EQ(ReadNames(*record, true), strictRead);
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, FieldOrder, ::testing::ValuesIn(kOrderCases),

@@ -4,6 +4,7 @@
 // announcement). It shows the field order a record produces for either message kind without
 // depending on the byte layout of a concrete message. Nested values are noted, not entered.
 
+#include "platform/remoting/ComplexType.h"
 #include "platform/remoting/Serializer.h"
 
 #include <QStringList>
@@ -57,3 +58,17 @@ public:
 private:
     bool strict_;
 };
+
+// The names a record hands to the serializer when it writes itself, in the given order.
+inline QStringList WrittenNames(TROComplexType& record, bool strict) {
+    RecordingSerializer serializer(strict);
+    record.WriteComplex(serializer);
+    return serializer.Names;
+}
+
+// The names a record asks the serializer for when it reads itself, in the given order.
+inline QStringList ReadNames(TROComplexType& record, bool strict) {
+    RecordingSerializer serializer(strict);
+    record.ReadComplex(serializer);
+    return serializer.Names;
+}
