@@ -192,7 +192,7 @@ TEST(TestServerProcess, ReLoginTakesBackOnlySessionIdsOfTheServersForm) {
 }
 
 TEST(TestServerProcess, ReLoginNeverHandsAnotherUsersLiveSessionOver) {
-    TServerUnderTest& server = Server(TServerKind::InProcess);
+    TServerUnderTest& server = SharedServer(TServerKind::InProcess);
     server.Reset();
     FreeServiceObjects();
     TClient client(server.Location());
