@@ -6,18 +6,6 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
-QApplication& TestApplication() {
-    static int argc = 1;
-    static char name[] = "test_controls";
-    static char* argv[] = {name, nullptr};
-    static QApplication* application = [] {
-        auto* app = new QApplication(argc, argv);
-        QApplication::setStyle(QStringLiteral("Fusion"));
-        return app;
-    }();
-    return *application;
-}
-
 std::unique_ptr<TcxImageList> MakeGlyphList(int size, int count) {
     auto list = std::make_unique<TcxImageList>(size);
     const QColor colors[] = {QColor(200, 40, 40),  QColor(40, 140, 40),  QColor(40, 70, 200),

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/cxImageList.h"
 #include "platform/widgets/cxLookAndFeels.h"
+#include "tests/support/TestApplication.h"
 
 #include <QApplication>
 #include <QColor>
@@ -9,9 +10,6 @@
 #include <QWidget>
 
 #include <memory>
-
-// The application object every widget test needs; created once for the test program.
-QApplication& TestApplication();
 
 // An image list of simple, distinct glyphs (a coloured disc with a letter), so that pictures in
 // screenshots can be told apart.

@@ -6,6 +6,7 @@
 #include "services/users/ovConnectionHost.h"
 #include "services/users/ovSessionManager.h"
 #include "tests/services/users/ServerListRegistry.h"
+#include "tests/support/TestApplication.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,20 +17,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-
-// The one application object of the test program; the Fusion style keeps screenshots alike on
-// every machine.
-inline QApplication& TestApplication() {
-    static int argc = 1;
-    static char name[] = "test_login";
-    static char* argv[] = {name, nullptr};
-    static QApplication* application = [] {
-        auto* app = new QApplication(argc, argv);
-        QApplication::setStyle(QStringLiteral("Fusion"));
-        return app;
-    }();
-    return *application;
-}
 
 // What the application data module and the main window give the login dialog and the
 // connection page, for tests: settings in a temporary registry, a session manager, image lists
