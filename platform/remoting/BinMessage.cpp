@@ -17,12 +17,6 @@ namespace {
     throw EROException(QStringLiteral("The message is truncated."));
 }
 
-template <class T> void PutLE(QByteArray& out, T value) {
-    char bytes[sizeof(T)];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, sizeof(T));
-}
-
 // Keeps the nesting depth right however a nested read ends.
 class DepthGuard {
 public:
@@ -39,14 +33,14 @@ private:
     int& depth_;
 };
 
-QByteArray Deflate(const QByteArray& body, int chunkSize) {
+// Appends the zlib stream of `size` bytes at `data` to `out`, `chunkSize` bytes at a time.
+void Deflate(const char* data, qsizetype size, int chunkSize, QByteArray& out) {
     z_stream z{};
     if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK)
         throw EROException(QStringLiteral("The message body could not be compressed."));
-    QByteArray out;
     const int chunk = std::max(chunkSize, 4096);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.constData()));
-    z.avail_in = static_cast<uInt>(body.size());
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    z.avail_in = static_cast<uInt>(size);
     int rc;
     do {
         const qsizetype used = out.size();
@@ -59,7 +53,6 @@ QByteArray Deflate(const QByteArray& body, int chunkSize) {
     deflateEnd(&z);
     if (rc != Z_STREAM_END)
         throw EROException(QStringLiteral("The message body could not be compressed."));
-    return out;
 }
 
 // Inflates exactly `expected` bytes; the output grows with what really comes out, so a small
@@ -112,7 +105,39 @@ QByteArray Inflate(const char* data, qsizetype size, qsizetype expected) {
     return out;
 }
 
+// The UTF-8 of `n` UTF-16 units as QString::toUtf8 makes it (a lone surrogate becomes '?');
+// `out` has room for three bytes per unit.
+char* EncodeUtf8(const char16_t* s, qsizetype n, char* out) {
+    const char16_t* const end = s + n;
+    while (s < end) {
+        const char16_t c = *s++;
+        if (c < 0x80) {
+            *out++ = static_cast<char>(c);
+        } else if (c < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (c >> 6));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (!QChar::isSurrogate(c)) {
+            *out++ = static_cast<char>(0xE0 | (c >> 12));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && s < end && QChar::isLowSurrogate(*s)) {
+            const char32_t u = QChar::surrogateToUcs4(c, *s++);
+            *out++ = static_cast<char>(0xF0 | (u >> 18));
+            *out++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            *out++ = '?';
+        }
+    }
+    return out;
+}
+
 } // namespace
+
+TROStreamSerializer::TROStreamSerializer() = default;
+
+TROStreamSerializer::~TROStreamSerializer() = default;
 
 void TROStreamSerializer::SetInput(const QByteArray& data, qsizetype offset) {
     in_ = data;
@@ -123,7 +148,9 @@ void TROStreamSerializer::SetInput(const QByteArray& data, qsizetype offset) {
 }
 
 void TROStreamSerializer::Reset() {
-    out_.clear();
+    ClearOutput();
+    if (out_.capacity() > kKeptOutputCapacity)
+        out_ = QByteArray();
     in_.clear();
     pos_ = 0;
     depth_ = 0;
@@ -142,13 +169,185 @@ void TROStreamSerializer::Spend(qsizetype values) {
         throw EROException(QStringLiteral("The message holds too many values."));
 }
 
+const QByteArray& TROStreamSerializer::Output() {
+    CloseOutput();
+    return out_;
+}
+
+void TROStreamSerializer::ClearOutput() {
+    CloseOutput();
+    out_.resize(0); // keeps the capacity
+}
+
+void TROStreamSerializer::CloseOutput() {
+    if (!cur_)
+        return;
+    out_.resize(cur_ - out_.constData());
+    cur_ = end_ = nullptr;
+}
+
+void TROStreamSerializer::Grow(qsizetype size) {
+    const qsizetype used = cur_ ? cur_ - out_.constData() : out_.size();
+    qsizetype capacity = std::max<qsizetype>(out_.capacity(), 4096);
+    while (capacity - used < size)
+        capacity *= 2;
+    out_.resize(capacity);
+    cur_ = out_.data() + used;
+    end_ = out_.data() + out_.size();
+}
+
+template <class T> void TROStreamSerializer::PutLE(T value) {
+    qToLittleEndian(value, Room(sizeof(T)));
+    cur_ += sizeof(T);
+}
+
+void TROStreamSerializer::PutByte(std::uint8_t value) {
+    *Room(1) = static_cast<char>(value);
+    ++cur_;
+}
+
+void TROStreamSerializer::PutBytes(const char* data, qsizetype size) {
+    if (size > 0)
+        std::memcpy(Room(size), data, static_cast<size_t>(size));
+    cur_ += size;
+}
+
 void TROStreamSerializer::PutUInt32(std::uint32_t value) {
-    PutLE(out_, value);
+    PutLE(value);
 }
 
 void TROStreamSerializer::PutText(const QByteArray& utf8) {
     PutUInt32(static_cast<std::uint32_t>(utf8.size()));
-    out_.append(utf8);
+    PutBytes(utf8.constData(), utf8.size());
+}
+
+// The text goes straight into the output behind room for its length, which is patched after.
+void TROStreamSerializer::PutUtf8(const QString& text) {
+    const qsizetype units = text.size();
+    char* start = Room(4 + 3 * units);
+    char* end =
+        EncodeUtf8(reinterpret_cast<const char16_t*>(text.constData()), units, start + 4);
+    qToLittleEndian(static_cast<std::uint32_t>(end - start - 4), start);
+    cur_ = end;
+}
+
+void TROStreamSerializer::PutUtf16(const QString& text) {
+    const qsizetype units = text.size();
+    char* out = Room(4 + 2 * units);
+    qToLittleEndian(static_cast<std::uint32_t>(2 * units), out);
+    out += 4;
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        if (units > 0)
+            std::memcpy(out, text.constData(), static_cast<size_t>(2 * units));
+    } else {
+        for (qsizetype i = 0; i < units; ++i)
+            qToLittleEndian(text[i].unicode(), out + 2 * i);
+    }
+    cur_ = out + 2 * units;
+}
+
+void TROStreamSerializer::PutRecord(const TROComplexType* value) {
+    if (!value) {
+        PutByte(0);
+        return;
+    }
+    const TROClassInfo& cls = *value->Info();
+    const std::uint32_t nameSize = cls.Layout().NameSize;
+    char* out = Room(5 + nameSize);
+    out[0] = 1;
+    qToLittleEndian(nameSize, out + 1);
+    std::memcpy(out + 5, cls.Name, nameSize);
+    cur_ = out + 5 + nameSize;
+    // Writing goes through the getters, which create absent nested objects.
+    const_cast<TROComplexType*>(value)->WriteComplex(*this);
+}
+
+void TROStreamSerializer::PutArray(const TROArray* value) {
+    if (!value) {
+        PutByte(0);
+        return;
+    }
+    char* out = Room(5);
+    out[0] = 1;
+    qToLittleEndian(static_cast<std::uint32_t>(value->Count()), out + 1);
+    cur_ = out + 5;
+    const_cast<TROArray*>(value)->WriteComplex(*this);
+}
+
+namespace {
+
+// The object in `slot`, field `index` of `record`, created when absent as its getter does.
+TROPersistent* ObjectIn(TROValue& slot, TROComplexType& record, int index) {
+    TROPersistent* object = std::get_if<std::unique_ptr<TROPersistent>>(&slot)->get();
+    return object ? object : record.ObjectAt(index);
+}
+
+} // namespace
+
+// One pass over the slots in binary order; the declared kind of each field fixes the type its
+// slot holds.
+void TROStreamSerializer::WriteFields(TROComplexType& record) {
+    const TROClassLayout& layout = record.Info()->Layout();
+    TROValue* const values = record.slots_.data();
+    for (int i : layout.BinaryOrder) {
+        TROValue& slot = values[i];
+        switch (layout.Fields[i]->Type.Kind) {
+        case TROTypeKind::String:
+            PutUtf8(*std::get_if<QString>(&slot));
+            break;
+        case TROTypeKind::WideString:
+            PutUtf16(*std::get_if<QString>(&slot));
+            break;
+        case TROTypeKind::Integer:
+            PutLE(static_cast<std::int32_t>(*std::get_if<std::int64_t>(&slot)));
+            break;
+        case TROTypeKind::Int64:
+        case TROTypeKind::Currency:
+            PutLE(*std::get_if<std::int64_t>(&slot));
+            break;
+        case TROTypeKind::Boolean:
+            PutByte(*std::get_if<std::int64_t>(&slot) ? 1 : 0);
+            break;
+        case TROTypeKind::Enumeration:
+            PutByte(static_cast<std::uint8_t>(*std::get_if<std::int64_t>(&slot)));
+            break;
+        case TROTypeKind::Double:
+        case TROTypeKind::DateTime:
+            PutLE(*std::get_if<double>(&slot));
+            break;
+        case TROTypeKind::Binary:
+            PutText(static_cast<TROBinaryMemoryStream*>(ObjectIn(slot, record, i))->Data());
+            break;
+        case TROTypeKind::Record:
+            PutRecord(static_cast<TROComplexType*>(ObjectIn(slot, record, i)));
+            break;
+        case TROTypeKind::Array:
+            PutArray(static_cast<TROArray*>(ObjectIn(slot, record, i)));
+            break;
+        }
+    }
+}
+
+void TROStreamSerializer::WriteItems(TROArray& array) {
+    const TROValue* const cells = array.cells_.data();
+    const int count = array.Count();
+    switch (array.Info()->ItemKind) {
+    case TROItemKind::String:
+        for (int i = 0; i < count; ++i)
+            PutUtf8(*std::get_if<QString>(&cells[i]));
+        break;
+    case TROItemKind::Integer:
+        for (int i = 0; i < count; ++i)
+            PutLE(static_cast<std::int32_t>(*std::get_if<std::int64_t>(&cells[i])));
+        break;
+    case TROItemKind::Record:
+        for (int i = 0; i < count; ++i)
+            PutRecord(static_cast<const TROComplexType*>(
+                std::get_if<std::unique_ptr<TROPersistent>>(&cells[i])->get()));
+        break;
+    case TROItemKind::None:
+        break;
+    }
 }
 
 std::uint8_t TROStreamSerializer::TakeByte() {
@@ -194,36 +393,28 @@ bool TROStreamSerializer::TakePresence() {
 }
 
 void TROStreamSerializer::WriteInteger(const QString&, std::int32_t value, int) {
-    PutLE(out_, value);
+    PutLE(value);
 }
 void TROStreamSerializer::WriteInt64(const QString&, std::int64_t value, int) {
-    PutLE(out_, value);
+    PutLE(value);
 }
 void TROStreamSerializer::WriteEnumerated(const QString&, const TROEnumInfo*, int ordinal, int) {
-    out_.append(static_cast<char>(static_cast<std::uint8_t>(ordinal)));
+    PutByte(static_cast<std::uint8_t>(ordinal));
 }
 void TROStreamSerializer::WriteUTF8String(const QString&, const QString& value, int) {
-    if (value.isEmpty()) {
-        PutUInt32(0);
-        return;
-    }
-    PutText(value.toUtf8());
+    PutUtf8(value);
 }
 void TROStreamSerializer::WriteWideString(const QString&, const QString& value, int) {
-    QByteArray bytes;
-    bytes.reserve(value.size() * 2);
-    for (QChar c : value)
-        PutLE(bytes, c.unicode());
-    PutText(bytes);
+    PutUtf16(value);
 }
 void TROStreamSerializer::WriteDateTime(const QString&, double value, int) {
-    PutLE(out_, value);
+    PutLE(value);
 }
 void TROStreamSerializer::WriteDouble(const QString&, double value, int) {
-    PutLE(out_, value);
+    PutLE(value);
 }
 void TROStreamSerializer::WriteCurrency(const QString&, std::int64_t value, int) {
-    PutLE(out_, value);
+    PutLE(value);
 }
 void TROStreamSerializer::WriteBinary(const QString&, const TROBinaryMemoryStream* value, int) {
     PutText(value ? value->Data() : QByteArray());
@@ -231,28 +422,12 @@ void TROStreamSerializer::WriteBinary(const QString&, const TROBinaryMemoryStrea
 
 void TROStreamSerializer::WriteStruct(const QString&, const TROClassInfo&,
                                       const TROComplexType* value, int) {
-    if (!value) {
-        out_.append('\0');
-        return;
-    }
-    out_.append('\1');
-    const char* name = value->Info()->Name;
-    const auto size = static_cast<std::uint32_t>(std::strlen(name));
-    PutUInt32(size);
-    out_.append(name, size);
-    // Writing goes through the getters, which create absent nested objects.
-    const_cast<TROComplexType*>(value)->WriteComplex(*this);
+    PutRecord(value);
 }
 
 void TROStreamSerializer::WriteArray(const QString&, const TROClassInfo&, const TROArray* value,
                                      int) {
-    if (!value) {
-        out_.append('\0');
-        return;
-    }
-    out_.append('\1');
-    PutUInt32(static_cast<std::uint32_t>(value->Count()));
-    const_cast<TROArray*>(value)->WriteComplex(*this);
+    PutArray(value);
 }
 
 void TROStreamSerializer::ReadInteger(const QString&, std::int32_t& value, int) {
@@ -366,7 +541,7 @@ TROBinMessage::TROBinMessage() = default;
 TROBinMessage::~TROBinMessage() = default;
 
 void TROBinMessage::BeginMessage(TROMessageKind) {
-    serializer_.Output().clear();
+    serializer_.ClearOutput();
 }
 
 void TROBinMessage::ClearStream() {
@@ -376,24 +551,31 @@ void TROBinMessage::ClearStream() {
 QByteArray TROBinMessage::Encode() {
     const QByteArray& body = serializer_.Output();
     const bool compress = UseCompression && body.size() >= MinSizeForCompression;
-    QByteArray out;
-    out.append(kBinMessageMagic, 4);
-    out.append(static_cast<char>(kBinMessageVersion));
-    out.append(static_cast<char>(Kind()));
-    out.append(static_cast<char>(compress ? kBinFlagCompressed : 0));
-    out.append('\0');
-    out.append(ClientID.toRfc4122());
     const QByteArray iface = InterfaceName().toUtf8();
     const QByteArray op = OperationName().toUtf8();
-    PutLE(out, static_cast<std::uint32_t>(iface.size()));
-    out.append(iface);
-    PutLE(out, static_cast<std::uint32_t>(op.size()));
-    out.append(op);
+    const qsizetype header = 8 + 16 + 4 + iface.size() + 4 + op.size();
+    // The body is copied once, behind the header; the serializer keeps its buffer for the next
+    // message.
+    QByteArray out(header + (compress ? 4 : body.size()), Qt::Uninitialized);
+    char* p = out.data();
+    std::memcpy(p, kBinMessageMagic, 4);
+    p[4] = static_cast<char>(kBinMessageVersion);
+    p[5] = static_cast<char>(Kind());
+    p[6] = static_cast<char>(compress ? kBinFlagCompressed : 0);
+    p[7] = 0;
+    const QByteArray clientId = ClientID.toRfc4122();
+    std::memcpy(p + 8, clientId.constData(), 16);
+    p += 24;
+    for (const QByteArray* name : {&iface, &op}) {
+        qToLittleEndian(static_cast<std::uint32_t>(name->size()), p);
+        std::memcpy(p + 4, name->constData(), static_cast<size_t>(name->size()));
+        p += 4 + name->size();
+    }
     if (compress) {
-        PutLE(out, static_cast<std::uint32_t>(body.size()));
-        out.append(Deflate(body, CompressionBufferSize));
-    } else {
-        out.append(body);
+        qToLittleEndian(static_cast<std::uint32_t>(body.size()), p);
+        Deflate(body.constData(), body.size(), CompressionBufferSize, out);
+    } else if (!body.isEmpty()) {
+        std::memcpy(p, body.constData(), static_cast<size_t>(body.size()));
     }
     return out;
 }

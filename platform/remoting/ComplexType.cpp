@@ -74,27 +74,25 @@ void TROComplexType::CopyLevel(const TROComplexType& source, int level) {
 
 void TROComplexType::ReadComplex(TROSerializer& serializer) {
     const TROClassLayout& layout = info_->Layout();
-    if (serializer.IsStrictOrder()) {
-        for (int i = 0; i < static_cast<int>(layout.Fields.size()); ++i)
-            ReadField(serializer, i);
-    } else {
-        for (int i : layout.BinaryOrder)
-            ReadField(serializer, i);
+    if (!serializer.IsStrictOrder()) {
+        serializer.ReadFields(*this);
+        return;
     }
+    for (int i = 0; i < static_cast<int>(layout.Fields.size()); ++i)
+        ReadField(serializer, i);
 }
 
 void TROComplexType::WriteComplex(TROSerializer& serializer) {
     const TROClassLayout& layout = info_->Layout();
-    if (serializer.IsStrictOrder()) {
-        for (size_t level = 0; level < layout.Levels.size(); ++level) {
-            serializer.AnnounceClass(*layout.Levels[level]);
-            const int begin = layout.LevelStart[level];
-            const int end = begin + layout.Levels[level]->FieldCount;
-            for (int i = begin; i < end; ++i)
-                WriteField(serializer, i);
-        }
-    } else {
-        for (int i : layout.BinaryOrder)
+    if (!serializer.IsStrictOrder()) {
+        serializer.WriteFields(*this);
+        return;
+    }
+    for (size_t level = 0; level < layout.Levels.size(); ++level) {
+        serializer.AnnounceClass(*layout.Levels[level]);
+        const int begin = layout.LevelStart[level];
+        const int end = begin + layout.Levels[level]->FieldCount;
+        for (int i = begin; i < end; ++i)
             WriteField(serializer, i);
     }
 }

@@ -69,6 +69,9 @@ public:
     const TROValue& SlotAt(int index) const;
 
 private:
+    // The binary message walks the value slots itself.
+    friend class TROStreamSerializer;
+
     void CopyLevel(const TROComplexType& source, int level);
     void ReadField(TROSerializer& serializer, int index);
     void WriteField(TROSerializer& serializer, int index);

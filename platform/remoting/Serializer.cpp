@@ -5,6 +5,38 @@
 
 TROSerializer::~TROSerializer() = default;
 
+void TROSerializer::ReadFields(TROComplexType& record) {
+    const TROClassLayout& layout = record.Info()->Layout();
+    for (int i : layout.BinaryOrder) {
+        const TROFieldInfo& field = *layout.Fields[i];
+        if (IsObjectKind(field.Type.Kind))
+            record.ObjectAt(i);
+        ReadValue(*this, layout.Names[i], field.Type, record.SlotAt(i), -1);
+    }
+}
+
+void TROSerializer::WriteFields(TROComplexType& record) {
+    const TROClassLayout& layout = record.Info()->Layout();
+    for (int i : layout.BinaryOrder) {
+        const TROFieldInfo& field = *layout.Fields[i];
+        if (IsObjectKind(field.Type.Kind))
+            record.ObjectAt(i);
+        WriteValue(*this, layout.Names[i], field.Type, record.SlotAt(i), -1);
+    }
+}
+
+void TROSerializer::ReadItems(TROArray& array) {
+    const TROType itemType = array.GetItemType();
+    for (int i = 0; i < array.Count(); ++i)
+        ReadValue(*this, ItemElementName(array, i), itemType, array.CellAt(i), i);
+}
+
+void TROSerializer::WriteItems(TROArray& array) {
+    const TROType itemType = array.GetItemType();
+    for (int i = 0; i < array.Count(); ++i)
+        WriteValue(*this, ItemElementName(array, i), itemType, array.CellAt(i), i);
+}
+
 namespace {
 
 const TROClassInfo& DeclaredClass(const QString& name, const TROType& type) {

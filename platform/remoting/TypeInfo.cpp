@@ -3,6 +3,7 @@
 #include "platform/remoting/Persistent.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -12,6 +13,7 @@ char UpperAscii(char c) {
 
 TROClassLayout* BuildLayout(const TROClassInfo& cls) {
     auto* layout = new TROClassLayout;
+    layout->NameSize = static_cast<std::uint32_t>(std::strlen(cls.Name));
     std::vector<const TROClassInfo*> chain;
     for (const TROClassInfo* c = &cls; c; c = c->Parent)
         chain.push_back(c);

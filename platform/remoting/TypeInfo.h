@@ -98,6 +98,8 @@ struct TROClassLayout {
     // Slot indices in binary order: names compared as ASCII upper-case text, a name before the
     // longer names it begins.
     std::vector<int> BinaryOrder;
+    // The byte count of the class name (UTF-8), as the binary message writes it.
+    std::uint32_t NameSize = 0;
 
     // The slot of the field named `name` (exact case first, then ignoring case), or -1.
     int IndexOf(const QString& name) const;
