@@ -145,22 +145,27 @@ void TROStreamSerializer::SetInput(const QByteArray& data, qsizetype offset) {
     depth_ = 0;
     created_ = 0;
     classes_.clear();
+    std::fill(std::begin(hits_), std::end(hits_), ClassHit());
+    nextHit_ = 0;
 }
 
 void TROStreamSerializer::Reset() {
     ClearOutput();
     if (out_.capacity() > kKeptOutputCapacity)
         out_ = QByteArray();
-    in_.clear();
-    pos_ = 0;
-    depth_ = 0;
-    created_ = 0;
-    classes_.clear();
+    SetInput(QByteArray(), 0);
 }
 
 void TROStreamSerializer::Need(qsizetype size) const {
     if (size < 0 || size > Remaining())
         Truncated();
+}
+
+template <class T> T TROStreamSerializer::TakeLE() {
+    Need(sizeof(T));
+    const T v = qFromLittleEndian<T>(in_.constData() + pos_);
+    pos_ += sizeof(T);
+    return v;
 }
 
 void TROStreamSerializer::Spend(qsizetype values) {
@@ -225,8 +230,7 @@ void TROStreamSerializer::PutText(const QByteArray& utf8) {
 void TROStreamSerializer::PutUtf8(const QString& text) {
     const qsizetype units = text.size();
     char* start = Room(4 + 3 * units);
-    char* end =
-        EncodeUtf8(reinterpret_cast<const char16_t*>(text.constData()), units, start + 4);
+    char* end = EncodeUtf8(reinterpret_cast<const char16_t*>(text.constData()), units, start + 4);
     qToLittleEndian(static_cast<std::uint32_t>(end - start - 4), start);
     cur_ = end;
 }
@@ -356,10 +360,7 @@ std::uint8_t TROStreamSerializer::TakeByte() {
 }
 
 std::uint32_t TROStreamSerializer::TakeUInt32() {
-    Need(4);
-    const auto v = qFromLittleEndian<std::uint32_t>(in_.constData() + pos_);
-    pos_ += 4;
-    return v;
+    return TakeLE<std::uint32_t>();
 }
 
 QByteArray TROStreamSerializer::TakeBytes(qsizetype size) {
@@ -431,29 +432,28 @@ void TROStreamSerializer::WriteArray(const QString&, const TROClassInfo&, const 
 }
 
 void TROStreamSerializer::ReadInteger(const QString&, std::int32_t& value, int) {
-    Need(4);
-    value = qFromLittleEndian<std::int32_t>(in_.constData() + pos_);
-    pos_ += 4;
+    value = TakeLE<std::int32_t>();
 }
 void TROStreamSerializer::ReadInt64(const QString&, std::int64_t& value, int) {
-    Need(8);
-    value = qFromLittleEndian<std::int64_t>(in_.constData() + pos_);
-    pos_ += 8;
+    value = TakeLE<std::int64_t>();
 }
 void TROStreamSerializer::ReadEnumerated(const QString& name, const TROEnumInfo* enumInfo,
                                          int& ordinal, int) {
-    const int v = TakeByte();
-    const int count = enumInfo ? enumInfo->Count : 2;
-    if (v >= count)
-        throw EROException(
-            QStringLiteral("The message holds an invalid value %1 for \"%2\".").arg(v).arg(name));
-    ordinal = v;
+    ordinal = TakeOrdinal(enumInfo, name);
 }
 void TROStreamSerializer::ReadUTF8String(const QString&, QString& value, int) {
-    value = QString::fromUtf8(TakeTextView());
+    TakeUtf8(value);
 }
 void TROStreamSerializer::ReadWideString(const QString&, QString& value, int) {
-    const QByteArray bytes = TakeText();
+    TakeUtf16(value);
+}
+
+void TROStreamSerializer::TakeUtf8(QString& value) {
+    value = QString::fromUtf8(TakeTextView());
+}
+
+void TROStreamSerializer::TakeUtf16(QString& value) {
+    const QByteArrayView bytes = TakeTextView();
     if (bytes.size() % 2)
         throw EROException(QStringLiteral("The message holds a malformed wide string."));
     QString text(bytes.size() / 2, Qt::Uninitialized);
@@ -462,15 +462,13 @@ void TROStreamSerializer::ReadWideString(const QString&, QString& value, int) {
     value = text;
 }
 void TROStreamSerializer::ReadDateTime(const QString&, double& value, int) {
-    Need(8);
-    value = qFromLittleEndian<double>(in_.constData() + pos_);
-    pos_ += 8;
+    value = TakeLE<double>();
 }
-void TROStreamSerializer::ReadDouble(const QString& name, double& value, int index) {
-    ReadDateTime(name, value, index);
+void TROStreamSerializer::ReadDouble(const QString&, double& value, int) {
+    value = TakeLE<double>();
 }
-void TROStreamSerializer::ReadCurrency(const QString& name, std::int64_t& value, int index) {
-    ReadInt64(name, value, index);
+void TROStreamSerializer::ReadCurrency(const QString&, std::int64_t& value, int) {
+    value = TakeLE<std::int64_t>();
 }
 
 void TROStreamSerializer::ReadBinary(const QString&, std::unique_ptr<TROPersistent>& value, int) {
@@ -483,35 +481,64 @@ void TROStreamSerializer::ReadBinary(const QString&, std::unique_ptr<TROPersiste
 
 void TROStreamSerializer::ReadStruct(const QString&, const TROClassInfo& declared,
                                      std::unique_ptr<TROPersistent>& value, int) {
-    if (!TakePresence()) {
-        value.reset();
-        return;
-    }
-    const QByteArray name = TakeTextView().toByteArray();
-    auto cached = classes_.constFind(name);
-    const TROClassInfo* cls = cached != classes_.constEnd() ? *cached : nullptr;
-    if (!cls) {
-        cls = FindROClass(QString::fromUtf8(name));
-        if (cls)
-            classes_.insert(name, cls);
-    }
-    if (!cls || cls->IsArray() || !cls->Create)
-        throw EROException(
-            QStringLiteral("Unknown class \"%1\" found in stream.").arg(QString::fromUtf8(name)));
-    if (!cls->InheritsFrom(&declared))
-        throw EROException(
-            QStringLiteral(
-                "Unexpected class found in stream; class \"%1\" does not descend from \"%2\".")
-                .arg(QString::fromUtf8(name), QString::fromUtf8(declared.Name)));
-    DepthGuard guard(depth_);
-    Spend(1);
-    std::unique_ptr<TROComplexType> record = cls->Create();
-    record->ReadComplex(*this);
-    value = std::move(record);
+    TakeRecord(declared, value);
 }
 
 void TROStreamSerializer::ReadArray(const QString&, const TROClassInfo& declared,
                                     std::unique_ptr<TROPersistent>& value, int) {
+    TakeArray(declared, value);
+}
+
+const TROClassInfo& TROStreamSerializer::ClassNamed(QByteArrayView name,
+                                                    const TROClassInfo& declared) {
+    // The records of one field or array are nearly always of one class: the class last found for
+    // the declared class is tried first, without copying the name.
+    ClassHit* hit = nullptr;
+    for (ClassHit& h : hits_)
+        if (h.Declared == &declared) {
+            if (QByteArrayView(h.Name) == name)
+                return *h.Found;
+            hit = &h;
+            break;
+        }
+    if (!hit)
+        hit = &hits_[nextHit_++ % std::size(hits_)];
+    const QByteArray key = name.toByteArray();
+    auto cached = classes_.constFind(key);
+    const TROClassInfo* cls = cached != classes_.constEnd() ? *cached : nullptr;
+    if (!cls) {
+        cls = FindROClass(QString::fromUtf8(key));
+        if (cls)
+            classes_.insert(key, cls);
+    }
+    if (!cls || cls->IsArray() || !cls->Create)
+        throw EROException(
+            QStringLiteral("Unknown class \"%1\" found in stream.").arg(QString::fromUtf8(key)));
+    if (!cls->InheritsFrom(&declared))
+        throw EROException(
+            QStringLiteral(
+                "Unexpected class found in stream; class \"%1\" does not descend from \"%2\".")
+                .arg(QString::fromUtf8(key), QString::fromUtf8(declared.Name)));
+    *hit = {&declared, key, cls};
+    return *cls;
+}
+
+void TROStreamSerializer::TakeRecord(const TROClassInfo& declared,
+                                     std::unique_ptr<TROPersistent>& value) {
+    if (!TakePresence()) {
+        value.reset();
+        return;
+    }
+    const TROClassInfo& cls = ClassNamed(TakeTextView(), declared);
+    DepthGuard guard(depth_);
+    Spend(1);
+    std::unique_ptr<TROComplexType> record = cls.Create();
+    record->ReadComplex(*this);
+    value = std::move(record);
+}
+
+void TROStreamSerializer::TakeArray(const TROClassInfo& declared,
+                                    std::unique_ptr<TROPersistent>& value) {
     if (!TakePresence()) {
         value.reset();
         return;
@@ -534,6 +561,95 @@ void TROStreamSerializer::ReadArray(const QString&, const TROClassInfo& declared
     array->ResizeForRead(static_cast<int>(count));
     array->ReadComplex(*this);
     value = std::move(created);
+}
+
+int TROStreamSerializer::TakeOrdinal(const TROEnumInfo* enumInfo, const QString& name) {
+    const int v = TakeByte();
+    const int count = enumInfo ? enumInfo->Count : 2;
+    if (v >= count)
+        throw EROException(
+            QStringLiteral("The message holds an invalid value %1 for \"%2\".").arg(v).arg(name));
+    return v;
+}
+
+namespace {
+
+const TROClassInfo& DeclaredClass(const TROType& type, const QString& name) {
+    if (!type.Class)
+        throw EROException(QStringLiteral("No class declared for value \"%1\"").arg(name));
+    return *type.Class;
+}
+
+} // namespace
+
+// One pass over the slots in binary order, straight into each slot by its declared kind. Object
+// fields start absent and are set to what the message carries.
+void TROStreamSerializer::ReadFields(TROComplexType& record) {
+    const TROClassLayout& layout = record.Info()->Layout();
+    TROValue* const values = record.slots_.data();
+    for (int i : layout.BinaryOrder) {
+        TROValue& slot = values[i];
+        const TROType& type = layout.Fields[i]->Type;
+        switch (type.Kind) {
+        case TROTypeKind::String:
+            TakeUtf8(*std::get_if<QString>(&slot));
+            break;
+        case TROTypeKind::WideString:
+            TakeUtf16(*std::get_if<QString>(&slot));
+            break;
+        case TROTypeKind::Integer:
+            *std::get_if<std::int64_t>(&slot) = TakeLE<std::int32_t>();
+            break;
+        case TROTypeKind::Int64:
+        case TROTypeKind::Currency:
+            *std::get_if<std::int64_t>(&slot) = TakeLE<std::int64_t>();
+            break;
+        case TROTypeKind::Boolean:
+            *std::get_if<std::int64_t>(&slot) = TakeOrdinal(nullptr, layout.Names[i]);
+            break;
+        case TROTypeKind::Enumeration:
+            *std::get_if<std::int64_t>(&slot) = TakeOrdinal(type.Enum, layout.Names[i]);
+            break;
+        case TROTypeKind::Double:
+        case TROTypeKind::DateTime:
+            *std::get_if<double>(&slot) = TakeLE<double>();
+            break;
+        case TROTypeKind::Binary:
+            ReadBinary(layout.Names[i], *std::get_if<std::unique_ptr<TROPersistent>>(&slot), -1);
+            break;
+        case TROTypeKind::Record:
+            TakeRecord(DeclaredClass(type, layout.Names[i]),
+                       *std::get_if<std::unique_ptr<TROPersistent>>(&slot));
+            break;
+        case TROTypeKind::Array:
+            TakeArray(DeclaredClass(type, layout.Names[i]),
+                      *std::get_if<std::unique_ptr<TROPersistent>>(&slot));
+            break;
+        }
+    }
+}
+
+void TROStreamSerializer::ReadItems(TROArray& array) {
+    TROValue* const cells = array.cells_.data();
+    const int count = array.Count();
+    switch (array.Info()->ItemKind) {
+    case TROItemKind::String:
+        for (int i = 0; i < count; ++i)
+            TakeUtf8(*std::get_if<QString>(&cells[i]));
+        break;
+    case TROItemKind::Integer:
+        for (int i = 0; i < count; ++i)
+            *std::get_if<std::int64_t>(&cells[i]) = TakeLE<std::int32_t>();
+        break;
+    case TROItemKind::Record: {
+        const TROClassInfo& declared = DeclaredClass(array.GetItemType(), QString());
+        for (int i = 0; i < count; ++i)
+            TakeRecord(declared, *std::get_if<std::unique_ptr<TROPersistent>>(&cells[i]));
+        break;
+    }
+    case TROItemKind::None:
+        break;
+    }
 }
 
 TROBinMessage::TROBinMessage() = default;

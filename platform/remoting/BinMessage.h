@@ -47,6 +47,8 @@ public:
                     int) override;
     void WriteFields(TROComplexType& record) override;
     void WriteItems(TROArray& array) override;
+    void ReadFields(TROComplexType& record) override;
+    void ReadItems(TROArray& array) override;
 
     void ReadInteger(const QString&, std::int32_t& value, int) override;
     void ReadInt64(const QString&, std::int64_t& value, int) override;
@@ -90,6 +92,15 @@ private:
     void PutRecord(const TROComplexType* value);
     void PutArray(const TROArray* value);
 
+    template <class T> T TakeLE();
+    int TakeOrdinal(const TROEnumInfo* enumInfo, const QString& name);
+    void TakeUtf8(QString& value);
+    void TakeUtf16(QString& value);
+    void TakeRecord(const TROClassInfo& declared, std::unique_ptr<TROPersistent>& value);
+    void TakeArray(const TROClassInfo& declared, std::unique_ptr<TROPersistent>& value);
+    // The registered class `name` stands for, checked against the declared class.
+    const TROClassInfo& ClassNamed(QByteArrayView name, const TROClassInfo& declared);
+
     void Need(qsizetype size) const;
     void Spend(qsizetype values);
     bool TakePresence();
@@ -104,6 +115,14 @@ private:
     int depth_ = 0;
     qsizetype created_ = 0;
     QHash<QByteArray, const TROClassInfo*> classes_; // names already looked up in this message
+    // The class last found for each of the declared classes read lately.
+    struct ClassHit {
+        const TROClassInfo* Declared = nullptr;
+        QByteArray Name;
+        const TROClassInfo* Found = nullptr;
+    };
+    ClassHit hits_[8];
+    unsigned nextHit_ = 0;
 };
 
 class TROBinMessage : public TROMessage {
