@@ -292,7 +292,7 @@ TROPersistent* ObjectIn(TROValue& slot, TROComplexType& record, int index) {
 // slot holds.
 void TROStreamSerializer::WriteFields(TROComplexType& record) {
     const TROClassLayout& layout = record.Info()->Layout();
-    TROValue* const values = record.slots_.data();
+    TROValue* const values = record.slots_;
     for (int i : layout.BinaryOrder) {
         TROValue& slot = values[i];
         switch (layout.Fields[i]->Type.Kind) {
@@ -586,7 +586,7 @@ const TROClassInfo& DeclaredClass(const TROType& type, const QString& name) {
 // fields start absent and are set to what the message carries.
 void TROStreamSerializer::ReadFields(TROComplexType& record) {
     const TROClassLayout& layout = record.Info()->Layout();
-    TROValue* const values = record.slots_.data();
+    TROValue* const values = record.slots_;
     for (int i : layout.BinaryOrder) {
         TROValue& slot = values[i];
         const TROType& type = layout.Fields[i]->Type;

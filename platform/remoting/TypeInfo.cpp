@@ -24,6 +24,7 @@ TROClassLayout* BuildLayout(const TROClassInfo& cls) {
         for (int i = 0; i < level->FieldCount; ++i) {
             layout->Fields.push_back(&level->Fields[i]);
             layout->Names.push_back(QString::fromUtf8(level->Fields[i].Name));
+            layout->InitialSlots.push_back(InitialValue(level->Fields[i].Type.Kind));
         }
     }
     layout->BinaryOrder.resize(layout->Fields.size());

@@ -84,6 +84,11 @@ struct TROClassInfo {
     const TROClassLayout& Layout() const;
 };
 
+// The stored value of one record field, array cell or call argument. Integer, Int64, Currency,
+// Boolean and Enumeration values are held as int64; Double and DateTime as double; texts as
+// QString; objects as an owning pointer (empty when absent).
+using TROValue = std::variant<std::int64_t, double, QString, std::unique_ptr<TROPersistent>>;
+
 // The derived facts of a record class, computed once from its table and its ancestors'.
 struct TROClassLayout {
     // Every field, inherited ones first, in declaration order; a record's value slot i holds the
@@ -100,6 +105,9 @@ struct TROClassLayout {
     std::vector<int> BinaryOrder;
     // The byte count of the class name (UTF-8), as the binary message writes it.
     std::uint32_t NameSize = 0;
+    // The empty value of every slot, copied into a new record in one step. Empty values own
+    // nothing (no text, no object), so a byte copy of one is a value of its own.
+    std::vector<TROValue> InitialSlots;
 
     // The slot of the field named `name` (exact case first, then ignoring case), or -1.
     int IndexOf(const QString& name) const;
@@ -108,10 +116,6 @@ struct TROClassLayout {
 // Compares two field names the way the binary order does; negative, zero or positive.
 int CompareFieldNames(const char* a, const char* b);
 
-// The stored value of one record field, array cell or call argument. Integer, Int64, Currency,
-// Boolean and Enumeration values are held as int64; Double and DateTime as double; texts as
-// QString; objects as an owning pointer (empty when absent).
-using TROValue = std::variant<std::int64_t, double, QString, std::unique_ptr<TROPersistent>>;
 
 // The empty value of a kind: 0, 0.0, empty text or no object.
 TROValue InitialValue(TROTypeKind kind);
