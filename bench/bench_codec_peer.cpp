@@ -3,7 +3,11 @@
 // ratios. The cases take turns in every repetition, so a burst of load on a shared machine
 // touches all of them alike; each figure is the median of the repetitions.
 //
-//   bench_codec_peer [--records N] [--repetitions N]
+//   bench_codec_peer [--records N] [--repetitions N] [--only NAME] [--keep-heap]
+//
+// --only runs the one case named (for a profiler) and prints its time alone. --keep-heap tells
+// the C library never to hand freed memory back to the system, so that no case pays the page
+// faults of memory another case released: the figures then show the codecs' own work.
 
 #include "CodecWorkload.h"
 
@@ -13,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -55,7 +60,13 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     const int records = Argument(args, "--records", kCodecRecords);
     const int repetitions = Argument(args, "--repetitions", 9);
+    const bool keepHeap = args.contains("--keep-heap");
+    if (keepHeap) {
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    }
 
+    constexpr int perKind = 8; // cases of each kind, uncompressed ones first
     std::vector<Case> cases;
     std::vector<std::unique_ptr<BinCodec>> bins;
     std::vector<std::unique_ptr<PeerCodec>> peers;
@@ -76,15 +87,29 @@ int main(int argc, char** argv) {
         cases.push_back({"round trip heap", [&peer] { peer.DecodeHeap(peer.Encode()); }, {}});
         cases.push_back({"round trip arena", [&peer] { peer.DecodeArena(peer.Encode()); }, {}});
     }
+    const qsizetype only = args.indexOf("--only");
+    if (only >= 0 && only + 1 < args.size()) {
+        const QByteArray name = args[only + 1].toUtf8();
+        for (int k = 0; k < 2; ++k)
+            for (int i = 0; i < perKind; ++i) {
+                Case& c = cases[k * perKind + i];
+                if (name != c.Name)
+                    continue;
+                for (int r = 0; r < repetitions; ++r)
+                    c.Samples.push_back(Measure(c.Run, records));
+                std::printf("%s%s: %.1f ns per record\n", c.Name, k ? " (compressed)" : "",
+                            Median(c.Samples));
+            }
+        return 0;
+    }
     for (int r = 0; r < repetitions; ++r)
         for (Case& c : cases)
             c.Samples.push_back(Measure(c.Run, records));
 
-    std::printf("\n%d records, median of %d repetitions, ns per top-level record\n\n", records,
-                repetitions);
+    std::printf("\n%d records, median of %d repetitions, ns per top-level record%s\n\n", records,
+                repetitions, keepHeap ? ", freed memory kept by the C library" : "");
     std::printf("| compressed | this project | ns | protobuf | ns | ratio |\n");
     std::printf("|---|---|---|---|---|---|\n");
-    const int perKind = 8;
     for (int k = 0; k < 2; ++k) {
         const Case* c = &cases[k * perKind];
         const auto row = [&](const Case& ours, const Case& peer) {

@@ -147,6 +147,7 @@ void TROStreamSerializer::SetInput(const QByteArray& data, qsizetype offset) {
     classes_.clear();
     std::fill(std::begin(hits_), std::end(hits_), ClassHit());
     nextHit_ = 0;
+    blocks_.Release();
 }
 
 void TROStreamSerializer::Reset() {
@@ -532,7 +533,11 @@ void TROStreamSerializer::TakeRecord(const TROClassInfo& declared,
     const TROClassInfo& cls = ClassNamed(TakeTextView(), declared);
     DepthGuard guard(depth_);
     Spend(1);
-    std::unique_ptr<TROComplexType> record = cls.Create();
+    std::unique_ptr<TROComplexType> record;
+    {
+        TRORecordBlocks::Scope scope(blocks_);
+        record = cls.Create();
+    }
     record->ReadComplex(*this);
     value = std::move(record);
 }

@@ -3,6 +3,7 @@
 // The binary message and its serializer. The byte layout is described in docs/wire-format.md.
 
 #include "platform/remoting/Message.h"
+#include "platform/remoting/RecordBlocks.h"
 
 #include <QHash>
 
@@ -123,6 +124,7 @@ private:
     };
     ClassHit hits_[8];
     unsigned nextHit_ = 0;
+    TRORecordBlocks blocks_; // the records read come from these
 };
 
 class TROBinMessage : public TROMessage {

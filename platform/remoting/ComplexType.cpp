@@ -1,6 +1,7 @@
 #include "platform/remoting/ComplexType.h"
 
 #include "platform/base/Exception.h"
+#include "platform/remoting/RecordBlocks.h"
 #include "platform/remoting/Serializer.h"
 
 #include <cstring>
@@ -36,24 +37,24 @@ constexpr std::size_t SlotOffset(std::size_t recordSize) {
 } // namespace
 
 void* TROComplexType::operator new(std::size_t size) {
-    return ::operator new(size);
+    return TRORecordBlocks::Allocate(size);
 }
 
 void* TROComplexType::operator new(std::size_t size, SlotSpace space) {
     const std::size_t count = space.Info.Layout().Fields.size();
-    void* block = ::operator new(SlotOffset(size) + count * sizeof(TROValue));
-    pending = {block,
-               reinterpret_cast<TROValue*>(static_cast<char*>(block) + SlotOffset(size)), count};
+    void* block = TRORecordBlocks::Allocate(SlotOffset(size) + count * sizeof(TROValue));
+    pending = {block, reinterpret_cast<TROValue*>(static_cast<char*>(block) + SlotOffset(size)),
+               count};
     return block;
 }
 
 void TROComplexType::operator delete(void* block) noexcept {
-    ::operator delete(block);
+    TRORecordBlocks::Free(block);
 }
 
 void TROComplexType::operator delete(void* block, SlotSpace) noexcept {
     pending = {};
-    ::operator delete(block);
+    TRORecordBlocks::Free(block);
 }
 
 TROComplexType::TROComplexType(const TROClassInfo* info) : info_(info) {

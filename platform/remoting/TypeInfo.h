@@ -116,6 +116,5 @@ struct TROClassLayout {
 // Compares two field names the way the binary order does; negative, zero or positive.
 int CompareFieldNames(const char* a, const char* b);
 
-
 // The empty value of a kind: 0, 0.0, empty text or no object.
 TROValue InitialValue(TROTypeKind kind);
