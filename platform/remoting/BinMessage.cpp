@@ -148,6 +148,7 @@ void TROStreamSerializer::SetInput(const QByteArray& data, qsizetype offset) {
     std::fill(std::begin(hits_), std::end(hits_), ClassHit());
     nextHit_ = 0;
     blocks_.Release();
+    texts_.Release();
 }
 
 void TROStreamSerializer::Reset() {
@@ -450,17 +451,14 @@ void TROStreamSerializer::ReadWideString(const QString&, QString& value, int) {
 }
 
 void TROStreamSerializer::TakeUtf8(QString& value) {
-    value = QString::fromUtf8(TakeTextView());
+    value = texts_.FromUtf8(TakeTextView());
 }
 
 void TROStreamSerializer::TakeUtf16(QString& value) {
     const QByteArrayView bytes = TakeTextView();
     if (bytes.size() % 2)
         throw EROException(QStringLiteral("The message holds a malformed wide string."));
-    QString text(bytes.size() / 2, Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i)
-        text[i] = QChar(qFromLittleEndian<char16_t>(bytes.constData() + 2 * i));
-    value = text;
+    value = texts_.FromUtf16LE(bytes);
 }
 void TROStreamSerializer::ReadDateTime(const QString&, double& value, int) {
     value = TakeLE<double>();

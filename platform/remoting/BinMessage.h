@@ -4,6 +4,7 @@
 
 #include "platform/remoting/Message.h"
 #include "platform/remoting/RecordBlocks.h"
+#include "platform/remoting/TextChunks.h"
 
 #include <QHash>
 
@@ -125,6 +126,7 @@ private:
     ClassHit hits_[8];
     unsigned nextHit_ = 0;
     TRORecordBlocks blocks_; // the records read come from these
+    TROTextChunks texts_;    // and their texts from these
 };
 
 class TROBinMessage : public TROMessage {

@@ -78,6 +78,9 @@ TEST(TextCoding, BytesAreReadAsQStringDecodesThem) {
         QByteArray("\xf0\x9f\x9a"),
         QByteArray("\0inner\0nul", 11),
         QByteArray(3000, 'y') + "\xc3\xa9",
+        QByteArray("\xef\xbb\xbf"
+                   "a byte order mark again, after other texts"),
+        QByteArray("\xef\xbb\xbf"),
     };
     // One message holds them all, so texts read one after the other cannot leak into each other.
     const QByteArray bytes = Written([&](TROStreamSerializer& s) {
