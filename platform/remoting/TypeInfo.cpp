@@ -56,10 +56,7 @@ bool TROClassInfo::InheritsFrom(const TROClassInfo* other) const {
     return false;
 }
 
-const TROClassLayout& TROClassInfo::Layout() const {
-    const TROClassLayout* layout = Layout_.load(std::memory_order_acquire);
-    if (layout)
-        return *layout;
+const TROClassLayout& TROClassInfo::MakeLayout() const {
     // Layouts live as long as the program, like the tables they describe; a thread that loses
     // the race frees its copy.
     TROClassLayout* built = BuildLayout(*this);

@@ -81,7 +81,13 @@ struct TROClassInfo {
     // True when this class is `other` or derives from it.
     bool InheritsFrom(const TROClassInfo* other) const;
     // The full field list, level offsets and binary order of this class.
-    const TROClassLayout& Layout() const;
+    const TROClassLayout& Layout() const {
+        if (const TROClassLayout* layout = Layout_.load(std::memory_order_acquire))
+            return *layout;
+        return MakeLayout();
+    }
+    // Computes the layout on first use.
+    const TROClassLayout& MakeLayout() const;
 };
 
 // The stored value of one record field, array cell or call argument. Integer, Int64, Currency,
