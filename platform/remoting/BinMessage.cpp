@@ -575,16 +575,6 @@ int TROStreamSerializer::TakeOrdinal(const TROEnumInfo* enumInfo, const QString&
     return v;
 }
 
-namespace {
-
-const TROClassInfo& DeclaredClass(const TROType& type, const QString& name) {
-    if (!type.Class)
-        throw EROException(QStringLiteral("No class declared for value \"%1\"").arg(name));
-    return *type.Class;
-}
-
-} // namespace
-
 // One pass over the slots in binary order, straight into each slot by its declared kind. Object
 // fields start absent and are set to what the message carries.
 void TROStreamSerializer::ReadFields(TROComplexType& record) {

@@ -78,5 +78,8 @@ void WriteValue(TROSerializer& serializer, const QString& name, const TROType& t
 void ReadValue(TROSerializer& serializer, const QString& name, const TROType& type, TROValue& value,
                int index);
 
+// The class a Record or Array value `name` of `type` is declared with; raises when it has none.
+const TROClassInfo& DeclaredClass(const TROType& type, const QString& name);
+
 // The most levels of nested records and arrays a reader accepts.
 constexpr int kMaxNestingDepth = 64;
