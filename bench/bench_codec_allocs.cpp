@@ -86,6 +86,18 @@ int posix_memalign(void** out, size_t alignment, size_t size) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int records = Argument(app.arguments(), "--records", kCodecRecords);
+    {
+        std::printf(
+            "Minor page faults of successive uncompressed encodes (one message object, before\n"
+            "anything else has grown the heap):");
+        BinCodec bin(records, false);
+        for (int i = 0; i < 8; ++i) {
+            const long before = MinorFaults();
+            const QByteArray wire = bin.Encode();
+            std::printf(" %ld", MinorFaults() - before);
+        }
+        std::printf("\n\n");
+    }
     std::printf("%d records; heap allocations per top-level record (each holds a nested "
                 "record and two texts)\n\n",
                 records);
@@ -107,14 +119,5 @@ int main(int argc, char** argv) {
         std::printf("| %s | %.3f | %.3f | %.3f | %.3f | %.3f |\n", compress ? "yes" : "no",
                     encode / n, decode / n, serialize / n, heap / n, arena / n);
     }
-
-    std::printf("\nMinor page faults of successive uncompressed encodes (one message object):");
-    BinCodec bin(records, false);
-    for (int i = 0; i < 6; ++i) {
-        const long before = MinorFaults();
-        const QByteArray wire = bin.Encode();
-        std::printf(" %ld", MinorFaults() - before);
-    }
-    std::printf("\n");
     return 0;
 }
