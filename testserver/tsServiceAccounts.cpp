@@ -18,6 +18,8 @@ TServiceUser TSessionAccounts::UserOf(const QString& sessionId) {
     result.CompanyId = user->value(QStringLiteral("CompanyId")).toInt();
     result.CanEdit = user->value(QStringLiteral("CanEdit")).toBool();
     result.CanLocal = user->value(QStringLiteral("CanLocal")).toBool();
+    result.Username = user->value(QStringLiteral("Username")).toString();
+    result.ForumAuthorId = user->value(QStringLiteral("ForumAuthorId")).toInt();
     return result;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the vehicle and document services need to know about the caller: the user of a live
+// What the services need to know about the caller: the user of a live
 // session with the rights of that user, and the names of companies.
 
 #include <QString>
@@ -12,6 +12,8 @@ struct TServiceUser {
     int CompanyId = 0;
     bool CanEdit = false;  // may change the shared vehicle values
     bool CanLocal = false; // may keep the company's own values
+    QString Username;
+    int ForumAuthorId = 0; // the user's author id in the forums; 0 for none
 };
 
 class TServiceAccounts {
