@@ -14,6 +14,7 @@ is added here. Files written:
                           and its detached signature, the what's-new picture, the home page
 """
 
+import hashlib
 import json
 import os
 import random
@@ -330,7 +331,8 @@ def build_forums(ctx, topics):
         topic["NumReplies"] = len(bodies) - 1
         span = max(0, (last - first).days)
         days = sorted(rng.randrange(span + 1) for _ in bodies)
-        days[0], days[-1] = 0, span
+        days[-1] = span
+        days[0] = 0
         for k, (who, body) in enumerate(bodies):
             day = first + timedelta(days=days[k])
             moment = datetime(day.year, day.month, day.day, rng.randrange(7, 22),
@@ -431,7 +433,9 @@ def build_updates(ctx):
     with open(KEY_SEED_FILE, encoding="ascii") as f:
         seed = bytes.fromhex(f.read().strip())
     ctx.write_file("updates", PACKAGE, package)
-    ctx.write_file("updates", PACKAGE + ".sig", ed25519.sign(seed, package))
+    # The signature is of the package's SHA-512 digest: the client's libgcrypt takes at most
+    # 64 KiB as the data it verifies, and a package is larger.
+    ctx.write_file("updates", PACKAGE + ".sig", ed25519.sign(seed, hashlib.sha512(package).digest()))
     ctx.write_file("updates", "whatsnew-25.1.png",
                    ctx.png_bytes(ctx.picture(120, 40, ctx.seed + 601)))
     ctx.write_json("updates.json", {
