@@ -97,7 +97,7 @@ QString TTranslationService::Translate(const QString& mode, const QString& text)
             }
         }
         if (translation.isEmpty())
-            translation = unknownWord_.arg(tokens[i].captured());
+            translation = QString(unknownWord_).replace(QLatin1String("%s"), tokens[i].captured());
         result += translation;
         done = tokens[i + used - 1].capturedEnd();
         i += used;
