@@ -6,7 +6,6 @@
 #include "testserver/tsDownloadSite.h"
 #include "testserver/tsJsonFields.h"
 #include "testserver/tsServiceRegistry.h"
-#include "testserver/tsUserDirectory.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -448,13 +447,10 @@ TServiceEntry ForumServiceEntry() {
     entry.Operations = ovForumServices_Operations;
     entry.OperationCount = ovForumServices_OperationCount;
     entry.Register = [](TROServerDispatcher& dispatcher, TServerContext& context) {
-        auto directory = std::make_shared<const TUserDirectory>(
-            TUserDirectory::Load(QDir(context.DataDir).filePath(QStringLiteral("users.json"))));
         TovForumServices_Invoker::Register(
             dispatcher,
-            std::make_shared<TForumServiceHandler>(
-                std::make_shared<TForumBoard>(context.DataDir),
-                std::make_shared<TSessionAccounts>(context.Sessions, directory), context.Site));
+            std::make_shared<TForumServiceHandler>(std::make_shared<TForumBoard>(context.DataDir),
+                                                   SessionAccountsOf(context), context.Site));
     };
     return entry;
 }

@@ -3,7 +3,6 @@
 #include "testserver/tsCatalogueRecords.h"
 #include "testserver/tsJsonFields.h"
 #include "testserver/tsServiceRegistry.h"
-#include "testserver/tsUserDirectory.h"
 
 #include "platform/remoting/Exceptions.h"
 
@@ -190,13 +189,10 @@ TServiceEntry ProductServiceEntry() {
     entry.Operations = ovProductServices_Operations;
     entry.OperationCount = ovProductServices_OperationCount;
     entry.Register = [](TROServerDispatcher& dispatcher, TServerContext& context) {
-        auto directory = std::make_shared<const TUserDirectory>(
-            TUserDirectory::Load(QDir(context.DataDir).filePath(QStringLiteral("users.json"))));
         TovProductServices_Invoker::Register(
-            dispatcher,
-            std::make_shared<TProductServiceHandler>(
-                std::make_shared<const TVehicleCatalogue>(context.DataDir),
-                std::make_shared<TSessionAccounts>(context.Sessions, directory), context.DataDir));
+            dispatcher, std::make_shared<TProductServiceHandler>(
+                            std::make_shared<const TVehicleCatalogue>(context.DataDir),
+                            SessionAccountsOf(context), context.DataDir));
     };
     return entry;
 }

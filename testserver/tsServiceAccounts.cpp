@@ -1,8 +1,11 @@
 #include "testserver/tsServiceAccounts.h"
 
 #include "services/common/ovCommon_Intf.h"
+
+#include "testserver/tsServiceRegistry.h"
 #include "testserver/tsSessionStore.h"
 #include "testserver/tsUserDirectory.h"
+#include <QDir>
 
 TSessionAccounts::TSessionAccounts(TSessionStore& sessions,
                                    std::shared_ptr<const TUserDirectory> directory)
@@ -26,4 +29,13 @@ TServiceUser TSessionAccounts::UserOf(const QString& sessionId) {
 QString TSessionAccounts::CompanyName(int companyId) {
     const QJsonObject* company = directory_->FindCompany(companyId);
     return company ? company->value(QStringLiteral("CompanyName")).toString() : QString();
+}
+
+std::shared_ptr<const TUserDirectory> UserDirectoryOf(const TServerContext& context) {
+    return std::make_shared<const TUserDirectory>(
+        TUserDirectory::Load(QDir(context.DataDir).filePath(QStringLiteral("users.json"))));
+}
+
+std::shared_ptr<TServiceAccounts> SessionAccountsOf(TServerContext& context) {
+    return std::make_shared<TSessionAccounts>(context.Sessions, UserDirectoryOf(context));
 }

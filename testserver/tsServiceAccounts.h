@@ -27,6 +27,7 @@ public:
 
 class TSessionStore;
 class TUserDirectory;
+struct TServerContext;
 
 // The accounts of the server's session store and user directory.
 class TSessionAccounts : public TServiceAccounts {
@@ -39,3 +40,9 @@ private:
     TSessionStore& sessions_;
     std::shared_ptr<const TUserDirectory> directory_;
 };
+
+// The user directory of the server's data folder (users.json); raises Exception when it cannot be
+// read.
+std::shared_ptr<const TUserDirectory> UserDirectoryOf(const TServerContext& context);
+// The accounts of the server's sessions and of that directory, as a service's handlers ask them.
+std::shared_ptr<TServiceAccounts> SessionAccountsOf(TServerContext& context);

@@ -90,8 +90,7 @@ TServiceEntry UpdateServiceEntry() {
     entry.Operations = ovUpdateServices_Operations;
     entry.OperationCount = ovUpdateServices_OperationCount;
     entry.Register = [](TROServerDispatcher& dispatcher, TServerContext& context) {
-        auto directory = std::make_shared<const TUserDirectory>(
-            TUserDirectory::Load(QDir(context.DataDir).filePath(QStringLiteral("users.json"))));
+        const std::shared_ptr<const TUserDirectory> directory = UserDirectoryOf(context);
         auto handler = std::make_shared<TUpdateServiceHandler>(
             std::make_shared<TSessionAccounts>(context.Sessions, directory), directory,
             context.Site, context.DataDir);

@@ -13,7 +13,10 @@
 
 #include <httplib.h>
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class ServiceCallTest : public TestServerSessionTest {
 public:
@@ -41,6 +44,21 @@ public:
         return QStringLiteral("%1.%2(%3)")
             .arg(entry[QStringLiteral("interface")].toString(),
                  entry[QStringLiteral("operation")].toString(), names.join(QStringLiteral(", ")));
+    }
+
+    // Makes each call on a fresh journal and expects the server to have seen the interface,
+    // the operation and the parameters the case names ("ovForumServices.GetTopics(SessionId,
+    // ForumId)") and to have answered it.
+    using CallCase = std::pair<const char*, std::function<void()>>;
+    void ExpectCallsGoOutAsNamed(const std::vector<CallCase>& cases) {
+        for (const auto& [call, run] : cases) {
+            SCOPED_TRACE(call);
+            Session(); // a login, if one is due, before the journal is cleared
+            server_->ClearJournal();
+            run();
+            EXPECT_EQ(LastCall().toStdString(), call);
+            EXPECT_EQ(LastRequest()[QStringLiteral("outcome")].toString().toStdString(), "reply");
+        }
     }
 
     // "http://127.0.0.1:PORT" of the server's download site.

@@ -73,60 +73,53 @@ public:
 };
 
 TEST_P(ForumCalls, EveryOperationGoesOutWithTheValuesOfItsTable) {
-    const std::vector<std::pair<const char*, std::function<void(ForumCalls&)>>> cases = {
+    const std::vector<CallCase> cases = {
         {"ovForumServices.AddTopic(SessionId, ForumId, Change)",
-         [](ForumCalls& t) {
+         [this] {
              std::unique_ptr<ovForumThread> thread;
-             t.Forums()->AddTopic(t.Session(), 13,
-                                  Change(QStringLiteral("Wire check"), QStringLiteral("Hi")).get(),
-                                  thread);
+             Forums()->AddTopic(Session(), 13,
+                                Change(QStringLiteral("Wire check"), QStringLiteral("Hi")).get(),
+                                thread);
          }},
         {"ovForumServices.EditThread(SessionId, ThreadId, Change)",
-         [](ForumCalls& t) {
+         [this] {
              std::unique_ptr<ovForumThread> thread;
-             t.Forums()->AddTopic(t.Session(), 13,
-                                  Change(QStringLiteral("Wire check"), QStringLiteral("Hi")).get(),
+             Forums()->AddTopic(Session(), 13,
+                                Change(QStringLiteral("Wire check"), QStringLiteral("Hi")).get(),
+                                thread);
+             Forums()->EditThread(Session(), thread->GetThreadId(),
+                                  Change(QStringLiteral("Wire check"), QStringLiteral("Ho")).get(),
                                   thread);
-             t.Forums()->EditThread(
-                 t.Session(), thread->GetThreadId(),
-                 Change(QStringLiteral("Wire check"), QStringLiteral("Ho")).get(), thread);
          }},
         {"ovForumServices.GetCategories(SessionId, SubForums)",
-         [](ForumCalls& t) {
+         [this] {
              std::unique_ptr<ovForumCategoryArray> categories;
-             t.Forums()->GetCategories(t.Session(), true, categories);
+             Forums()->GetCategories(Session(), true, categories);
          }},
         {"ovForumServices.GetForums(SessionId, CategoryId)",
-         [](ForumCalls& t) {
+         [this] {
              std::unique_ptr<ovForumArray> forums;
-             t.Forums()->GetForums(t.Session(), 1, forums);
+             Forums()->GetForums(Session(), 1, forums);
          }},
-        {"ovForumServices.GetThreads(SessionId, TopicId)", [](ForumCalls& t) { t.Posts(9001); }},
-        {"ovForumServices.GetTopics(SessionId, ForumId)", [](ForumCalls& t) { t.Topics(11); }},
+        {"ovForumServices.GetThreads(SessionId, TopicId)", [this] { Posts(9001); }},
+        {"ovForumServices.GetTopics(SessionId, ForumId)", [this] { Topics(11); }},
         {"ovForumServices.ReplyTopic(SessionId, TopicId, Change)",
-         [](ForumCalls& t) {
+         [this] {
              std::unique_ptr<ovForumThread> thread;
-             t.Forums()->ReplyTopic(t.Session(), 9003,
-                                    Change(QStringLiteral("Re"), QStringLiteral("Thanks")).get(),
-                                    thread);
+             Forums()->ReplyTopic(Session(), 9003,
+                                  Change(QStringLiteral("Re"), QStringLiteral("Thanks")).get(),
+                                  thread);
          }},
         {"ovForumServices.SearchForum(SessionId, Terms)",
-         [](ForumCalls& t) {
+         [this] {
              ovStringArray terms;
              terms.Add(QStringLiteral("radio"));
              std::unique_ptr<ovForumTopicArray> topics;
-             t.Forums()->SearchForum(t.Session(), &terms, topics);
+             Forums()->SearchForum(Session(), &terms, topics);
          }},
     };
     ASSERT_EQ(static_cast<int>(cases.size()), ovForumServices_OperationCount);
-    for (const auto& [call, run] : cases) {
-        SCOPED_TRACE(call);
-        Session();
-        server_->ClearJournal();
-        run(*this);
-        EXPECT_EQ(S(LastCall()), call);
-        EXPECT_EQ(S(LastRequest()[QStringLiteral("outcome")].toString()), "reply");
-    }
+    ExpectCallsGoOutAsNamed(cases);
 }
 
 // ---- reading ----

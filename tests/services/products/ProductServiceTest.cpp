@@ -77,50 +77,43 @@ TEST(ProductWire, TheServiceHasItsNamesAndSixOperations) {
 // ---- every operation on the wire ----
 
 TEST_P(ProductCalls, EveryOperationGoesOutWithTheValuesOfItsContract) {
-    const std::vector<std::pair<const char*, std::function<void(ProductCalls&)>>> cases = {
+    const std::vector<CallCase> cases = {
         {"ovProductServices.GetAllProductManufacturers(SessionID)",
-         [](ProductCalls& t) {
+         [this] {
              std::unique_ptr<ovProductManufacturerArray> list;
-             t.Service()->GetAllProductManufacturers(t.Session(), list);
+             Service()->GetAllProductManufacturers(Session(), list);
          }},
         {"ovProductServices.GetProduct2(SessionId, ProductId)",
-         [](ProductCalls& t) {
+         [this] {
              std::unique_ptr<ovProduct10> product;
-             t.Service()->GetProduct2(t.Session(), 7001, product);
+             Service()->GetProduct2(Session(), 7001, product);
          }},
         {"ovProductServices.GetProducts2(SessionId, CategoryId)",
-         [](ProductCalls& t) {
+         [this] {
              std::unique_ptr<ovProduct4Array> list;
-             t.Service()->GetProducts2(t.Session(), 2, list);
+             Service()->GetProducts2(Session(), 2, list);
          }},
         {"ovProductServices.GetVisibleProductManufacturers(SessionId)",
-         [](ProductCalls& t) {
+         [this] {
              std::unique_ptr<ovProductManufacturer2Array> list;
-             t.Service()->GetVisibleProductManufacturers(t.Session(), list);
+             Service()->GetVisibleProductManufacturers(Session(), list);
          }},
         {"ovProductServices.PopulateManufacturers(SessionId, Manufacturers)",
-         [](ProductCalls& t) {
+         [this] {
              std::unique_ptr<ovProductManufacturerArray> list =
                  std::make_unique<ovProductManufacturerArray>();
-             t.Service()->PopulateManufacturers(t.Session(), list);
+             Service()->PopulateManufacturers(Session(), list);
          }},
         {"ovProductServices.SearchAllProducts(SessionId, Terms)",
-         [](ProductCalls& t) {
+         [this] {
              ovStringArray terms;
              terms.Add(QStringLiteral("radio"));
              std::unique_ptr<ovProduct4Array> list;
-             t.Service()->SearchAllProducts(t.Session(), &terms, list);
+             Service()->SearchAllProducts(Session(), &terms, list);
          }},
     };
     ASSERT_EQ(static_cast<int>(cases.size()), ovProductServices_OperationCount);
-    for (const auto& [call, run] : cases) {
-        SCOPED_TRACE(call);
-        Session();
-        server_->ClearJournal();
-        run(*this);
-        EXPECT_EQ(S(LastCall()), call);
-        EXPECT_EQ(S(LastRequest()[QStringLiteral("outcome")].toString()), "reply");
-    }
+    ExpectCallsGoOutAsNamed(cases);
 }
 
 // ---- products ----

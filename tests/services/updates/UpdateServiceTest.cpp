@@ -139,9 +139,10 @@ public:
 };
 
 TEST_P(UpdateCalls, TheCheckGoesOutWithItsValues) {
-    std::unique_ptr<ovUpdatesResponse> response;
-    Check(25, 0, 0, response);
-    EXPECT_EQ(S(LastCall()), "ovUpdateServices.CheckForUpdates(SessionId, Request)");
+    ExpectCallsGoOutAsNamed({{"ovUpdateServices.CheckForUpdates(SessionId, Request)", [this] {
+                                  std::unique_ptr<ovUpdatesResponse> response;
+                                  Check(25, 0, 0, response);
+                              }}});
 }
 
 TEST_P(UpdateCalls, TheReplyIsTheOneTheControlRequestChose) {
