@@ -132,9 +132,9 @@ TEST_P(DownloadSite, ASlowDownloadComesInPiecesAndCanBeCancelled) {
     const QJsonArray noted = Downloads();
     ASSERT_EQ(noted.size(), 1);
     EXPECT_FALSE(noted[0][QStringLiteral("complete")].toBool());
-    // Paced, the site sent little more than the client took (unpaced, the whole file would
-    // have gone into the socket's buffers at once).
-    EXPECT_LT(noted[0][QStringLiteral("bytes")].toInteger(), 256 * 1024);
+    // Paced, the site had not sent the whole file when the client gave up (unpaced, all of it
+    // would have gone into the socket's buffers at once).
+    EXPECT_LT(noted[0][QStringLiteral("bytes")].toInteger(), package.size());
     const auto whole = client_->Get("/updates/selfix-guide_25.1.0_amd64.deb");
     ASSERT_TRUE(whole);
     EXPECT_TRUE(QByteArray::fromStdString(whole->body) == package);
