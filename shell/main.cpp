@@ -1,0 +1,8 @@
+#include "shell/uEntry.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    return RunSelfixGuide(application);
+}
