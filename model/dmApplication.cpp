@@ -16,6 +16,7 @@
 #include "model/ovMailSignature.h"
 #include "model/ovPrompter.h"
 #include "model/ovStartupDialogs.h"
+#include "model/ovWebAddress.h"
 #include "platform/remoting/Exceptions.h"
 #include "services/common/ovCommon_Intf.h"
 #include "services/users/ovServerChoice.h"
@@ -452,8 +453,7 @@ void TApplicationData::DesktopAlertClick(int alert) {
                 .ReadString(QStringLiteral("ForumWebSite"), kDefaultForumWebSite)
                 .trimmed();
         // The address is the user's to change: only a web address is opened.
-        const QString scheme = QUrl(address).scheme().toLower();
-        if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        if (IsWebAddress(address))
             shell_.OpenWebAddress(address);
     }
 }
