@@ -85,12 +85,18 @@ void TMainForm::CreateControls() {
     setMinimumSize(640, 480);
 }
 
+TcxImageList* TMainForm::Images(TcxImageList& list) {
+    if (list.Count() == 0)
+        FillImageList(list);
+    return &list;
+}
+
 void TMainForm::CreateDesktopAlert() {
     desktopAlert_ = std::make_unique<TcxDesktopAlert>();
     desktopAlert_->SetDuration(kAlertDuration);
     desktopAlert_->SetTransparency(kAlertTransparency);
-    desktopAlert_->SetImages(&images32_);
-    desktopAlert_->SetButtonImages(&images16_);
+    desktopAlert_->SetImages(GetImages32());
+    desktopAlert_->SetButtonImages(GetImages16());
     for (int i = 0; i < kAlertCount; ++i) {
         TcxDAAlert* alert = desktopAlert_->AddAlert();
         alert->SetImageIndex(kAlertImages[i]);
@@ -108,15 +114,12 @@ void TMainForm::CreateDesktopAlert() {
 bool TMainForm::FormCreate() {
     BusyCursorGuard busy;
     UseDefaultIconTheme();
-    for (TcxImageList* list : {&images16_, &images24_, &images32_, &images48_})
-        FillImageList(*list);
-    pageTabs_->SetImages(&images16_);
+    pageTabs_->SetImages(GetImages16());
 
     SetSplashProgressText(QStringLiteral("Initialization application window..."));
     SetSplashProgress(15);
     SetVistaFont(this);
     firstActivation_ = true;
-    CreateDesktopAlert();
 
     SetSplashProgressText(QStringLiteral("Loading data..."));
     SetSplashProgress(20);
@@ -326,8 +329,10 @@ void TMainForm::ShowLoginDialog() {
 }
 
 void TMainForm::ShowAlert(int alert, const QString& caption, const QString& text) {
-    if (desktopAlert_)
-        desktopAlert_->ShowAlert(alert, caption, text, -1, -1);
+    // Made with the first notice: most runs show none.
+    if (!desktopAlert_)
+        CreateDesktopAlert();
+    desktopAlert_->ShowAlert(alert, caption, text, -1, -1);
 }
 
 void TMainForm::PostChannelError() {

@@ -55,8 +55,8 @@ public:
     void ApplyOptionsToAll();
     void ApplyLookAndFeelToAll();
     TPageTabs* PageControl() const { return pageTabs_; }
-    TcxImageList* GetImages24() { return &images24_; }
-    TcxImageList* GetImages32() { return &images32_; }
+    TcxImageList* GetImages24() { return Images(images24_); }
+    TcxImageList* GetImages32() { return Images(images32_); }
     // True when container is one of control's parents.
     static bool IsControlInside(const QWidget* control, const QWidget* container);
 
@@ -82,8 +82,8 @@ public:
     // IovConnectionWindow (ApplySavedSkin serves both)
     bool IsMainWindowVisible() override { return isVisible(); }
     void ApplySavedSkin() override;
-    TcxImageList* GetImages16() override { return &images16_; }
-    TcxImageList* GetImages48() override { return &images48_; }
+    TcxImageList* GetImages16() override { return Images(images16_); }
+    TcxImageList* GetImages48() override { return Images(images48_); }
     bool IsMakeListEmpty() override;
     void FillMakeList() override;
     void ReportException(const std::exception& error) override { ReportError(error); }
@@ -94,6 +94,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // A shared list, filled when it is first asked for.
+    static TcxImageList* Images(TcxImageList& list);
     void CreateControls();
     void CreateDesktopAlert();
     void FormDestroy();

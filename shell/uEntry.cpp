@@ -11,40 +11,56 @@
 #include <QImageReader>
 #include <QMessageBox>
 #include <QPointer>
+#include <QWindow>
 
 #include <memory>
 
 namespace {
-
-// Hands the first paint of the main window to the start-up's observer.
-class TFirstPaintWatch : public QObject {
-public:
-    TFirstPaintWatch(TMainForm& window, std::function<void(TMainForm&)> handler)
-        : QObject(&window), window_(window), handler_(std::move(handler)) {
-        window.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &window_ && event->type() == QEvent::Paint && handler_) {
-            window_.removeEventFilter(this);
-            auto handler = std::move(handler_);
-            QMetaObject::invokeMethod(
-                &window_, [this, handler] { handler(window_); }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    TMainForm& window_;
-    std::function<void(TMainForm&)> handler_;
-};
 
 void ShowStartupError(const std::exception& error) {
     QMessageBox::critical(nullptr, QStringLiteral("Selfix Guide"), ErrorText(error));
 }
 
 } // namespace
+
+namespace {
+
+// Calls the handler once, on the next turn of the event loop after the first paint of anything
+// in the window (the window itself, or a child that paints on its own, as a web view does).
+class TFirstPaintWatch : public QObject {
+public:
+    TFirstPaintWatch(QWidget& window, std::function<void()> handler)
+        : QObject(&window), window_(window), handler_(std::move(handler)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && handler_ && Inside(watched)) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            QMetaObject::invokeMethod(&window_, std::move(handler_), Qt::QueuedConnection);
+            handler_ = nullptr;
+        }
+        return false;
+    }
+
+private:
+    bool Inside(QObject* watched) const {
+        if (watched == static_cast<QObject*>(window_.windowHandle()))
+            return true;
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        return widget != nullptr && widget->window() == &window_;
+    }
+
+    QWidget& window_;
+    std::function<void()> handler_;
+};
+
+} // namespace
+
+void WatchFirstPaint(QWidget& window, std::function<void()> handler) {
+    new TFirstPaintWatch(window, std::move(handler));
+}
 
 bool HasImageSupport(const QByteArrayList& supportedFormats) {
     return supportedFormats.contains("png") &&
@@ -85,8 +101,11 @@ int RunSelfixGuide(QApplication& application, const TStartupOptions& options) {
         ShowStartupError(error);
         return 1;
     }
-    if (options.OnMainWindowPainted)
-        new TFirstPaintWatch(*window, options.OnMainWindowPainted);
+    if (options.OnMainWindowPainted) {
+        TMainForm* shown = window.get();
+        WatchFirstPaint(*window,
+                        [shown, handler = options.OnMainWindowPainted] { handler(*shown); });
+    }
     window->show();
     const int code = application.exec();
     window.reset();

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QApplication;
+class QWidget;
 class TMainForm;
 
 // How the program is started: the program itself takes the defaults; a test or a benchmark that
@@ -18,6 +19,10 @@ struct TStartupOptions {
     // Called once, on the next turn of the event loop after the main window first painted.
     std::function<void(TMainForm& window)> OnMainWindowPainted;
 };
+
+// Calls the handler once, on the next turn of the event loop after anything in the window first
+// painted.
+void WatchFirstPaint(QWidget& window, std::function<void()> handler);
 
 // Whether Qt reads PNG and JPEG pictures, without which the program cannot show its content.
 bool HasImageSupport(const QByteArrayList& supportedFormats);

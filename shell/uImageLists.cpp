@@ -2,6 +2,7 @@
 
 #include "platform/widgets/cxImageList.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QImage>
 #include <QStandardPaths>
@@ -49,9 +50,9 @@ void UseDefaultIconTheme() {
     // Without a desktop the platform knows no theme folders: the data folders of the XDG base
     // directories hold them.
     QStringList paths = QIcon::themeSearchPaths();
-    for (const QString& folder : QStandardPaths::locateAll(
-             QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-             QStandardPaths::LocateDirectory))
+    for (const QString& folder :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                   QStandardPaths::LocateDirectory))
         if (!paths.contains(folder))
             paths << folder;
     QIcon::setThemeSearchPaths(paths);
@@ -75,10 +76,17 @@ const char* ImageIconName(int index) {
 void FillImageList(TcxImageList& list) {
     const QSize size(list.Width(), list.Height());
     list.Clear();
+    // The theme is searched once per name, whichever list asks first.
+    static QHash<QString, QIcon> icons;
     for (int i = 0; i < ImageCount(); ++i) {
         QImage image;
-        if (const char* name = ImageIconName(i); *name != '\0')
-            image = QIcon::fromTheme(QString::fromLatin1(name)).pixmap(size).toImage();
+        if (const char* name = ImageIconName(i); *name != '\0') {
+            const QString key = QString::fromLatin1(name);
+            auto found = icons.find(key);
+            if (found == icons.end())
+                found = icons.insert(key, QIcon::fromTheme(key));
+            image = found->pixmap(size).toImage();
+        }
         if (image.isNull()) {
             image = QImage(size, QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);

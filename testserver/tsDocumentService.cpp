@@ -59,7 +59,7 @@ TServiceEntry DocumentServiceEntry() {
             TUserDirectory::Load(QDir(context.DataDir).filePath(QStringLiteral("users.json"))));
         TovDocumentServices_Invoker::Register(
             dispatcher, std::make_shared<TDocumentServiceHandler>(
-                            std::make_shared<TVehicleCatalogue>(context.DataDir),
+                            ServerCatalogue(context),
                             std::make_shared<TSessionAccounts>(context.Sessions, directory)));
     };
     return entry;

@@ -1,5 +1,7 @@
 #include "testserver/tsServiceRegistry.h"
 
+#include "testserver/tsVehicleCatalogue.h"
+
 void TServiceRegistry::Add(TServiceEntry entry) {
     entries_.push_back(std::move(entry));
 }
@@ -38,4 +40,10 @@ QString TServiceRegistry::SessionParameter(const QString& interfaceName,
         return {};
     needsLive = !service->SessionOptional.contains(operationName, Qt::CaseInsensitive);
     return name;
+}
+
+std::shared_ptr<TVehicleCatalogue> ServerCatalogue(TServerContext& context) {
+    if (!context.Catalogue)
+        context.Catalogue = std::make_shared<TVehicleCatalogue>(context.DataDir);
+    return context.Catalogue;
 }

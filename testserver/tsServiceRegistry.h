@@ -17,13 +17,19 @@
 class TROServerDispatcher;
 class TFaultSwitches;
 class TSessionStore;
+class TVehicleCatalogue;
 
 // What a service's handlers share with the rest of the server.
 struct TServerContext {
     QString DataDir;
     TSessionStore& Sessions;
     TFaultSwitches& Faults;
+    // The vehicle content of DataDir, read once for all the services of the server.
+    std::shared_ptr<TVehicleCatalogue> Catalogue;
 };
+
+// The server's vehicle catalogue, read from the data folder at the first request.
+std::shared_ptr<TVehicleCatalogue> ServerCatalogue(TServerContext& context);
 
 struct TServiceEntry {
     const TROInterfaceInfo* Interface = nullptr;

@@ -399,7 +399,7 @@ TServiceEntry VehicleServiceEntry() {
             TUserDirectory::Load(QDir(context.DataDir).filePath(QStringLiteral("users.json"))));
         TovVehicleServices_Invoker::Register(
             dispatcher, std::make_shared<TVehicleServiceHandler>(
-                            std::make_shared<TVehicleCatalogue>(context.DataDir),
+                            ServerCatalogue(context),
                             std::make_shared<TSessionAccounts>(context.Sessions, directory)));
     };
     return entry;
