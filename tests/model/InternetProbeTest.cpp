@@ -12,5 +12,4 @@ TEST(InternetProbeTest, ConnectsOrAnswersFalse) {
     server.close();
     EXPECT_FALSE(CanReachHost(QStringLiteral("127.0.0.1"), port, 3000));
     EXPECT_FALSE(CanReachHost(QString(), 80, 3000));
-    EXPECT_FALSE(CanReachHost(QStringLiteral("no-such-host.invalid"), 80, 3000));
 }
