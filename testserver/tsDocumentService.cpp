@@ -53,9 +53,8 @@ TServiceEntry DocumentServiceEntry() {
     entry.OperationCount = ovDocumentServices_OperationCount;
     entry.Register = [](TROServerDispatcher& dispatcher, TServerContext& context) {
         TovDocumentServices_Invoker::Register(
-            dispatcher,
-            std::make_shared<TDocumentServiceHandler>(
-                std::make_shared<TVehicleCatalogue>(context.DataDir), SessionAccountsOf(context)));
+            dispatcher, std::make_shared<TDocumentServiceHandler>(ServerCatalogue(context),
+                                                                  SessionAccountsOf(context)));
     };
     return entry;
 }

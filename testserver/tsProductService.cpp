@@ -191,8 +191,7 @@ TServiceEntry ProductServiceEntry() {
     entry.Register = [](TROServerDispatcher& dispatcher, TServerContext& context) {
         TovProductServices_Invoker::Register(
             dispatcher, std::make_shared<TProductServiceHandler>(
-                            std::make_shared<const TVehicleCatalogue>(context.DataDir),
-                            SessionAccountsOf(context), context.DataDir));
+                            ServerCatalogue(context), SessionAccountsOf(context), context.DataDir));
     };
     return entry;
 }

@@ -22,6 +22,7 @@ class TROServerDispatcher;
 class TDownloadSite;
 class TFaultSwitches;
 class TSessionStore;
+class TVehicleCatalogue;
 
 // Control requests a service adds to those of the server; the handler answers the members of the
 // JSON reply or raises Exception with the reason.
@@ -46,7 +47,12 @@ struct TServerContext {
     TFaultSwitches& Faults;
     TDownloadSite& Site;       // the download site: its address for the replies
     TServerControls& Controls; // where a service adds control requests of its own
+    // The vehicle content of DataDir, read once for all the services of the server.
+    std::shared_ptr<TVehicleCatalogue> Catalogue;
 };
+
+// The server's vehicle catalogue, read from the data folder at the first request.
+std::shared_ptr<TVehicleCatalogue> ServerCatalogue(TServerContext& context);
 
 struct TServiceEntry {
     const TROInterfaceInfo* Interface = nullptr;

@@ -393,9 +393,8 @@ TServiceEntry VehicleServiceEntry() {
     entry.OperationCount = ovVehicleServices_OperationCount;
     entry.Register = [](TROServerDispatcher& dispatcher, TServerContext& context) {
         TovVehicleServices_Invoker::Register(
-            dispatcher,
-            std::make_shared<TVehicleServiceHandler>(
-                std::make_shared<TVehicleCatalogue>(context.DataDir), SessionAccountsOf(context)));
+            dispatcher, std::make_shared<TVehicleServiceHandler>(ServerCatalogue(context),
+                                                                 SessionAccountsOf(context)));
     };
     return entry;
 }
