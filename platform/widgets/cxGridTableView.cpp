@@ -493,8 +493,9 @@ void TcxGridTableView::ModelRebuilt(int previousRecord) {
 }
 
 void TcxGridTableView::ApplyRowDecoration() {
+    // Group rows draw their own expand buttons, so records sit one step in from their group.
     const bool grouped = !GroupColumns().empty();
-    setRootIsDecorated(grouped);
+    setRootIsDecorated(false);
     setIndentation(grouped ? 20 : 0);
 }
 
@@ -517,6 +518,10 @@ void TcxGridTableView::SyncSections() {
             header()->resizeSection(column->Index(), column->Width());
     }
     syncing_ = false;
+    // The group indentation goes into the first shown column, whichever column that is.
+    const std::vector<TcxGridColumn*> shown = VisibleColumns();
+    if (!shown.empty() && treePosition() != shown.front()->Index())
+        setTreePosition(shown.front()->Index());
     if (columnAutoWidth_)
         FitColumnsToWidth();
 }
@@ -1122,9 +1127,14 @@ void TcxGridTableView::drawRow(QPainter* painter, const QStyleOptionViewItem& op
             painter->fillRect(rect,
                               palette().color(hasFocus() ? QPalette::Active : QPalette::Inactive,
                                               QPalette::Highlight));
-        const QRect branches(rect.left() + level * indentation(), rect.top(), indentation(),
-                             rect.height());
-        drawBranches(painter, branches, index);
+        const QRect branches = GroupButtonRect(index, rect);
+        QStyleOption button;
+        button.initFrom(this);
+        button.rect = branches;
+        button.state = QStyle::State_Item | QStyle::State_Children |
+                       (isExpanded(index) ? QStyle::State_Open : QStyle::State_None) |
+                       (isEnabled() ? QStyle::State_Enabled : QStyle::State_None);
+        style()->drawPrimitive(QStyle::PE_IndicatorBranch, &button, painter, this);
         QFont bold = font();
         bold.setBold(true);
         painter->setFont(bold);
@@ -1151,8 +1161,17 @@ void TcxGridTableView::drawRow(QPainter* painter, const QStyleOptionViewItem& op
         }
         return;
     }
+    if (selected) {
+        // The indent of a grouped record belongs to its selection as much as its cells do.
+        QRect indent = option.rect;
+        indent.setWidth(indentation() * IndexLevel(index));
+        painter->fillRect(indent,
+                          palette().color(hasFocus() ? QPalette::Active : QPalette::Inactive,
+                                          QPalette::Highlight));
+    }
     QTreeView::drawRow(painter, option, index);
     const int previewHeight = PreviewHeight(index);
+    const int selectionLeft = option.rect.left();
     const int rowLeft = option.rect.left() + indentation() * IndexLevel(index);
     const int rowRight = header()->length() - header()->offset() - 1;
     if (previewHeight > 0) {
@@ -1167,13 +1186,14 @@ void TcxGridTableView::drawRow(QPainter* painter, const QStyleOptionViewItem& op
         info.GridFocused = hasFocus();
         info.Preview = true;
         painter->save();
-        painter->setClipRect(previewRect);
+        painter->setClipRect(previewRect.adjusted(selectionLeft - previewRect.left(), 0, 0, 0));
         if (!OnCustomDrawCell || !OnCustomDrawCell(*painter, info)) {
             TcxGridCellDrawInfo indented = info;
             if (info.Selected)
                 painter->fillRect(
-                    previewRect, palette().color(hasFocus() ? QPalette::Active : QPalette::Inactive,
-                                                 QPalette::Highlight));
+                    previewRect.adjusted(selectionLeft - previewRect.left(), 0, 0, 0),
+                    palette().color(hasFocus() ? QPalette::Active : QPalette::Inactive,
+                                    QPalette::Highlight));
             indented.Selected = false;
             indented.Rect = previewRect.adjusted(previewLeft_, 0, -previewRight_, 0);
             QColor color = previewColor_.isValid() ? previewColor_ : SysColor(clGrayText);
@@ -1264,7 +1284,20 @@ void TcxGridTableView::keyPressEvent(QKeyEvent* event) {
     QTreeView::keyPressEvent(event);
 }
 
+QRect TcxGridTableView::GroupButtonRect(const QModelIndex& index, const QRect& row) const {
+    return QRect(IndexLevel(index) * indentation(), row.top(), std::max(indentation(), 16),
+                 row.height());
+}
+
 void TcxGridTableView::mousePressEvent(QMouseEvent* event) {
+    const QPoint position = event->position().toPoint();
+    const QModelIndex group = indexAt(position);
+    if (event->button() == Qt::LeftButton && model_->IsGroup(group) &&
+        GroupButtonRect(group, visualRect(group)).contains(position)) {
+        setExpanded(group, !isExpanded(group));
+        event->accept();
+        return;
+    }
     QTreeView::mousePressEvent(event);
     const QModelIndex index = indexAt(event->position().toPoint());
     const int record = model_->RecordOf(index);

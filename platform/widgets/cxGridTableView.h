@@ -358,6 +358,8 @@ private:
     void ModelRebuilt(int previousRecord);
     void ApplyRowDecoration();
     void UpdateSelectionMode();
+    // Where a group row's expand button sits in the row's rectangle.
+    QRect GroupButtonRect(const QModelIndex& index, const QRect& row) const;
 
     std::vector<std::unique_ptr<TcxGridColumn>> columns_;
     TcxGridDataController* dataController_;

@@ -510,8 +510,8 @@ TcxVerticalGrid::TcxVerticalGrid(QWidget* parent)
     setWordWrap(true);
     setIndentation(14);
     setRootIsDecorated(true);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // The focused row is painted by the grid itself: a selection would colour it twice.
+    setSelectionMode(QAbstractItemView::NoSelection);
     setAllColumnsShowFocus(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -818,6 +818,13 @@ void TcxVerticalGrid::drawRow(QPainter* painter, const QStyleOptionViewItem& opt
                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, row->Caption());
         painter->setFont(font());
     } else {
+        // The indent of nested rows continues the colour of the categories they belong to.
+        const int indent = (row->Level() + 1) * indentation();
+        if (background_.isNull()) {
+            const QColor face = dxOffice11Colors().themed ? dxOffice11Colors().lightGroupCaption
+                                                          : SysColor(clBtnFace);
+            painter->fillRect(QRect(0, rect.top(), indent, rect.height()), face);
+        }
         QTreeView::drawRow(painter, option, index);
         painter->setPen(lineColor);
         painter->drawLine(QPoint(rowHeaderWidth_ - 1, rect.top()),

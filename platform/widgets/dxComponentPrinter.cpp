@@ -243,42 +243,45 @@ TdxPreviewDialog::TdxPreviewDialog(TdxComponentPrinter& printer, TdxReportLink& 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* toolbar = new QToolBar(this);
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Two rows of commands, so that they all show also with large fonts.
+    auto* commands = new QToolBar(this);
+    commands->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* view = new QToolBar(this);
+    view->setToolButtonStyle(Qt::ToolButtonTextOnly);
     preview_ = new QPrintPreviewWidget(device_.get(), this);
-    layout->addWidget(toolbar);
+    layout->addWidget(commands);
+    layout->addWidget(view);
     layout->addWidget(preview_, 1);
     connect(preview_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* device) {
         RenderReport(link_, *device, QDateTime::currentDateTime());
     });
     connect(preview_, &QPrintPreviewWidget::previewChanged, this, [this] { UpdatePageLabel(); });
 
-    toolbar->addAction(QStringLiteral("&Print..."), this, [this] {
+    commands->addAction(QStringLiteral("&Print..."), this, [this] {
         if (printer_.Print(link_, true, this))
             accept();
     });
-    toolbar->addAction(QStringLiteral("Page &Setup..."), this, [this] { PageSetup(); });
-    toolbar->addAction(QStringLiteral("Save as P&DF..."), this,
-                       [this] { printer_.ExportToPdfWithDialog(link_, this); });
-    toolbar->addSeparator();
-    toolbar->addAction(QStringLiteral("Page &Width"), preview_, &QPrintPreviewWidget::fitToWidth);
-    toolbar->addAction(QStringLiteral("&Whole Page"), preview_, &QPrintPreviewWidget::fitInView);
-    toolbar->addAction(QStringLiteral("Zoom &In"), preview_, [this] { preview_->zoomIn(); });
-    toolbar->addAction(QStringLiteral("Zoom &Out"), preview_, [this] { preview_->zoomOut(); });
-    toolbar->addSeparator();
-    toolbar->addAction(QStringLiteral("&First"), preview_, [this] { preview_->setCurrentPage(1); });
-    toolbar->addAction(QStringLiteral("P&revious"), preview_, [this] {
-        preview_->setCurrentPage(std::max(1, preview_->currentPage() - 1));
-    });
-    toolbar->addAction(QStringLiteral("&Next"), preview_,
-                       [this] { preview_->setCurrentPage(preview_->currentPage() + 1); });
-    toolbar->addAction(QStringLiteral("&Last"), preview_,
-                       [this] { preview_->setCurrentPage(preview_->pageCount()); });
+    commands->addAction(QStringLiteral("Page &Setup..."), this, [this] { PageSetup(); });
+    commands->addAction(QStringLiteral("Save as P&DF..."), this,
+                        [this] { printer_.ExportToPdfWithDialog(link_, this); });
+    commands->addSeparator();
+    commands->addAction(QStringLiteral("&Close"), this, &QDialog::reject);
+
+    view->addAction(QStringLiteral("Page &Width"), preview_, &QPrintPreviewWidget::fitToWidth);
+    view->addAction(QStringLiteral("&Whole Page"), preview_, &QPrintPreviewWidget::fitInView);
+    view->addAction(QStringLiteral("Zoom &In"), preview_, [this] { preview_->zoomIn(); });
+    view->addAction(QStringLiteral("Zoom &Out"), preview_, [this] { preview_->zoomOut(); });
+    view->addSeparator();
+    view->addAction(QStringLiteral("&First"), preview_, [this] { preview_->setCurrentPage(1); });
+    view->addAction(QStringLiteral("P&revious"), preview_,
+                    [this] { preview_->setCurrentPage(std::max(1, preview_->currentPage() - 1)); });
     pageLabel_ = new QLabel(this);
     pageLabel_->setContentsMargins(8, 0, 8, 0);
-    toolbar->addWidget(pageLabel_);
-    toolbar->addSeparator();
-    toolbar->addAction(QStringLiteral("&Close"), this, &QDialog::reject);
+    view->addWidget(pageLabel_);
+    view->addAction(QStringLiteral("&Next"), preview_,
+                    [this] { preview_->setCurrentPage(preview_->currentPage() + 1); });
+    view->addAction(QStringLiteral("&Last"), preview_,
+                    [this] { preview_->setCurrentPage(preview_->pageCount()); });
 
     resize(printer_.Engine().PreviewSize());
     if (printer_.Engine().FitWidth())

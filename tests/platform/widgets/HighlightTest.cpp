@@ -8,6 +8,8 @@
 #include "platform/widgets/cxGridSetup.h"
 #include "platform/widgets/cxGridTableView.h"
 #include "platform/widgets/cxHighlight.h"
+#include "platform/widgets/cxLinkColor.h"
+#include "platform/widgets/cxLookAndFeels.h"
 #include "platform/widgets/cxWatermark.h"
 
 #include <QApplication>
@@ -165,6 +167,26 @@ TEST(Watermark, GridWatermarkKeepsClearOfTheScrollBars) {
     SetGridWatermark(grid, QImage());
     EXPECT_EQ(view->BackgroundBitmap().pixelColor(300 - right - 1, 200 - 5), QColor(Qt::red));
     grid.hide();
+}
+
+} // namespace
+
+namespace {
+
+TEST(LinkColour, DeepBlueOnlyForTheBlueOffice2003Look) {
+    TcxLookAndFeel look;
+    look.SetKind(lfOffice11);
+    SetVisualStylesAvailable(true);
+    const QColor deepBlue(0, 61, 178);
+    EXPECT_EQ(GetHyperlinkColor(look, QString()), deepBlue);
+    EXPECT_EQ(GetHyperlinkColor(look, QStringLiteral("Office2007Blue")), deepBlue);
+    EXPECT_EQ(GetHyperlinkColor(look, QStringLiteral("McSkin")), SysColor(clHotLight));
+    look.SetKind(lfUltraFlat);
+    EXPECT_EQ(GetHyperlinkColor(look, QString()), SysColor(clHotLight));
+    look.SetKind(lfOffice11);
+    SetVisualStylesAvailable(false); // the classic scheme: no deep blue
+    EXPECT_EQ(GetHyperlinkColor(look, QString()), SysColor(clHotLight));
+    SetVisualStylesAvailable(true);
 }
 
 } // namespace
