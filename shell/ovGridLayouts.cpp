@@ -11,6 +11,7 @@
 #include <QSaveFile>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -28,6 +29,23 @@ QString LayoutName(const TcxGridTableView& view) {
 
 void Warn(const QString& text) {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+// Hands the file's content to apply when the file exists; a file that cannot be read or applied
+// is passed over with a warning, so that the view keeps its design.
+void ApplyStored(const QString& fileName, const QString& what,
+                 const std::function<void(const QByteArray&)>& apply) {
+    if (!QFile::exists(fileName))
+        return;
+    QFile file(fileName);
+    try {
+        if (!file.open(QIODevice::ReadOnly))
+            throw EGridLayoutError(file.errorString());
+        apply(file.read(4 * 1024 * 1024));
+    } catch (const EGridLayoutError& error) {
+        Warn(QStringLiteral("Warning: the grid %1 file \"%2\" is ignored: %3")
+                 .arg(what, QDir::toNativeSeparators(fileName), error.Message()));
+    }
 }
 
 bool WriteWhole(const QString& fileName, const QByteArray& data) {
@@ -111,30 +129,10 @@ void TovGridLayouts::LoadGridView(TcxGridTableView& view, const QString& storeNa
             return;
         }
     }
-    const QString viewFile = ViewFileName(storeName);
-    if (QFile::exists(viewFile)) {
-        QFile file(viewFile);
-        try {
-            if (!file.open(QIODevice::ReadOnly))
-                throw EGridLayoutError(file.errorString());
-            RestoreGridLayout(view, file.read(4 * 1024 * 1024));
-        } catch (const EGridLayoutError& error) {
-            Warn(QStringLiteral("Warning: the grid layout file \"%1\" is ignored: %2")
-                     .arg(QDir::toNativeSeparators(viewFile), error.Message()));
-        }
-    }
-    const QString filterFile = FilterFileName(storeName);
-    if (QFile::exists(filterFile)) {
-        QFile file(filterFile);
-        try {
-            if (!file.open(QIODevice::ReadOnly))
-                throw EGridLayoutError(file.errorString());
-            LoadGridFilter(view, file.read(4 * 1024 * 1024));
-        } catch (const EGridLayoutError& error) {
-            Warn(QStringLiteral("Warning: the grid filter file \"%1\" is ignored: %2")
-                     .arg(QDir::toNativeSeparators(filterFile), error.Message()));
-        }
-    }
+    ApplyStored(ViewFileName(storeName), QStringLiteral("layout"),
+                [&view](const QByteArray& data) { RestoreGridLayout(view, data); });
+    ApplyStored(FilterFileName(storeName), QStringLiteral("filter"),
+                [&view](const QByteArray& data) { LoadGridFilter(view, data); });
 }
 
 bool TovGridLayouts::SaveGridView(TcxGridTableView& view, const TovGridStore& store) {

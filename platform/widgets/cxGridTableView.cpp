@@ -1117,7 +1117,6 @@ void TcxGridTableView::drawRow(QPainter* painter, const QStyleOptionViewItem& op
     const bool selected =
         selectionModel() && selectionModel()->isRowSelected(index.row(), index.parent());
     if (model_->IsGroup(index)) {
-        const int level = IndexLevel(index);
         QRect rect = option.rect;
         rect.setLeft(0);
         rect.setRight(std::max(viewport()->width(), header()->length()) - 1);

@@ -44,10 +44,47 @@ TdxNavBarView NavBarViewOfNumber(int number) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// TdxNavBarClickable
+
+void TdxNavBarClickable::enterEvent(QEnterEvent*) {
+    hot_ = true;
+    update();
+}
+
+void TdxNavBarClickable::leaveEvent(QEvent*) {
+    hot_ = false;
+    update();
+}
+
+void TdxNavBarClickable::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Activate();
+}
+
+void TdxNavBarClickable::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+        event->key() == Qt::Key_Space) {
+        Activate();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TdxNavBarClickable::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TdxNavBarClickable::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+// ---------------------------------------------------------------------------------------------
 // TdxNavBarItemLink
 
 TdxNavBarItemLink::TdxNavBarItemLink(TdxNavBarGroup& group, QAction* action, QWidget* parent)
-    : QWidget(parent), group_(group), action_(action) {
+    : TdxNavBarClickable(parent), group_(group), action_(action) {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -81,6 +118,11 @@ QSize TdxNavBarItemLink::sizeHint() const {
                  height);
 }
 
+void TdxNavBarItemLink::Activate() {
+    if (action_ && action_->isEnabled())
+        action_->trigger();
+}
+
 void TdxNavBarItemLink::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const TcxImageList* images =
@@ -97,7 +139,7 @@ void TdxNavBarItemLink::paintEvent(QPaintEvent*) {
         x += 16 + kLinkGap;
     }
     QFont font = this->font();
-    font.setUnderline(hot_ && isEnabled());
+    font.setUnderline(Hot() && isEnabled());
     painter.setFont(font);
     QColor color = isEnabled() ? SysColor(clHotLight) : SysColor(clGrayText);
     if (group_.Bar().View() == nbvOffice11 && dxOffice11Colors().themed && isEnabled())
@@ -113,47 +155,11 @@ void TdxNavBarItemLink::paintEvent(QPaintEvent*) {
     }
 }
 
-void TdxNavBarItemLink::enterEvent(QEnterEvent*) {
-    hot_ = true;
-    update();
-}
-
-void TdxNavBarItemLink::leaveEvent(QEvent*) {
-    hot_ = false;
-    update();
-}
-
-void TdxNavBarItemLink::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
-        action_ && action_->isEnabled())
-        action_->trigger();
-}
-
-void TdxNavBarItemLink::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-         event->key() == Qt::Key_Space) &&
-        action_ && action_->isEnabled()) {
-        action_->trigger();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void TdxNavBarItemLink::focusInEvent(QFocusEvent* event) {
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void TdxNavBarItemLink::focusOutEvent(QFocusEvent* event) {
-    QWidget::focusOutEvent(event);
-    update();
-}
-
 // ---------------------------------------------------------------------------------------------
 // TdxNavBarGroupHeader
 
 TdxNavBarGroupHeader::TdxNavBarGroupHeader(TdxNavBarGroup& group, QWidget* parent)
-    : QWidget(parent), group_(group) {
+    : TdxNavBarClickable(parent), group_(group) {
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
@@ -166,6 +172,10 @@ QSize TdxNavBarGroupHeader::sizeHint() const {
     return QSize(120, std::max(imageSize + 6, QFontMetrics(bold).height() + 12));
 }
 
+void TdxNavBarGroupHeader::Activate() {
+    group_.Bar().SetActiveGroup(&group_);
+}
+
 void TdxNavBarGroupHeader::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     TcxCanvas canvas(painter);
@@ -174,20 +184,20 @@ void TdxNavBarGroupHeader::paintEvent(QPaintEvent*) {
     QColor text = SysColor(clBtnText);
     switch (group_.Bar().View()) {
     case nbvStandard:
-        canvas.FillGradientRect(area, SysColor(clBtnFace).lighter(hot_ ? 112 : 104),
+        canvas.FillGradientRect(area, SysColor(clBtnFace).lighter(Hot() ? 112 : 104),
                                 SysColor(clBtnFace).darker(active ? 112 : 104), false);
         painter.setPen(SysColor(clBtnShadow));
         painter.drawLine(area.bottomLeft(), area.bottomRight());
         break;
     case nbvOfficeXP:
-        painter.fillRect(area, hot_ ? MixColors(SysColor(clHighlight), SysColor(clWindow), 30)
-                                    : SysColor(clBtnFace));
+        painter.fillRect(area, Hot() ? MixColors(SysColor(clHighlight), SysColor(clWindow), 30)
+                                     : SysColor(clBtnFace));
         painter.setPen(SysColor(clBtnShadow));
         painter.drawRect(area.adjusted(0, 0, -1, -1));
         break;
     case nbvOffice11: {
         const TdxOffice11Colors colors = dxOffice11Colors();
-        if (hot_)
+        if (Hot())
             canvas.FillGradientRect(area, colors.hotButton, colors.bandLightHot, false);
         else if (active)
             canvas.FillGradientRect(area, colors.down, colors.bandMidHot, false);
@@ -199,7 +209,7 @@ void TdxNavBarGroupHeader::paintEvent(QPaintEvent*) {
         break;
     }
     case nbvSkin:
-        SkinPainter().DrawHeader(painter, this, area, active || hot_);
+        SkinPainter().DrawHeader(painter, this, area, active || Hot());
         text = SkinPainter().HeaderTextColor(this);
         if (!text.isValid())
             text = SysColor(clBtnText);
@@ -220,30 +230,6 @@ void TdxNavBarGroupHeader::paintEvent(QPaintEvent*) {
                      group_.Caption());
     if (hasFocus())
         DrawFocus(painter, this, area.adjusted(2, 2, -2, -2));
-}
-
-void TdxNavBarGroupHeader::enterEvent(QEnterEvent*) {
-    hot_ = true;
-    update();
-}
-
-void TdxNavBarGroupHeader::leaveEvent(QEvent*) {
-    hot_ = false;
-    update();
-}
-
-void TdxNavBarGroupHeader::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        group_.Bar().SetActiveGroup(&group_);
-}
-
-void TdxNavBarGroupHeader::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-        event->key() == Qt::Key_Space) {
-        group_.Bar().SetActiveGroup(&group_);
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -22,20 +22,15 @@ enum TdxNavBarView { nbvStandard, nbvOfficeXP, nbvOffice11, nbvSkin };
 // other number the standard look.
 TdxNavBarView NavBarViewOfNumber(int number);
 
-// A link in a group: the caption and picture of an action, which a click, Enter or Space runs.
-// It shows exactly while its action is visible and is enabled with it.
-class TdxNavBarItemLink : public QWidget {
+// A part of the bar that the mouse lights up and that a click, Enter or Space activates.
+class TdxNavBarClickable : public QWidget {
     Q_OBJECT
 public:
-    TdxNavBarItemLink(TdxNavBarGroup& group, QAction* action, QWidget* parent);
-
-    QAction* Action() const { return action_; }
-    QString Caption() const;
+    using QWidget::QWidget;
     bool Hot() const { return hot_; }
-    QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    virtual void Activate() = 0;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -44,15 +39,33 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    bool hot_ = false;
+};
+
+// A link in a group: the caption and picture of an action, which it runs when activated. It
+// shows exactly while its action is visible and is enabled with it.
+class TdxNavBarItemLink : public TdxNavBarClickable {
+    Q_OBJECT
+public:
+    TdxNavBarItemLink(TdxNavBarGroup& group, QAction* action, QWidget* parent);
+
+    QAction* Action() const { return action_; }
+    QString Caption() const;
+    QSize sizeHint() const override;
+
+protected:
+    void Activate() override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
     void Sync();
 
     TdxNavBarGroup& group_;
     QPointer<QAction> action_;
-    bool hot_ = false;
 };
 
-// The header of a group: its picture and caption; a click makes the group the active one.
-class TdxNavBarGroupHeader : public QWidget {
+// The header of a group: its picture and caption; activating it makes the group the active one.
+class TdxNavBarGroupHeader : public TdxNavBarClickable {
     Q_OBJECT
 public:
     TdxNavBarGroupHeader(TdxNavBarGroup& group, QWidget* parent);
@@ -60,15 +73,11 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    void Activate() override;
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     TdxNavBarGroup& group_;
-    bool hot_ = false;
 };
 
 // One group of the navigation bar: a header, and under it either its group control (which
