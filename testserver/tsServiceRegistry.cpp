@@ -39,3 +39,14 @@ QString TServiceRegistry::SessionParameter(const QString& interfaceName,
     needsLive = !service->SessionOptional.contains(operationName, Qt::CaseInsensitive);
     return name;
 }
+
+void TServerControls::Add(const QString& name, TControlHandler handler) {
+    std::lock_guard lock(mutex_);
+    handlers_[name.toLower()] = std::move(handler);
+}
+
+TControlHandler TServerControls::Find(const QString& name) const {
+    std::lock_guard lock(mutex_);
+    const auto it = handlers_.find(name.toLower());
+    return it == handlers_.end() ? TControlHandler() : it->second;
+}
