@@ -226,8 +226,10 @@ void TdxNavBarGroupHeader::paintEvent(QPaintEvent*) {
     bold.setBold(true);
     painter.setFont(bold);
     painter.setPen(text);
-    painter.drawText(QRect(x, 0, width() - x - 6, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     group_.Caption());
+    const QRect captionRect(x, 0, width() - x - 6, height());
+    painter.drawText(
+        captionRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        QFontMetrics(bold).elidedText(group_.Caption(), Qt::ElideRight, captionRect.width()));
     if (hasFocus())
         DrawFocus(painter, this, area.adjusted(2, 2, -2, -2));
 }
