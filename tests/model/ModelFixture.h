@@ -38,6 +38,8 @@ public:
         OpenedAddresses << address;
         return true;
     }
+    void LoadPrinterSettings() override { ++PrinterSettingsLoaded; }
+    void SavePrinterSettings() override { ++PrinterSettingsSaved; }
 
     // Answers from Answers, front first; ovmrNone once they run out.
     TovModalResult ShowTaskDialog(const TovTaskDialog& dialog) override {
@@ -59,6 +61,8 @@ public:
     int ChannelErrors = 0;
     double PixelsPerInch = 96;
     QStringList OpenedAddresses;
+    int PrinterSettingsLoaded = 0;
+    int PrinterSettingsSaved = 0;
     QStringList Dialogs;
     std::deque<TovModalResult> Answers;
     TovCrashReporter Reporter;
