@@ -1,6 +1,7 @@
 #include "shell/fBase.h"
 
 #include "foundation/kpfEditFuncs.h"
+#include "shell/fMain.h"
 
 TBasePage::TBasePage(QWidget* tabSheet) : QWidget(tabSheet), tabSheet_(tabSheet) {}
 
@@ -52,4 +53,14 @@ void TBasePage::Undo() {
 }
 bool TBasePage::CanUndo() {
     return ActiveControlCanUndo();
+}
+
+void TBasePage::Translate() {
+    if (auto* main = qobject_cast<TMainForm*>(window()))
+        main->ShowTranslation(
+            GetActiveControlText().replace(QStringLiteral("&&"), QStringLiteral("&")));
+}
+bool TBasePage::CanTranslate() {
+    const auto* main = qobject_cast<const TMainForm*>(window());
+    return main && main->TranslationCommandVisible() && !GetActiveControlText().trimmed().isEmpty();
 }

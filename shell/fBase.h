@@ -44,6 +44,9 @@ public:
     virtual bool CanSelectAll();
     virtual void Undo();
     virtual bool CanUndo();
+    // The focused control's whole text goes to the main window's translation panel.
+    virtual void Translate();
+    virtual bool CanTranslate();
     virtual void Search() {}
     virtual bool CanSearch() { return false; }
 

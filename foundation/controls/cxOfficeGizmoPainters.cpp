@@ -4,6 +4,7 @@
 #include "platform/widgets/dxOffice11.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace {
@@ -112,14 +113,24 @@ void TcxOGCustomStandardPainter::DrawBorder(const QRect& rect) {
 }
 
 QFont TcxOGCustomStandardPainter::CaptionFont() const {
-    if (info_->Kind() != gkHeader)
-        return control_->font();
+    return OfficeGizmoCaptionFont(*control_);
+}
+
+QFont OfficeGizmoCaptionFont(const TcxCustomOfficeGizmo& control) {
+    if (control.Kind() != gkHeader)
+        return control.font();
     QFont font = QApplication::font("QMenu");
     const int size = font.pointSize() > 0 ? font.pointSize() : 9;
     font.setFamily(QStringLiteral("Arial"));
     font.setPointSize(std::max(12, size + size / 2));
     font.setBold(true);
     return font;
+}
+
+int OfficeGizmoCaptionWidth(const TcxCustomOfficeGizmo& control) {
+    const int image = control.Images() != nullptr ? control.Images()->Width() : 0;
+    return QFontMetrics(OfficeGizmoCaptionFont(control)).horizontalAdvance(control.Caption()) +
+           control.CaptionOffset() + image + 2 * control.ImageOffset() + 8;
 }
 
 void TcxOGCustomStandardPainter::DrawContent(const QRect& rect) {

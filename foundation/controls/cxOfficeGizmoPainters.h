@@ -80,6 +80,12 @@ public:
     void DrawBorder(const QRect& rect) override;
 };
 
+// The font a panel's caption is drawn in: a header's in the bold header font of its look (one and
+// a half times the menu font, at least 12 points), any other in the panel's own font.
+QFont OfficeGizmoCaptionFont(const TcxCustomOfficeGizmo& control);
+// The width the panel needs for its caption and image side by side.
+int OfficeGizmoCaptionWidth(const TcxCustomOfficeGizmo& control);
+
 // The global switch of the Office 2003 painter: while on, it paints with the scheme's own colours
 // even where visual styles are unavailable. Off unless switched on.
 bool ForceOffice11Colors();

@@ -39,7 +39,7 @@ constexpr SkinPalette kSkins[] = {
      "#97aec4", "#14283c", "#8799ab"},
     {"MoneyTwins", "#e6eef6", "#ffffff", "#1f2d3a", "#d3e0ed", "#9ec1e3", "#101c27", "#dbe7f3",
      "#a3bcd6", "#1b3550", "#8aa3bd"},
-    {"DarkSide", "#3c3f44", "#2a2c30", "#e6e6e6", "#4a4e55", "#6d8fbf", "#ffffff", "#55595f",
+    {"DarkSide", "#d5d6d9", "#f4f4f5", "#1a1b1e", "#c6c8cc", "#6d8fbf", "#ffffff", "#55595f",
      "#303338", "#f0f0f0", "#6a6e75"},
     {"GlassOceans", "#e2f0f1", "#ffffff", "#12363a", "#cfe6e8", "#6cc3c9", "#06252a", "#cdeef0",
      "#7cc2c8", "#0b3a40", "#74b0b5"},
@@ -58,10 +58,10 @@ const SkinPalette* FindPalette(const QString& name) {
 
 QString Sheet(const SkinPalette& p) {
     // One template for every built-in skin: the bars carry the gradient, everything else the
-    // plain colours, so every control keeps a visible focus and text stays readable.
+    // plain colours, light enough that the program's own controls, which paint their own
+    // backgrounds, keep readable text; every control keeps a visible focus.
     return QStringLiteral(
-               "QMainWindow, QDialog, QMenu, QStatusBar { background: %1; color: %3; }"
-               "QWidget { color: %3; }"
+               "QMainWindow, QDialog, QMenu { background: %1; color: %3; }"
                "QMenuBar, QToolBar, QStatusBar {"
                " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %7, stop:1 %8);"
                " color: %9; border: none; }"
@@ -71,6 +71,9 @@ QString Sheet(const SkinPalette& p) {
                "QToolBar QToolButton:hover { background: %5; color: %6; border-color: %10; }"
                "QToolBar QToolButton:checked, QToolBar QToolButton:pressed {"
                " background: %5; color: %6; border-color: %10; }"
+               "QToolBar QToolButton:disabled { color: %10; }"
+               "QToolBar QToolButton::menu-button { border: none; width: 12px; }"
+               "QToolBar::separator { background: %10; width: 1px; height: 1px; margin: 4px 3px; }"
                "QMenu { border: 1px solid %10; }"
                "QMenu::item { padding: 4px 24px 4px 24px; }"
                "QMenu::item:selected { background: %5; color: %6; }"
@@ -155,6 +158,7 @@ QString LookStyleSheet(TcxLookAndFeelKind kind) {
             "QToolBar QToolButton:hover, QToolBar QToolButton:checked {"
             " background: #c1d2ee; border: 1px solid #316ac5; }"
             "QToolBar QToolButton:pressed { background: #98b5e2; border: 1px solid #316ac5; }"
+            "QToolBar QToolButton::menu-button { border: none; width: 12px; }"
             "QMenu::item:selected { background: #c1d2ee; color: black; }");
     case lfOffice11: {
         const TdxOffice11Colors c = dxOffice11Colors();
@@ -166,6 +170,8 @@ QString LookStyleSheet(TcxLookAndFeelKind kind) {
                    "QToolBar QToolButton:hover { background: %3; border: 1px solid %5; }"
                    "QToolBar QToolButton:checked, QToolBar QToolButton:pressed {"
                    " background: %4; border: 1px solid %5; }"
+                   "QToolBar QToolButton::menu-button { border: none; width: 12px; }"
+                   "QToolBar::separator { background: %5; width: 1px; margin: 4px 3px; }"
                    "QMenuBar::item:selected { background: %3; color: black; }"
                    "QMenu::item:selected { background: %3; color: black; }"
                    "QStatusBar { background: %2; }")

@@ -24,7 +24,7 @@ constexpr int kBrowseImage = 38; // of the 16-pixel list
 // Turns Space and Enter on a focused panel button into its click.
 class TKeyClickFilter : public QObject {
 public:
-    explicit TKeyClickFilter(TcxOfficeGizmo& button) : QObject(&button), button_(button) {}
+    explicit TKeyClickFilter(TcxCustomOfficeGizmo& button) : QObject(&button), button_(button) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == &button_ && event->type() == QEvent::KeyPress) {
@@ -38,7 +38,7 @@ public:
     }
 
 private:
-    TcxOfficeGizmo& button_;
+    TcxCustomOfficeGizmo& button_;
 };
 
 } // namespace
@@ -160,7 +160,7 @@ void StoreChosenUser(TovServerList& servers, bool builtIn, const QString& server
     StoreUser(*servers.GetItems(index), u, password, remember);
 }
 
-void MakeKeyboardButton(TcxOfficeGizmo& button) {
+void MakeKeyboardButton(TcxCustomOfficeGizmo& button) {
     button.setFocusPolicy(Qt::StrongFocus);
     button.installEventFilter(new TKeyClickFilter(button));
 }
