@@ -1,6 +1,8 @@
 // The program as a user starts it on the demo profile: it logs in to the in-process test server
 // with the saved account, shows its main window, and stores its settings when it is closed.
 
+#include "ProgramFixture.h"
+
 #include "foundation/kpfSettings.h"
 #include "model/dmApplication.h"
 #include "platform/registry/Registry.h"
@@ -23,36 +25,7 @@
 
 namespace {
 
-class ProgramStartTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        TestApplication();
-        ASSERT_TRUE(dir_.isValid());
-        qputenv("SELFIX_REGISTRY", dir_.filePath(QStringLiteral("registry.reg")).toUtf8());
-        qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("SELFIX_SHOW_VEHICLE_SOCKET",
-                dir_.filePath(QStringLiteral("run/show-vehicle")).toUtf8());
-        QDir().mkpath(dir_.filePath(QStringLiteral("data")));
-        server_ = &SharedServer(TServerKind::InProcess);
-        server_->Reset();
-        WriteDemoProfile(server_->Location());
-    }
-    void TearDown() override {
-        FreeServiceObjects();
-        for (const char* name : {"SELFIX_REGISTRY", "XDG_DATA_HOME", "SELFIX_SHOW_VEHICLE_SOCKET"})
-            qunsetenv(name);
-    }
-
-    QStringList Operations() {
-        QStringList ops;
-        for (const QJsonValue& entry : server_->Journal())
-            ops << entry[QStringLiteral("operation")].toString();
-        return ops;
-    }
-
-    QTemporaryDir dir_;
-    TServerUnderTest* server_ = nullptr;
-};
+class ProgramStartTest : public ProgramFixture {};
 
 TEST_F(ProgramStartTest, DemoProfileShowsTheMainWindowAndStoresItsSettingsOnClose) {
     const QFont original = QApplication::font();
