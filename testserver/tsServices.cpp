@@ -1,5 +1,6 @@
-#include "testserver/tsServiceRegistry.h"
+#include "testserver/tsDataService.h"
 #include "testserver/tsDocumentService.h"
+#include "testserver/tsServiceRegistry.h"
 #include "testserver/tsUserService.h"
 #include "testserver/tsVehicleService.h"
 
@@ -8,4 +9,7 @@ void AddAllServices(TServiceRegistry& registry) {
     registry.Add(UserServiceEntry());
     registry.Add(VehicleServiceEntry());
     registry.Add(DocumentServiceEntry());
+    registry.Add(StructureDataServiceEntry());
+    registry.Add(DocumentDataServiceEntry());
+    registry.Add(ProductDataServiceEntry());
 }

@@ -3,6 +3,7 @@
 #include "platform/base/DateTime.h"
 #include "services/users/ovUsers_Invk.h"
 #include "testserver/tsFaultSwitches.h"
+#include "testserver/tsJsonFields.h"
 #include "testserver/tsSessionStore.h"
 #include "testserver/tsUserDirectory.h"
 
@@ -14,13 +15,6 @@
 #include <cmath>
 
 namespace {
-
-TDateTime DateValue(const QJsonValue& value) {
-    const QString text = value.toString();
-    if (text.isEmpty())
-        return 0.0;
-    return DateTimeFromQt(QDateTime::fromString(text, Qt::ISODate));
-}
 
 Currency CurrencyValue(const QJsonValue& value) {
     return static_cast<Currency>(std::llround(value.toDouble() * 10000.0));
@@ -156,12 +150,14 @@ private:
 
         const QJsonObject& dates = directory_.StructureDates();
         ovStructureDates3* structureDates = result->GetStructureDates();
-        structureDates->SetAttributes(DateValue(dates.value(QStringLiteral("Attributes"))));
-        structureDates->SetDocuments(DateValue(dates.value(QStringLiteral("Documents"))));
-        structureDates->SetProducts(DateValue(dates.value(QStringLiteral("Products"))));
-        structureDates->SetCommonInstalls(DateValue(dates.value(QStringLiteral("CommonInstalls"))));
+        structureDates->SetAttributes(
+            JsonField::DateTime(dates.value(QStringLiteral("Attributes"))));
+        structureDates->SetDocuments(JsonField::DateTime(dates.value(QStringLiteral("Documents"))));
+        structureDates->SetProducts(JsonField::DateTime(dates.value(QStringLiteral("Products"))));
+        structureDates->SetCommonInstalls(
+            JsonField::DateTime(dates.value(QStringLiteral("CommonInstalls"))));
         structureDates->SetHorizontalStructure(
-            DateValue(dates.value(QStringLiteral("HorizontalStructure"))));
+            JsonField::DateTime(dates.value(QStringLiteral("HorizontalStructure"))));
 
         const QJsonObject scheduling = company.value(QStringLiteral("Scheduling")).toObject();
         result->GetSchedulingInfo()->SetSchedulingEnabled(Flag(scheduling, "SchedulingEnabled"));
@@ -181,7 +177,8 @@ private:
         }
         result->SetTopTierApp(Flag(company, "TopTierApp"));
         result->SetMember(Flag(company, "Member"));
-        result->SetLastNPDSubmission(DateValue(company.value(QStringLiteral("LastNPDSubmission"))));
+        result->SetLastNPDSubmission(
+            JsonField::DateTime(company.value(QStringLiteral("LastNPDSubmission"))));
         result->SetHomepagePath(user.value(QStringLiteral("HomepagePath")).toString());
         result->SetAuthorizedUse(Flag(user, "AuthorizedUse"));
         result->SetAssocDistributorId(

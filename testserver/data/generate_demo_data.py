@@ -17,6 +17,7 @@ Files written beside this script:
     documents.json        document category tree and documents (file, vehicles, services)
     products.json         product category tree, manufacturers, products with their vehicles
     vehicle_topics.json   forum topic summaries with the vehicles they are about
+    tables.json           the typed tables of the data services (demo_tables.py)
     files/<kind>/...      the document and image files (PDF, PNG, JPEG)
 """
 
@@ -795,6 +796,9 @@ def main():
     write_json("products.json", {"Categories": prod_categories, "Manufacturers": manufacturers,
                                  "Products": products})
     write_json("vehicle_topics.json", {"Topics": topics})
+    # The data services' tables are made from the files written above.
+    import demo_tables
+    demo_tables.write_tables(HERE, write_json)
     print("%d makes, %d models, %d vehicles, %d attributes, %d documents, %d products"
           % (len(makes), len(models), len(vehicles), len(attributes), len(documents), len(products)))
 
