@@ -189,15 +189,17 @@ void TDADataTable::LoadRows(const TDARowSet& rows) {
         loaded.push_back(std::move(row));
     }
     // Nothing of the old content changes until every row has converted.
+    const TDABookmark before = GetBookmark();
     buffer_.clear();
     deleted_.clear();
     rows_ = std::move(loaded);
+    shown_.clear();
     for (Row& row : rows_) {
         row.Id = NextId();
         Calculate(row.Values);
     }
     state_ = TDATableState::Browse;
-    RefreshShown(Keep::First);
+    RefreshShown(Keep::First, 0, before);
     CurrentChanged();
     Notify(TDATableEvent::Opened);
 }
@@ -256,7 +258,7 @@ void TDADataTable::LoadFromFile(const QString& fileName) {
 // ---- shown rows and navigation -----------------------------------------------------------------
 
 const TDADataTable::Row* TDADataTable::CurrentRow() const {
-    if (shown_.empty())
+    if (current_ < 0 || current_ >= int(shown_.size()))
         return nullptr;
     return &rows_[shown_[current_]];
 }
@@ -287,9 +289,8 @@ bool TDADataTable::Shown(const Row& row) const {
     return !(filtered_ && filter_) || filter_->Matches(row.Values);
 }
 
-void TDADataTable::RefreshShown(Keep keep, TDABookmark prefer) {
-    const Row* before = CurrentRow();
-    const TDABookmark beforeId = before ? before->Id : 0;
+void TDADataTable::RefreshShown(Keep keep, TDABookmark prefer, TDABookmark before) {
+    const TDABookmark beforeId = before == kCurrentRow ? GetBookmark() : before;
     const int beforePosition = current_;
     shown_.clear();
     for (int i = 0; i < int(rows_.size()); ++i)
@@ -525,6 +526,7 @@ void TDADataTable::DeleteRowsOf(const TDARowValues& masterValues) {
     if (!Active())
         return;
     Cancel();
+    const TDABookmark before = GetBookmark();
     for (int i = int(rows_.size()) - 1; i >= 0; --i) {
         bool match = true;
         for (std::size_t k = 0; k < linkDetailIdx_.size(); ++k)
@@ -533,7 +535,8 @@ void TDADataTable::DeleteRowsOf(const TDARowValues& masterValues) {
         if (match)
             DeleteRow(i);
     }
-    RefreshShown(Keep::Position);
+    shown_.clear();
+    RefreshShown(Keep::Position, 0, before);
     Notify(TDATableEvent::DataChanged);
 }
 
@@ -546,8 +549,10 @@ void TDADataTable::Delete() {
     Cancel();
     if (shown_.empty())
         throw EDAException(QStringLiteral("Table \"%1\" has no current row").arg(name_));
+    const TDABookmark before = GetBookmark();
     DeleteRow(shown_[current_]);
-    RefreshShown(Keep::Position);
+    shown_.clear();
+    RefreshShown(Keep::Position, 0, before);
     Notify(TDATableEvent::DataChanged);
 }
 

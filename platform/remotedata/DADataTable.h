@@ -205,8 +205,11 @@ private:
     // Recomputes the shown rows and which of them is current: the first one, the same row (the
     // first when it is no longer shown), or the row at the same position. Reports the move to the
     // details when the current row changed.
+    // `before` is the row that was current, for callers that have changed the rows (the shown
+    // indexes are stale then); by default the current row as the shown rows say.
     enum class Keep : std::uint8_t { First, Row, Position };
-    void RefreshShown(Keep keep, TDABookmark prefer = 0);
+    static constexpr TDABookmark kCurrentRow = ~TDABookmark(0);
+    void RefreshShown(Keep keep, TDABookmark prefer = 0, TDABookmark before = kCurrentRow);
     void CurrentChanged();
     void MasterMoved();
     void Notify(TDATableEvent event);

@@ -294,55 +294,59 @@ QByteArray TDABinDataStreamer::WriteDeltas(const std::vector<const TDADelta*>& d
     return std::move(w.Out());
 }
 
-std::vector<TDARowSet> TDABinDataStreamer::ReadRowSets(const QByteArray& data) {
+namespace {
+
+// A stream of `content`: the header, then per table its columns and what `body` reads.
+template <class Table, class Body>
+std::vector<Table> ReadTables(const QByteArray& data, std::uint8_t content, const char* what,
+                              Body body) {
     Reader r(data);
-    if (r.Header() != kDARowStreamRows)
-        r.Fail(QStringLiteral("it holds no rows"));
-    std::vector<TDARowSet> out;
+    if (r.Header() != content)
+        r.Fail(QStringLiteral("it holds no %1").arg(QLatin1String(what)));
+    std::vector<Table> out;
     const std::uint32_t tables = r.TableCount();
     for (std::uint32_t t = 0; t < tables; ++t) {
-        TDARowSet set;
-        r.Columns(set.Name, set.Fields);
-        const std::uint32_t rows = r.UInt32();
-        r.AnnounceRows(rows, set.Fields.Count(), 1);
-        set.Rows.reserve(rows);
-        for (std::uint32_t i = 0; i < rows; ++i)
-            set.Rows.push_back(r.Row(set.Fields));
-        out.push_back(std::move(set));
+        Table table;
+        r.Columns(table.Name, table.Fields);
+        body(r, table);
+        out.push_back(std::move(table));
     }
     r.End();
     return out;
 }
 
+} // namespace
+
+std::vector<TDARowSet> TDABinDataStreamer::ReadRowSets(const QByteArray& data) {
+    return ReadTables<TDARowSet>(data, kDARowStreamRows, "rows", [](Reader& r, TDARowSet& set) {
+        const std::uint32_t rows = r.UInt32();
+        r.AnnounceRows(rows, set.Fields.Count(), 1);
+        set.Rows.reserve(rows);
+        for (std::uint32_t i = 0; i < rows; ++i)
+            set.Rows.push_back(r.Row(set.Fields));
+    });
+}
+
 std::vector<TDADelta> TDABinDataStreamer::ReadDeltas(const QByteArray& data) {
-    Reader r(data);
-    if (r.Header() != kDARowStreamChanges)
-        r.Fail(QStringLiteral("it holds no changes"));
-    std::vector<TDADelta> out;
-    const std::uint32_t tables = r.TableCount();
-    for (std::uint32_t t = 0; t < tables; ++t) {
-        TDADelta delta;
-        r.Columns(delta.Name, delta.Fields);
-        const std::uint32_t changes = r.UInt32();
-        // Each change carries one row at least and one kind byte.
-        r.AnnounceRows(changes, delta.Fields.Count(), 1);
-        delta.Changes.reserve(changes);
-        for (std::uint32_t i = 0; i < changes; ++i) {
-            TDAChange c;
-            const std::uint8_t kind = r.Byte();
-            if (kind < 1 || kind > 3)
-                r.Fail(QStringLiteral("a change of the unknown kind %1").arg(kind));
-            c.Kind = TDAChangeKind(kind);
-            if (c.Kind == TDAChangeKind::Update)
-                r.AnnounceRows(1, delta.Fields.Count(), 1);
-            if (c.Kind != TDAChangeKind::Insert)
-                c.OldValues = r.Row(delta.Fields);
-            if (c.Kind != TDAChangeKind::Delete)
-                c.NewValues = r.Row(delta.Fields);
-            delta.Changes.push_back(std::move(c));
-        }
-        out.push_back(std::move(delta));
-    }
-    r.End();
-    return out;
+    return ReadTables<TDADelta>(
+        data, kDARowStreamChanges, "changes", [](Reader& r, TDADelta& delta) {
+            const std::uint32_t changes = r.UInt32();
+            // Each change carries one row at least.
+            r.AnnounceRows(changes, delta.Fields.Count(), 1);
+            delta.Changes.reserve(changes);
+            for (std::uint32_t i = 0; i < changes; ++i) {
+                TDAChange c;
+                const std::uint8_t kind = r.Byte();
+                if (kind < 1 || kind > 3)
+                    r.Fail(QStringLiteral("a change of the unknown kind %1").arg(kind));
+                c.Kind = TDAChangeKind(kind);
+                if (c.Kind == TDAChangeKind::Update)
+                    r.AnnounceRows(1, delta.Fields.Count(), 1);
+                if (c.Kind != TDAChangeKind::Insert)
+                    c.OldValues = r.Row(delta.Fields);
+                if (c.Kind != TDAChangeKind::Delete)
+                    c.NewValues = r.Row(delta.Fields);
+                delta.Changes.push_back(std::move(c));
+            }
+        });
 }

@@ -39,8 +39,23 @@ template <class Factory> int Count() {
     return int(r.Entries.size());
 }
 
-[[noreturn]] void InvalidRulesId(const QString& id) {
-    throw EDAException(QStringLiteral("Invalid BusinessRulesID \"%1\"").arg(id));
+// Setting a rules identifier: the same identifier changes nothing; otherwise the old rules object
+// goes first, the identifier is kept trimmed and, when not empty, a rules object of the class
+// registered under it is made for `owner`. True when a new object was made.
+template <class Rules, class Factory, class Owner>
+bool BindRules(QString& currentId, std::unique_ptr<Rules>& rules, const QString& id,
+               Factory (*find)(const QString&), Owner& owner) {
+    if (id == currentId)
+        return false;
+    rules.reset();
+    currentId = id.trimmed();
+    if (currentId.isEmpty())
+        return false;
+    const Factory factory = find(currentId);
+    if (!factory)
+        throw EDAException(QStringLiteral("Invalid BusinessRulesID \"%1\"").arg(currentId));
+    rules = factory(owner);
+    return true;
 }
 
 } // namespace
@@ -99,18 +114,9 @@ void TDADataTableRules::HookBlob(TDABlobStream& stream, int position) {
 
 // The binding of a table to its rules lives beside the registry it looks the class up in.
 void TDADataTable::SetBusinessRulesID(const QString& id) {
-    if (id == rulesId_)
-        return;
-    rules_.reset();
-    rulesId_ = id.trimmed();
-    if (rulesId_.isEmpty())
-        return;
-    const TDADataTableRulesFactory factory = FindDataTableRules(rulesId_);
-    if (!factory)
-        InvalidRulesId(rulesId_);
-    rules_ = factory(*this);
-    for (Row& row : rows_)
-        Calculate(row.Values);
+    if (BindRules(rulesId_, rules_, id, &FindDataTableRules, *this))
+        for (Row& row : rows_)
+            Calculate(row.Values);
 }
 
 // ---- business processor ----------------------------------------------------------------------
@@ -130,16 +136,7 @@ TDAChange& TDABusinessProcessor::CurrentChange() {
 }
 
 void TDABusinessProcessor::SetBusinessRulesID(const QString& id) {
-    if (id == rulesId_)
-        return;
-    rules_.reset();
-    rulesId_ = id.trimmed();
-    if (rulesId_.isEmpty())
-        return;
-    const TDABusinessProcessorRulesFactory factory = FindBusinessProcessorRules(rulesId_);
-    if (!factory)
-        InvalidRulesId(rulesId_);
-    rules_ = factory(*this);
+    BindRules(rulesId_, rules_, id, &FindBusinessProcessorRules, *this);
 }
 
 TDABusinessProcessorRules::~TDABusinessProcessorRules() = default;

@@ -193,6 +193,20 @@ TEST(DataTable, CascadedDeleteTakesTheDetailRowsOfTheMasterRow) {
     EXPECT_EQ(keep.Detail.SaveRows().Rows.size(), 4u);
 }
 
+TEST(DataTable, TheDetailFollowsWhenTheCurrentMasterRowGoesOrTheContentShrinks) {
+    MasterDetail t(kDACascadeOpen);
+    t.Load();
+    t.Master.First();
+    t.Master.Delete(); // category 1 goes; category 2 becomes current
+    EXPECT_EQ(t.Master.FieldValue(QStringLiteral("CategoryId")), V::FromInt(2));
+    EXPECT_EQ(Column(t.Detail, "AttributeId"), (std::vector<std::int64_t>{20}));
+    // New content with fewer rows than the old current position.
+    t.Master.SetRecNo(1);
+    t.Master.LoadRows(MasterDetail::Rows(t.Master, {{V::FromInt(1), V::FromText("Radio"), V()}}));
+    EXPECT_EQ(t.Master.RecNo(), 0);
+    EXPECT_EQ(Column(t.Detail, "AttributeId"), (std::vector<std::int64_t>{10, 11, 12}));
+}
+
 TEST(DataTable, LoadingMatchesColumnsByNameAndRefusesAnotherType) {
     MasterDetail t;
     TDARowSet rows;

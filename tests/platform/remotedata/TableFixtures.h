@@ -1,27 +1,13 @@
 #pragma once
 
-// Small tables for the tests of the remote-data layer, and the text of an exception.
+// Small tables for the tests of the remote-data layer.
 
 #include "platform/remotedata/DADataTable.h"
+#include "tests/support/ExceptionText.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
-
-inline std::string S(const QString& text) {
-    return text.toStdString();
-}
-
-// The message of the EDAException (or other Exception) `work` raises; empty when none.
-inline QString ErrorOf(const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return {};
-}
 
 inline TDAField Field(const char* name, TDADataType type, std::uint8_t flags = 0, int size = 0,
                       TDAValue def = {}) {
