@@ -17,6 +17,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "tests/support/ExceptionText.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -26,10 +28,6 @@
 namespace {
 
 using V = TDAValue;
-
-std::string S(const QString& text) {
-    return text.toStdString();
-}
 
 // The rows of a table of the server's data file.
 QJsonArray ServerRows(const char* table) {
@@ -239,12 +237,7 @@ TEST_P(DataModuleCache, ASaveThatFailsLeavesTheOldFilesAndTheirCrcs) {
     struct rlimit small = saved;
     small.rlim_cur = 256; // below the size of the categories file: the disk is "full"
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    QString error;
-    try {
-        module_->LoadCommonInstallStructure();
-    } catch (const Exception& e) {
-        error = e.Message();
-    }
+    const QString error = ErrorOf([&] { module_->LoadCommonInstallStructure(); });
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot write the file"))) << S(error);
@@ -398,13 +391,8 @@ TEST(DataModuleSession, TheSessionIdBecomesTheClientIdWithBraces) {
     EXPECT_EQ(module.BinMessage().ClientID,
               QUuid(QStringLiteral("{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9}")));
     host.Manager().LoginResult()->SetSessionId(QStringLiteral("not-a-guid"));
-    QString error;
-    try {
-        module.PrepareDataCall();
-    } catch (const Exception& e) {
-        error = e.Message();
-    }
-    EXPECT_EQ(S(error), "'{not-a-guid}' is not a valid GUID value");
+    EXPECT_EQ(S(ErrorOf([&] { module.PrepareDataCall(); })),
+              "'{not-a-guid}' is not a valid GUID value");
     FreeServiceObjects();
 }
 

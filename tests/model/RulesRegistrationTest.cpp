@@ -11,24 +11,13 @@
 #include "services/vehicles/ovDocuments_Intf.h"
 #include "services/vehicles/ovVehicles_Intf.h"
 
+#include "tests/support/ExceptionText.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using V = TDAValue;
-
-std::string S(const QString& text) {
-    return text.toStdString();
-}
-
-QString ErrorOf(const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return {};
-}
 
 // The class a data-table identifier creates, tried on a scratch table.
 template <class T> bool CreatesDataTableRules(const char* id) {
