@@ -1,16 +1,14 @@
 #include "testserver/tsDataService.h"
 
+#include "services/products/ovProducts_Intf.h"
+#include "services/vehicles/ovDocuments_Intf.h"
 #include "testserver/tsServiceRegistry.h"
 
 namespace {
 
-// The interface names the client's remote-data module calls; the library names never travel.
+// The structure service is the twin of no client library (its library name never travels).
 const TROInterfaceInfo kStructureDAServices{"ovStructures", "ovStructureDAServices",
                                             "{2D6A91C4-58E3-4B0F-A7C2-93E15D8B6F40}"};
-const TROInterfaceInfo kDocumentDAServices{"ovDocuments", "ovDocumentDAServices",
-                                           "{3537F900-6665-4024-B329-0D51FCDE9653}"};
-const TROInterfaceInfo kProductDAServices{"ovProducts", "ovProductDAServices",
-                                          "{6E0B27D9-14A5-4C3E-9F81-B2D47A6C0E95}"};
 
 TServiceEntry DataServiceEntry(const TROInterfaceInfo& iface) {
     TServiceEntry entry;
@@ -58,8 +56,8 @@ TServiceEntry StructureDataServiceEntry() {
     return DataServiceEntry(kStructureDAServices);
 }
 TServiceEntry DocumentDataServiceEntry() {
-    return DataServiceEntry(kDocumentDAServices);
+    return DataServiceEntry(ovDocumentDAServices_Interface);
 }
 TServiceEntry ProductDataServiceEntry() {
-    return DataServiceEntry(kProductDAServices);
+    return DataServiceEntry(ovProductDAServices_Interface);
 }

@@ -16,9 +16,7 @@
 
 namespace {
 
-Currency CurrencyValue(const QJsonValue& value) {
-    return static_cast<Currency>(std::llround(value.toDouble() * 10000.0));
-}
+using JsonField::CurrencyValue;
 
 bool Flag(const QJsonObject& object, const char* name) {
     return object.value(QLatin1String(name)).toBool();

@@ -9,6 +9,7 @@
 #include "foundation/kpfCrc32.h"
 #include "platform/remoting/BinMessage.h"
 #include "services/common/kpfROFuncs.h"
+#include "services/vehicles/ovDocuments_Intf.h"
 #include "tests/testserver/TestServerHarness.h"
 
 #include <QDir>
@@ -291,12 +292,15 @@ TEST_P(DataModule, ADocumentsLocalChecksumIsTheCrcOfItsLocalFile) {
     documents.First();
     ASSERT_FALSE(documents.Eof());
     EXPECT_EQ(documents.GetLocalChecksumValue(), 0) << "no local file yet";
-    const QString kind = documents.GetVehicleImageValue() ? QStringLiteral("vehicle_images")
-                                                          : QStringLiteral("vehicle_documents");
-    const QString source = QStringLiteral(SELFIX_TESTSERVER_DATA_DIR "/files/") + kind +
-                           QLatin1Char('/') + documents.GetFileNameValue();
+    // As the product pictures sheet does: the file from the document service, saved locally.
+    const QString location = host_->Manager().Location();
+    std::unique_ptr<TROBinaryMemoryStream> file;
+    ASSERT_TRUE(
+        CoovDocumentServices::Create(GetServiceMessage(location), GetServiceChannel(location))
+            ->GetDocumentById(host_->Manager().GetSessionId(), documents.GetDocumentIdValue(),
+                              file));
     const QString local = host_->GetDataFolder() + documents.GetFileNameValue();
-    ASSERT_TRUE(QFile::copy(source, local));
+    WriteBytes(local, file->Data());
     documents.Edit();
     documents.SetLocalFilePathValue(local);
     documents.Post();

@@ -1,8 +1,8 @@
 """The typed tables of the test server's data services, made to fit the rest of the demo data:
 the common-install tree over the attribute structure, the tabular view's groups with their
 columns, rows and cells, and per product its accessories, vehicle notes, feature values and
-documents. The generator of the demo data calls write_tables() after it has written the other
-files, which this module reads back.
+documents as product_details.json lists them. The generator of the demo data calls
+write_tables() after it has written the other files, which this module reads back.
 
 The columns of each table are those the client's schema (model/rules/ovDataTables.wire)
 declares, without the client's calculated fields. tables.json holds, per table, the service that
@@ -229,118 +229,56 @@ class Builder:
 
     # ---- products -----------------------------------------------------------------------------
 
-    FEATURES = {
-        "Radios": ["Bluetooth", "USB Input", "Backup Camera Input", "Steering Wheel Control Ready",
-                   "Satellite Radio Ready"],
-        "Speakers": ["Tweeter Included", "Grilles Included", "Marine Rated"],
-        "Amplifiers": ["Bridgeable", "Class D", "Remote Bass Knob"],
-        "Interfaces": ["Retains Chimes", "Firmware Updatable"],
-        "Backup Cameras": ["Night Vision", "Parking Lines"],
-    }
-    GENERAL_FEATURES = ["Installation Hardware Included", "Weatherproof"]
-    NOTES = ["Requires the 20-pin harness adapter.", "Trim the rear bracket by 3 mm before fitting.",
-             "Retains the factory steering wheel controls.", "Not for vehicles with the premium sound system.",
-             "Use the supplied spacer ring on the driver side.", "Route the cable along the door sill."]
-
     def product_tables(self):
-        cats = {}
-
-        def walk(category, top):
-            cats[category["CategoryId"]] = top
-            for sub in category["Categories"]:
-                walk(sub, top)
-
-        for top in self.products["Categories"]:
-            walk(top, top["Category"])
-        products = self.products["Products"]
-        by_top = {}
-        for p in products:
-            by_top.setdefault(cats[p["CategoryID"]], []).append(p)
-
-        feature_ids = {}
-        for name in sorted({n for names in self.FEATURES.values() for n in names} | set(self.GENERAL_FEATURES)):
-            feature_ids[name] = 9001 + len(feature_ids)
-        features = []
-        for p in products:
-            names = self.FEATURES.get(cats[p["CategoryID"]], []) + self.GENERAL_FEATURES
-            for name in self.rng.sample(names, self.rng.randrange(2, len(names) + 1)):
-                features.append({"ProductId": p["ProductID"], "ProductFeatureId": feature_ids[name],
-                                 "ProductFeature": name, "value": self.rng.random() < 0.7})
-
+        """The product tables from the rows product_details.json keeps of each product."""
+        details = read(self.folder, "product_details.json")
+        products = {p["ProductID"]: p for p in self.products["Products"]}
+        features = [{"ProductId": f["ProductId"], "ProductFeatureId": f["ProductFeatureId"],
+                     "ProductFeature": f["ProductFeature"], "value": f["Value"]}
+                    for f in details["Features"]]
         accessories, accessory_of = [], []
-        kinds = {"Radios": ["Dash Kits", "Wiring Harnesses", "Antenna Adapters", "Interfaces"],
-                 "Amplifiers": ["Wiring Harnesses"], "Backup Cameras": ["Wiring Harnesses"]}
-        for p in products:
-            pool = [a for kind in kinds.get(cats[p["CategoryID"]], []) for a in by_top.get(kind, [])]
-            if not pool:
-                continue
-            for a in sorted(self.rng.sample(pool, min(len(pool), self.rng.randrange(1, 4))),
-                            key=lambda x: x["ProductID"]):
-                required = self.rng.random() < 0.4
-                created, updated = self.dates()
-                accessories.append(self.accessory_row(p, a, a, required, created, updated))
-                accessory_of.append(self.accessory_row(p, a, p, required, created, updated))
+        for a in details["Accessories"]:
+            product, accessory = products[a["ProductId"]], products[a["AccessoryId"]]
+            dates = iso_us(a["CreateDate"]), iso_us(a["UpdateDate"])
+            # Each table describes the other product of the pair: the accessory, or the product
+            # it goes with.
+            accessories.append(self.accessory_row(a, accessory, dates))
+            accessory_of.append(self.accessory_row(a, product, dates))
         accessory_of.sort(key=lambda r: (r["AccessoryId"], r["ProductId"]))
-
         vehicles = {v["VehicleID"]: v for v in self.catalogue["Vehicles"]}
-        makes = {m["MakeID"]: m["Make"] for m in self.catalogue["Makes"]}
-        models = {m["ModelID"]: m["Model"] for m in self.catalogue["Models"]}
-        bodies = {b["BodyTypeID"]: b["BodyType"] for b in self.catalogue["BodyTypes"]}
-        notes = []
-        for p in products:
-            if not p["VehicleIds"] or self.rng.random() < 0.4:
-                continue
-            for vid in sorted(self.rng.sample(p["VehicleIds"], min(4, len(p["VehicleIds"])))):
-                v = vehicles[vid]
-                created, updated = self.dates()
-                notes.append({"VehicleId": vid, "ProductId": p["ProductID"], "Make": makes[v["MakeID"]],
-                              "Model": models[v["ModelID"]], "Year": v["Year"],
-                              "BodyType": bodies[v["BodyTypeID"]], "TrimLevel": v["Trim"],
-                              "RightHandDrive": v["RightHandDrive"],
-                              "ApplicationNotes": self.rng.choice(self.NOTES),
-                              "CreateDate": created, "UpdateDate": updated})
-
-        # Product documents: manuals and pictures of the document library, so that the document
-        # service hands out their files by id.
-        manuals = [d for d in self.documents["Documents"] if d["CategoryID"] == self.manuals_category()]
-        pictures = [d for d in self.documents["Documents"] if d["VehicleImage"]]
-        links, details = [], {}
-        for p in products:
-            if self.rng.random() < 0.35:
-                continue
-            chosen = self.rng.sample(manuals, 1) + self.rng.sample(pictures, self.rng.randrange(0, 3))
-            for order, d in enumerate(chosen, start=1):
-                created, updated = self.dates()
-                links.append({"ProductId": p["ProductID"], "DocumentId": d["DocumentID"],
-                              "Order": order, "CreateDate": created, "UpdateDate": updated})
-                details.setdefault(d["DocumentID"], d)
-        documents = [self.document_row(details[k]) for k in sorted(details)]
+        notes = [{"VehicleId": n["VehicleId"], "ProductId": n["ProductId"], "Make": n["Make"],
+                  "Model": n["Model"], "Year": n["Year"], "BodyType": n["BodyType"],
+                  "TrimLevel": n["TrimLevel"],
+                  "RightHandDrive": vehicles[n["VehicleId"]]["RightHandDrive"],
+                  "ApplicationNotes": n["ApplicationNotes"], "CreateDate": None, "UpdateDate": None}
+                 for n in details["VehicleNotes"]]
+        links, documents = [], []
+        for d in details["Documents"]:
+            links.append({"ProductId": d["ProductId"], "DocumentId": d["DocumentId"], "Order": d["Order"],
+                          "CreateDate": iso_us(d["CreateDate"]), "UpdateDate": iso_us(d["DateModified"])})
+            documents.append(self.document_row(d))
+        documents.sort(key=lambda r: r["DocumentId"])
         return features, accessories, accessory_of, notes, links, documents
 
-    def manuals_category(self):
-        for c in self.documents["Categories"]:
-            if c["Category"] == "Product Manuals":
-                return c["CategoryId"]
-        raise SystemExit("the demo documents have no 'Product Manuals' category")
-
     @staticmethod
-    def accessory_row(product, accessory, described, required, created, updated):
-        return {"ProductId": product["ProductID"], "AccessoryId": accessory["ProductID"],
+    def accessory_row(pair, described, dates):
+        return {"ProductId": pair["ProductId"], "AccessoryId": pair["AccessoryId"],
                 "ManufacturerId": described["ManufacturerID"],
                 "Manufacturer": described["Manufacturer"], "PartNumber": described["PartNumber"],
-                "Description": described["Description"], "Required": required,
-                "CreateDate": created, "UpdateDate": updated}
+                "Description": described["Description"], "Required": pair["Required"],
+                "CreateDate": dates[0], "UpdateDate": dates[1]}
 
     def document_row(self, d):
-        with open(os.path.join(self.folder, "files", d["Kind"], d["FileName"]), "rb") as f:
+        """A product document's details, with the CRC-32 of the picture the site serves."""
+        with open(os.path.join(self.folder, "files", "product_images", d["FileName"]), "rb") as f:
             checksum = zlib.crc32(f.read()) & 0xFFFFFFFF
-        return {"DocumentId": d["DocumentID"], "DocumentTypeId": 2 if d["VehicleImage"] else 1,
-                "CategoryId": d["CategoryID"], "DocumentName": d["DocumentName"],
-                "FileName": d["FileName"], "Publish": d["Publish"], "Universal": d["Universal"],
-                "CreatedBy": "catalogue", "UpdatedBy": "catalogue",
-                "CreateDate": iso_us(d["CreateDate"]), "UpdateDate": iso_us(d["UpdateDate"]),
-                "FileUpdateDate": iso_us(d["UpdateDate"]), "FileChecksum": checksum,
-                "FileData": None, "VehicleImage": d["VehicleImage"], "ProductImage": not d["VehicleImage"]}
+        updated = iso_us(d["DateModified"])
+        return {"DocumentId": d["DocumentId"], "DocumentTypeId": 2, "CategoryId": None,
+                "DocumentName": d["DocumentName"], "FileName": d["FileName"], "Publish": True,
+                "Universal": False, "CreatedBy": d["CreatedBy"], "UpdatedBy": d["UpdatedBy"],
+                "CreateDate": iso_us(d["CreateDate"]), "UpdateDate": updated,
+                "FileUpdateDate": updated, "FileChecksum": checksum, "FileData": None,
+                "VehicleImage": False, "ProductImage": True}
 
 
 def write_tables(folder, write_json):

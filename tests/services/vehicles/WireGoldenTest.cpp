@@ -5,6 +5,9 @@
 // change of the wire format, or for a class added to a schema).
 
 #include "services/common/ovCommon_Intf.h"
+#include "services/forums/ovForums_Intf.h"
+#include "services/products/ovProducts_Intf.h"
+#include "services/updates/ovUpdates_Intf.h"
 #include "services/users/ovUsers_Intf.h"
 #include "services/vehicles/ovDocuments_Intf.h"
 #include "services/vehicles/ovVehicles_Intf.h"
@@ -37,6 +40,9 @@ const Unit kUnits[] = {
     {"ovUsers", ovUsers_Intf_Classes, ovUsers_Intf_Exceptions},
     {"ovVehicles", ovVehicles_Intf_Classes, ovVehicles_Intf_Exceptions},
     {"ovDocuments", ovDocuments_Intf_Classes, ovDocuments_Intf_Exceptions},
+    {"ovProducts", ovProducts_Intf_Classes, ovProducts_Intf_Exceptions},
+    {"ovForums", ovForums_Intf_Classes, ovForums_Intf_Exceptions},
+    {"ovUpdates", ovUpdates_Intf_Classes, ovUpdates_Intf_Exceptions},
     {"wgBase", wgBase_Intf_Classes, wgBase_Intf_Exceptions},
     {"wgTest", wgTest_Intf_Classes, wgTest_Intf_Exceptions},
 };
