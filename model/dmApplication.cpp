@@ -8,6 +8,7 @@
 #include "foundation/kpfUtils.h"
 #include "foundation/ovDiskCache.h"
 #include "foundation/ovMessages.h"
+#include "model/dmDataAbstract.h"
 #include "model/ovAlerts.h"
 #include "model/ovAppShell.h"
 #include "model/ovCommandLine.h"
@@ -21,6 +22,7 @@
 #include "services/common/ovCommon_Intf.h"
 #include "services/users/ovServerChoice.h"
 #include "services/users/ovSessionManager.h"
+#include "services/users/ovUsers_Intf.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -121,7 +123,7 @@ void TApplicationData::DataModuleCreate() {
         shell_.PostChannelError();
         return true;
     });
-    // The remote-data module is created here, owned by this module.
+    GetDataAbstractData();
     shell_.SetSplashProgress(25);
     InitFields();
     ParseCommandLine();
@@ -144,7 +146,7 @@ TApplicationData::~TApplicationData() {
         qWarning("Saving at shut-down failed: %s", error.what());
     }
     Logoff();
-    // The remote-data module is freed here.
+    dataAbstract_.reset();
     if (offlineFilterId_ != 0)
         shell_.CrashReporter().RemoveFilter(offlineFilterId_);
     UnhookCallLog();
@@ -305,6 +307,21 @@ TovMessageDispatcher& TApplicationData::GetMessageDispatcher() {
     if (!messageDispatcher_)
         messageDispatcher_ = std::make_unique<TovMessageDispatcher>();
     return *messageDispatcher_;
+}
+
+TDataAbstractData& TApplicationData::GetDataAbstractData() {
+    if (!dataAbstract_)
+        dataAbstract_ = std::make_unique<TDataAbstractData>(*this);
+    return *dataAbstract_;
+}
+
+TDateTime TApplicationData::GetCommonInstallsStructureDate() {
+    ovLoginResult19* result = GetSessionManager().LoginResult();
+    return result ? result->GetStructureDates()->GetCommonInstalls() : 0;
+}
+
+void TApplicationData::LogDataCall(const QString& name, int size, int durationMs) {
+    LogMethodCall(name, size, durationMs);
 }
 
 TkpfHistory& TApplicationData::GetHistory() {

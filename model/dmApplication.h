@@ -6,6 +6,7 @@
 // IovAppShell.
 
 #include "model/ovCallLog.h"
+#include "model/ovDataAbstractHost.h"
 #include "model/ovRecentVehicles.h"
 #include "platform/base/DateTime.h"
 #include "services/users/ovConnectionHost.h"
@@ -18,6 +19,7 @@
 #include <vector>
 
 class IovAppShell;
+class TDataAbstractData;
 class TkpfHistory;
 class TkpfSettings;
 class TovDiskCache;
@@ -52,7 +54,7 @@ bool IsOfflineChannelError(const std::exception& error);
 // Whether the path lies where programs are installed rather than where users keep data.
 bool IsUnderProgramFiles(const QString& path);
 
-class TApplicationData : public IovConnectionData {
+class TApplicationData : public IovConnectionData, public IovDataAbstractHost {
 public:
     // `arguments` is the whole command line, the program's own name first.
     TApplicationData(IovAppShell& shell, QStringList arguments);
@@ -114,12 +116,14 @@ public:
     ovIntegerIntegerArrayArray& GetVehicleCategoryNonUniversalManufacturers();
     TovDiskCache& GetDiskCache();
     TovCallLog& GetCallLog() { return callLog_; }
+    // The remote-data module with the typed tables; made at start-up, owned here.
+    TDataAbstractData& GetDataAbstractData();
     // The content models (vehicle tree, structures, manufacturers, favourites, document paths,
     // forum structure and the vehicle's topics) take their accessors beside these as they come.
 
     // Folders, each ending with "/"; the data, cache and printing folders are created when
     // missing, and failing to create one raises.
-    QString GetDataFolder();
+    QString GetDataFolder() override;
     QString GetCommonFolder();
     QString GetCommonFilesFolder();
     QString GetInstallsPath();
@@ -162,6 +166,10 @@ public:
     void LogMessageEnd(int replyBytes);
     void LogMethodCall(const QString& name, int size, int duration);
 
+    // What the remote-data module needs beside the settings, folders and session manager.
+    TDateTime GetCommonInstallsStructureDate() override;
+    void LogDataCall(const QString& name, int size, int durationMs) override;
+
 private:
     void HookCallLog(const std::shared_ptr<TROMessage>& message);
     void UnhookCallLog();
@@ -172,6 +180,7 @@ private:
     int offlineFilterId_ = 0;
     std::function<bool()> probe_;
 
+    std::unique_ptr<TDataAbstractData> dataAbstract_;
     std::unique_ptr<TkpfSettings> settings_;
     std::unique_ptr<TkpfSettings> rankSettings_;
     std::unique_ptr<TovDiskCache> diskCache_;
