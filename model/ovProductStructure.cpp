@@ -1,0 +1,96 @@
+#include "model/ovProductStructure.h"
+
+#include "services/common/ovCommon_Intf.h"
+
+// ---- products ----
+
+void TovProduct::LoadFrom(ovProduct4& record) {
+    ProductID = record.GetProductID();
+    CategoryID = record.GetCategoryID();
+    ManufacturerID = record.GetManufacturerID();
+    Manufacturer = record.GetManufacturer();
+    PartNumber = record.GetPartNumber();
+    Description = record.GetDescription();
+    CreateDate = record.GetCreateDate();
+    Updatedate = record.GetUpdatedate();
+    Link = record.GetLink();
+    Image = record.GetImage();
+    Instructions = record.GetInstructions();
+    Universal = record.GetUniversal();
+    ApplicationNotes = record.GetApplicationNotes();
+    AttributeGroups.clear();
+    const ovIntegerArray* groups = record.GetAttributeGroups();
+    for (int i = 0; i < groups->Count(); ++i)
+        AttributeGroups.push_back(groups->Items(i));
+}
+
+void TovProduct::Assign(const TovProduct& source) {
+    *this = source;
+}
+
+// ---- categories ----
+
+TovProductCategory::TovProductCategory(TovSessionRef session)
+    : categories_(std::make_unique<TovProductCategoryList>(session)),
+      products_(std::make_unique<TovProductList>(std::move(session), *this)) {}
+
+TovProductCategory::~TovProductCategory() = default;
+
+const TXClass& TovProductCategory::StaticXClass() {
+    static const TXClass cls(
+        "TovProductCategory", &TXObject::StaticXClass(),
+        {XField<&TovProductCategory::categories_>("Categories"),
+         XField<&TovProductCategory::category_>("Category"),
+         XField<&TovProductCategory::categoryId_>("CategoryId"),
+         XField<&TovProductCategory::createDate_>("CreateDate"),
+         XField<&TovProductCategory::deleted_>("Deleted"),
+         XField<&TovProductCategory::flattenedName_>("FlattenedName"),
+         XField<&TovProductCategory::hasCategories_>("HasCategories"),
+         XField<&TovProductCategory::hasNonUniversalProducts_>("HasNonUniversalProducts"),
+         XField<&TovProductCategory::hasProducts_>("HasProducts"),
+         XField<&TovProductCategory::parentCategoryId_>("ParentCategoryId"),
+         XField<&TovProductCategory::updateDate_>("UpdateDate")});
+    return cls;
+}
+
+const TXClass& TovProductCategory::XClass() const {
+    return StaticXClass();
+}
+
+void TovProductCategory::LoadFrom(ovProductCategory4& record) {
+    categoryId_ = record.GetCategoryId();
+    parentCategoryId_ = record.GetParentCategoryId();
+    category_ = record.GetCategory();
+    flattenedName_ = record.GetFlattenedName();
+    hasCategories_ = record.GetHasCategories();
+    hasProducts_ = record.GetHasProducts();
+    hasNonUniversalProducts_ = record.GetHasNonUniversalProducts();
+    deleted_ = record.GetDeleted();
+    createDate_ = record.GetCreateDate();
+    updateDate_ = record.GetUpdateDate();
+    categories_->LoadFrom(record.GetCategories());
+}
+
+bool TovProductCategory::ContainsProducts() const {
+    if (hasProducts_)
+        return true;
+    for (int i = 0; i < categories_->GetCount(); ++i)
+        if (categories_->Items(i)->ContainsProducts())
+            return true;
+    return false;
+}
+
+TovProductCategoryList::TovProductCategoryList()
+    : TovCategoryTree<TovProductCategory>(NewSessionRef()) {}
+
+TovProductCategoryList::TovProductCategoryList(TovSessionRef session)
+    : TovCategoryTree<TovProductCategory>(std::move(session)) {}
+
+const TXClass& TovProductCategoryList::StaticXClass() {
+    static const TXClass cls("TovProductCategoryList", &TXList::StaticXClass(), {});
+    return cls;
+}
+
+const TXClass& TovProductCategoryList::XClass() const {
+    return StaticXClass();
+}
