@@ -1,0 +1,27 @@
+#pragma once
+
+// What the current vehicle takes from the application data module: the shared objects it reads
+// and changes. The module creates each on first request and owns it.
+
+class TkpfHistory;
+class TkpfSettings;
+class TovMessageDispatcher;
+class TovRecentVehicles;
+class TovSessionManager;
+class TovStructures;
+class TovVehicleFavoriteList;
+class ovVehicle2;
+
+class IovCurrentVehicleHost {
+public:
+    virtual ~IovCurrentVehicleHost() = default;
+    virtual TovSessionManager& SessionManager() = 0;
+    virtual TkpfSettings& Settings() = 0;
+    virtual TovMessageDispatcher& MessageDispatcher() = 0;
+    virtual TkpfHistory& History() = 0;
+    virtual TovRecentVehicles& RecentVehicles() = 0;
+    // The vehicle the selection views write and message 10 carries.
+    virtual ovVehicle2& SelectedVehicle() = 0;
+    virtual TovStructures& Structures() = 0;
+    virtual TovVehicleFavoriteList& VehicleFavorites() = 0;
+};
