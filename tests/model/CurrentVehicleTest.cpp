@@ -205,8 +205,9 @@ TEST_P(CurrentVehicleTest, ADisplaySpreadsTheOneReplyOverTheContentModels) {
     // Attribute values upper-cased, the company's own values beside them.
     const TovAttributeCategoryList& attributes = structures_->AttributeStructure().Categories();
     for (const auto& [attributeId, value] : c.LocalValues(kHarborLine, id))
-        if (const TovAttribute* a = attributes.FindAttribute(attributeId))
+        if (const TovAttribute* a = attributes.FindAttribute(attributeId)) {
             EXPECT_EQ(a->LocalValue(), value.toUpper()) << attributeId;
+        }
     int withValue = 0;
     attributes.ForEachAttribute([&](TovAttribute& a) { withValue += !a.Value().isEmpty(); });
     EXPECT_GT(withValue, 0);
