@@ -6,7 +6,6 @@
 #include "foundation/ovMessages.h"
 #include "model/ovCurrentVehicleHost.h"
 #include "model/ovFavorites.h"
-#include "model/ovRecentVehicles.h"
 #include "model/ovServiceCalls.h"
 #include "model/ovStructures.h"
 #include "model/ovVehicleDisplayShell.h"
@@ -131,7 +130,7 @@ int TovCurrentVehicle::AddHistory(int vehicleId, const QString& caption) {
         item->SetData(vehicleId);
         added = history.GetCurrentIndex();
     }
-    host_.RecentVehicles().AddDisplayed(caption, vehicleId);
+    host_.AddRecentVehicle(caption, vehicleId);
     return added;
 }
 

@@ -3,10 +3,11 @@
 // What the current vehicle takes from the application data module: the shared objects it reads
 // and changes. The module creates each on first request and owns it.
 
+#include <QString>
+
 class TkpfHistory;
 class TkpfSettings;
 class TovMessageDispatcher;
-class TovRecentVehicles;
 class TovSessionManager;
 class TovStructures;
 class TovVehicleFavoriteList;
@@ -19,7 +20,9 @@ public:
     virtual TkpfSettings& Settings() = 0;
     virtual TovMessageDispatcher& MessageDispatcher() = 0;
     virtual TkpfHistory& History() = 0;
-    virtual TovRecentVehicles& RecentVehicles() = 0;
+    // The recent-vehicle list takes a displayed vehicle: an entry with the same caption (letter
+    // case aside) goes, this one is appended, and the oldest go beyond the list's limit.
+    virtual void AddRecentVehicle(const QString& caption, int vehicleId) = 0;
     // The vehicle the selection views write and message 10 carries.
     virtual ovVehicle2& SelectedVehicle() = 0;
     virtual TovStructures& Structures() = 0;

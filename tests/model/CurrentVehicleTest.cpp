@@ -9,7 +9,6 @@
 #include "foundation/ovMessages.h"
 #include "model/ovCurrentVehicleHost.h"
 #include "model/ovFavorites.h"
-#include "model/ovRecentVehicles.h"
 #include "model/ovStructures.h"
 #include "model/ovVehicleDisplayShell.h"
 #include "services/vehicles/ovVehicles_Intf.h"
@@ -32,14 +31,16 @@ public:
     TkpfSettings& Settings() override { return settings_; }
     TovMessageDispatcher& MessageDispatcher() override { return Hub; }
     TkpfHistory& History() override { return History_; }
-    TovRecentVehicles& RecentVehicles() override { return Recent; }
+    void AddRecentVehicle(const QString& caption, int vehicleId) override {
+        Recent.push_back({caption, vehicleId});
+    }
     ovVehicle2& SelectedVehicle() override { return Selected; }
     TovStructures& Structures() override { return structures_; }
     TovVehicleFavoriteList& VehicleFavorites() override { return Favorites; }
 
     TovMessageDispatcher Hub;
     TkpfHistory History_;
-    TovRecentVehicles Recent;
+    std::vector<std::pair<QString, int>> Recent;
     ovVehicle2 Selected;
     TovVehicleFavoriteList Favorites;
 
@@ -275,8 +276,8 @@ TEST_P(CurrentVehicleTest, MessageTenGoesOutOncePerChangeBeforeTheHistoryEntry) 
     ASSERT_EQ(Received.size(), 2u);
     EXPECT_EQ(Received[1].VehicleId, second);
     EXPECT_EQ(host_->History().GetCount(), 2);
-    EXPECT_EQ(host_->Recent.GetCount(), 2);
-    EXPECT_EQ(host_->Recent.GetItems(1).VehicleId, second);
+    ASSERT_EQ(host_->Recent.size(), 2u);
+    EXPECT_EQ(host_->Recent[1].second, second);
 }
 
 TEST_P(CurrentVehicleTest, AnotherVehicleTakesTheMarksAndTheMergedFlagsOfTheFirstAway) {
@@ -561,23 +562,6 @@ TEST_P(CurrentVehicleTest, HidingBlankValuesRebuildsTheTreeOnlyWhenItChanges) {
     EXPECT_EQ(shell_.Calls, (std::vector<std::string>{"RefreshVehicleCategoryTree"}));
 }
 
-TEST(RecentVehicles, TheTwentyFirstVehiclePushesTheOldestOutAndACaptionIsKeptOnce) {
-    TovRecentVehicles recent;
-    for (int i = 1; i <= 21; ++i)
-        recent.AddDisplayed(QStringLiteral("Vehicle %1").arg(i), i);
-    ASSERT_EQ(recent.GetCount(), 20);
-    EXPECT_EQ(recent.GetItems(0).VehicleId, 2);
-    EXPECT_EQ(recent.GetItems(19).VehicleId, 21);
-    recent.AddDisplayed(QStringLiteral("VEHICLE 5"), 5);
-    EXPECT_EQ(recent.GetCount(), 20);
-    EXPECT_EQ(recent.GetItems(19).Caption, QStringLiteral("VEHICLE 5"));
-    EXPECT_EQ(recent.GetItems(2).VehicleId, 4);
-    TovRecentVehicles stored;
-    for (int i = 0; i < 25; ++i)
-        stored.Append(QStringLiteral("Stored %1").arg(i), i);
-    EXPECT_EQ(stored.GetCount(), 25) << "a list written by hand loads whole";
-}
-
 TEST(VehicleCaptions, CaptionsAndDescriptionsOfAVehicle) {
     ovVehicle2 vehicle;
     vehicle.SetYear(2019);
@@ -610,7 +594,7 @@ TEST_P(CurrentVehicleTest, TheHistoryTakesNoSecondEntryForTheCurrentVehicle) {
     host_->History().Back();
     EXPECT_EQ(vehicle_->AddHistory(9, QStringLiteral("Nine")), 1) << "the forward entry goes";
     EXPECT_EQ(host_->History().GetCount(), 2);
-    EXPECT_EQ(host_->Recent.GetCount(), 3);
+    EXPECT_EQ(host_->Recent.size(), 4u) << "every display reaches the recent list";
 }
 
 TEST(VehicleTopics, PrefixesOfTheVehicleNameAreStrippedFromSubjects) {
