@@ -42,6 +42,8 @@ public:
             }
             response.set_content(found->second, "application/octet-stream");
         });
+        // One request per connection, so that stopping never waits for an idle client.
+        server_.set_keep_alive_max_count(1);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
     }
