@@ -2,7 +2,7 @@
 
 #include "services/vehicles/ovVehicles_Intf.h"
 
-#include <QHash>
+#include <algorithm>
 
 // ---- attributes ----
 
@@ -170,39 +170,64 @@ void TovAttributeCategoryList::ClearValues() {
     });
 }
 
-namespace {
-
 // One attribute may stand in several places of the tree; a value reaches every one of them.
-void ApplyTo(const TovAttributeCategoryList& list, ovAttributeValueArray* values, bool local) {
-    if (!values || values->Count() == 0)
+void TovAttributeCategoryList::ApplyValues(const TovAttributeIndex& index,
+                                           ovAttributeValueArray* values, bool local) {
+    if (!values)
         return;
-    QHash<int, std::vector<TovAttribute*>> byId;
-    list.ForEachAttribute(
-        [&](TovAttribute& attribute) { byId[attribute.AttributeId()].push_back(&attribute); });
     for (int i = 0; i < values->Count(); ++i) {
         const ovAttributeValue* value = values->Items(i);
         if (!value)
             continue;
-        const auto found = byId.constFind(value->GetAttributeID());
-        if (found == byId.constEnd())
-            continue;
-        for (TovAttribute* attribute : *found) {
+        const auto [first, last] = index.FindAll(value->GetAttributeID());
+        for (auto it = first; it != last; ++it) {
             if (local)
-                attribute->SetLocalValue(value->GetValue());
+                (*it)->SetLocalValue(value->GetValue());
             else
-                attribute->SetValue(value->GetValue());
+                (*it)->SetValue(value->GetValue());
         }
     }
 }
 
-} // namespace
-
 void TovAttributeCategoryList::ApplyValues(ovAttributeValueArray* values) {
-    ApplyTo(*this, values, false);
+    ApplyValues(TovAttributeIndex(*this), values, false);
 }
 
 void TovAttributeCategoryList::ApplyLocalValues(ovAttributeValueArray* values) {
-    ApplyTo(*this, values, true);
+    ApplyValues(TovAttributeIndex(*this), values, true);
+}
+
+TovAttributeIndex::TovAttributeIndex(const TovAttributeCategoryList& categories) {
+    std::vector<std::pair<int, TovAttribute*>> byId;
+    categories.ForEachAttribute(
+        [&](TovAttribute& attribute) { byId.emplace_back(attribute.AttributeId(), &attribute); });
+    std::stable_sort(byId.begin(), byId.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    ids_.reserve(byId.size());
+    attributes_.reserve(byId.size());
+    for (const auto& [id, attribute] : byId) {
+        ids_.push_back(id);
+        attributes_.push_back(attribute);
+    }
+}
+
+std::pair<TovAttribute* const*, TovAttribute* const*>
+TovAttributeIndex::FindAll(int attributeId) const {
+    const auto [first, last] = std::equal_range(ids_.begin(), ids_.end(), attributeId);
+    TovAttribute* const* base = attributes_.data();
+    return {base + (first - ids_.begin()), base + (last - ids_.begin())};
+}
+
+void TovAttributeIndex::ClearValues() const {
+    for (TovAttribute* attribute : attributes_) {
+        attribute->SetValue(QString());
+        attribute->SetLocalValue(QString());
+    }
+}
+
+TovAttribute* TovAttributeIndex::Find(int attributeId) const {
+    const auto [first, last] = FindAll(attributeId);
+    return first != last ? *first : nullptr;
 }
 
 TovAttribute* TovAttributeCategoryList::FindAttribute(int attributeId) const {

@@ -9,6 +9,9 @@
 
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 class ovAttribute;
 class ovAttributeArray;
 class ovAttributeCategory;
@@ -100,6 +103,7 @@ public:
 };
 
 class TovAttributeCategoryList;
+class TovAttributeIndex;
 
 class TovAttributeCategory : public TXObject {
 public:
@@ -151,6 +155,8 @@ public:
     // For each pair, the vehicle value (the local value) of every attribute with that id.
     void ApplyValues(ovAttributeValueArray* values);
     void ApplyLocalValues(ovAttributeValueArray* values);
+    static void ApplyValues(const TovAttributeIndex& index, ovAttributeValueArray* values,
+                            bool local);
     // The first attribute with the id, depth first (a category's own attributes, then its groups,
     // then its sub-categories); null when there is none.
     TovAttribute* FindAttribute(int attributeId) const;
@@ -162,6 +168,24 @@ public:
 
     // Calls visit for every attribute below the list, depth first.
     template <class F> void ForEachAttribute(F&& visit) const;
+};
+
+// Every attribute below a category list by id, for many look-ups in one pass over the tree. It
+// points into the tree: build it anew when the tree has changed.
+class TovAttributeIndex {
+public:
+    explicit TovAttributeIndex(const TovAttributeCategoryList& categories);
+    // Every attribute with the id, in the depth-first order of the tree.
+    std::pair<TovAttribute* const*, TovAttribute* const*> FindAll(int attributeId) const;
+    // The first of them, null when there is none.
+    TovAttribute* Find(int attributeId) const;
+    // Empties the vehicle value and the local value of every attribute.
+    void ClearValues() const;
+
+private:
+    // Sorted by id, and the attributes in the same order.
+    std::vector<int> ids_;
+    std::vector<TovAttribute*> attributes_;
 };
 
 class TovAttributePickItem : public TXObject {

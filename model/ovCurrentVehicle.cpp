@@ -87,7 +87,6 @@ void TovCurrentVehicle::LoadVehicleValues(int vehicleId) {
         return;
     BusyCursorGuard busy;
     TovSessionManager& session = host_.SessionManager();
-    TovAttributeCategoryList& attributes = Structures().AttributeStructure().Categories();
 
     ovVehicleRequest9 request;
     request.SetVehicleId(vehicleId);
@@ -99,7 +98,8 @@ void TovCurrentVehicle::LoadVehicleValues(int vehicleId) {
     request.SetAttributeValues(true);
     request.SetDocuments(true);
     request.SetLocalValues(session.LoginResult()->GetCanLocal());
-    attributes.ClearValues();
+    const TovAttributeIndex& index = Structures().AttributeIndex();
+    index.ClearValues();
     request.SetAllAttributes(true);
 
     std::unique_ptr<ovVehicleResult12> reply;
@@ -110,9 +110,9 @@ void TovCurrentVehicle::LoadVehicleValues(int vehicleId) {
     currentVehicle_->Assign(reply->GetVehicleDetails());
     MergeVehicleProducts(reply->GetProducts());
     LoadVehicleTopics(reply->GetForumTopics());
-    FormatAttributeUnits(reply->GetAttributeValues());
-    attributes.ApplyValues(reply->GetAttributeValues());
-    attributes.ApplyLocalValues(reply->GetLocalValues());
+    FormatAttributeUnits(reply->GetAttributeValues(), index);
+    TovAttributeCategoryList::ApplyValues(index, reply->GetAttributeValues(), false);
+    TovAttributeCategoryList::ApplyValues(index, reply->GetLocalValues(), true);
     MergeVehicleDocuments(reply->GetDocuments());
     categoryManufacturers_->Assign(reply->GetProductCategoryManufacturers());
     categoryNonUniversalManufacturers_->Assign(
@@ -221,17 +221,22 @@ void TovCurrentVehicle::StripTopicPrefix(ovForumTopicArray* topics, const QStrin
 }
 
 void TovCurrentVehicle::FormatAttributeUnits(ovAttributeValueArray* values) {
+    FormatAttributeUnits(values, TovAttributeIndex(Structures().AttributeStructure().Categories()));
+}
+
+void TovCurrentVehicle::FormatAttributeUnits(ovAttributeValueArray* values,
+                                             const TovAttributeIndex& index) {
     if (!values)
         return;
     const bool metric = host_.Settings().ReadBool(QStringLiteral("Metric"), false);
     const std::vector<TUnitOption> options = UnitOptions();
-    const TovAttributeCategoryList& attributes = Structures().AttributeStructure().Categories();
     for (int i = 0; i < values->Count(); ++i) {
         ovAttributeValue* value = values->Items(i);
         if (!value || value->GetValue().trimmed().isEmpty())
             continue;
+        const TovAttribute* attribute = index.Find(value->GetAttributeID());
         const TUnitOption* option =
-            FindUnitOption(options, attributes.GetAttributeTypeId(value->GetAttributeID()));
+            FindUnitOption(options, attribute ? attribute->AttributeTypeId() : -1);
         if (option)
             value->SetValue(FormatDimensionValue(value->GetValue(), *option, metric));
     }

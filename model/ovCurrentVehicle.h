@@ -19,6 +19,7 @@
 class IovCurrentVehicleHost;
 class IovVehicleDisplayShell;
 class TovAttribute;
+class TovAttributeIndex;
 class TovAttributeType;
 class TovStructures;
 class ovAttributeValueArray;
@@ -93,6 +94,7 @@ public:
     void LoadVehicleTopics(ovForumTopicArray* topics);
     static void StripTopicPrefix(ovForumTopicArray* topics, const QString& prefix);
     void FormatAttributeUnits(ovAttributeValueArray* values);
+    void FormatAttributeUnits(ovAttributeValueArray* values, const TovAttributeIndex& index);
 
 private:
     TovStructures& Structures() const;

@@ -2,6 +2,7 @@
 
 #include "foundation/kpfBusyCursor.h"
 #include "foundation/kpfCrc32.h"
+#include "foundation/kpfErrors.h"
 #include "foundation/kpfSettings.h"
 #include "foundation/kpfXmlNode.h"
 #include "model/ovDesktopAlerts.h"
@@ -9,6 +10,7 @@
 #include "services/vehicles/ovVehicles_Intf.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QtDebug>
 
@@ -52,7 +54,14 @@ TovStructures::~TovStructures() = default;
 
 // ---- roots ----
 
+const TovAttributeIndex& TovStructures::AttributeIndex() const {
+    if (!attributeIndex_)
+        attributeIndex_ = std::make_unique<TovAttributeIndex>(attributes_->Categories());
+    return *attributeIndex_;
+}
+
 void TovStructures::ResetAttributeStructure() {
+    InvalidateAttributeIndex();
     attributes_->AttributeTypes().Clear();
     attributes_->Categories().Clear();
     attributes_->Categories().AddItem()->SetCategory(QStringLiteral("Vehicle Information"));
@@ -108,6 +117,7 @@ void TovStructures::LoadStructures() {
         reply = std::make_unique<ovStructureResult4>();
 
     if (attributes) {
+        InvalidateAttributeIndex();
         AttributeRoot().Categories().LoadFrom(reply->GetAttributeCategories());
         attributes_->AttributeTypes().LoadFrom(reply->GetAttributeTypes());
         SaveAttributeStructureCache();
@@ -147,6 +157,7 @@ QString TovStructures::CacheFileName(const QString& cacheName) const {
 }
 
 bool TovStructures::LoadCachedAttributeStructure() {
+    InvalidateAttributeIndex();
     return LoadCached(*attributes_, kAttributeCache, ServerDates(session_).GetAttributes(),
                       [this] { ResetAttributeStructure(); });
 }
@@ -177,15 +188,19 @@ bool TovStructures::LoadCached(TXObject& structure, const TovStructureCache& cac
 
 bool TovStructures::LoadCachedStructure(TXObject& structure, const QString& cacheName) {
     try {
-        const QString fileName = CacheFileName(cacheName);
-        if (!QFileInfo(fileName).isFile())
+        QFile file(CacheFileName(cacheName));
+        if (!file.exists())
             return false;
-        const QString crc = Crc32ToText(static_cast<std::uint32_t>(GetFileCrc32(fileName)));
-        if (crc.compare(settings_.ReadString(CrcSetting(cacheName), QString()),
-                        Qt::CaseInsensitive) != 0)
+        if (!file.open(QIODevice::ReadOnly))
+            throw EFOpenError::ForFile(file.fileName(), file.errorString());
+        // One read serves the checksum and the parse.
+        const QByteArray bytes = file.readAll();
+        std::uint32_t crc = 0xFFFFFFFFu;
+        UpdateCrc32(bytes.constData(), std::uint32_t(bytes.size()), crc);
+        if (Crc32ToText(~crc).compare(settings_.ReadString(CrcSetting(cacheName), QString()),
+                                      Qt::CaseInsensitive) != 0)
             return false;
-        const TXmlDocument document = TXmlDocument::LoadFromFile(fileName);
-        if (document.Root().ChildCount() > 0 && !structure.LoadFromXML(document.Root().Child(0)))
+        if (LoadXObjectDocument(structure, bytes) == TXDocumentLoad::Failed)
             throw Exception(QStringLiteral("The structure could not be read."));
         return true;
     } catch (const std::exception&) {

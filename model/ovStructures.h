@@ -53,6 +53,12 @@ public:
         return *categoryNonUniversalManufacturers_;
     }
 
+    // Every attribute of the vehicle information structure by id, built on first use after each
+    // load of the structure. Whoever changes the tree otherwise calls
+    // InvalidateAttributeIndex.
+    const TovAttributeIndex& AttributeIndex() const;
+    void InvalidateAttributeIndex() const { attributeIndex_.reset(); }
+
     // The root categories (item 0 of each list), under which the server's categories hang.
     TovAttributeCategory& AttributeRoot() const;
     TovDocumentCategory& DocumentRoot() const;
@@ -102,6 +108,7 @@ private:
     IovDesktopAlerts* alerts_;
     bool loaded_ = false;
     std::unique_ptr<TovAttributeStructure> attributes_;
+    mutable std::unique_ptr<TovAttributeIndex> attributeIndex_;
     std::unique_ptr<TovDocumentCategoryList> documents_;
     std::unique_ptr<TovProductCategoryList> products_;
     std::unique_ptr<ovIntegerIntegerArrayArray> categoryManufacturers_;
