@@ -26,6 +26,17 @@ private:
     bool loaded_ = false;
 };
 
+// Whether the category, or a category at any depth below it, answers true to flag.
+template <class TCategory>
+bool AnyCategoryBelow(const TCategory& category, bool (TCategory::*flag)() const) {
+    if ((category.*flag)())
+        return true;
+    for (int i = 0; i < category.Categories().GetCount(); ++i)
+        if (AnyCategoryBelow(*category.Categories().Items(i), flag))
+            return true;
+    return false;
+}
+
 // A category list. TCategory has Categories() (a list of this class), CategoryId() and
 // LoadFrom(record).
 template <class TCategory> class TovCategoryTree : public TovLinkedXList<TCategory> {

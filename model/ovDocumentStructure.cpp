@@ -85,12 +85,7 @@ void TovDocumentCategory::LoadFrom(ovDocumentCategory2& record) {
 }
 
 bool TovDocumentCategory::ContainsDocuments() const {
-    if (hasDocuments_)
-        return true;
-    for (int i = 0; i < categories_->GetCount(); ++i)
-        if (categories_->Items(i)->ContainsDocuments())
-            return true;
-    return false;
+    return AnyCategoryBelow(*this, &TovDocumentCategory::HasDocuments);
 }
 
 TovDocumentCategoryList::TovDocumentCategoryList()

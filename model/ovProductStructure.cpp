@@ -72,12 +72,7 @@ void TovProductCategory::LoadFrom(ovProductCategory4& record) {
 }
 
 bool TovProductCategory::ContainsProducts() const {
-    if (hasProducts_)
-        return true;
-    for (int i = 0; i < categories_->GetCount(); ++i)
-        if (categories_->Items(i)->ContainsProducts())
-            return true;
-    return false;
+    return AnyCategoryBelow(*this, &TovProductCategory::HasProducts);
 }
 
 TovProductCategoryList::TovProductCategoryList()
