@@ -14,6 +14,7 @@
 #include "model/ovCurrentVehicle.h"
 #include "model/ovCurrentVehicleHost.h"
 #include "model/ovFavorites.h"
+#include "model/ovPrompter.h"
 #include "model/ovStructures.h"
 #include "model/ovVehicleDisplayShell.h"
 #include "platform/remoting/HTTPChannel.h"
@@ -40,7 +41,7 @@ const QString kKey = QStringLiteral("Software\\Orvane Technologies, Inc.\\Selfix
 
 // One logged-in session on an HTTP test server with binary messages, a registry and a data
 // folder of its own, and the structures loaded (so their cache files exist).
-class TWorld : public IovCurrentVehicleHost, public IovVehicleDisplayShell {
+class TWorld : public IovCurrentVehicleHost, public IovVehicleDisplayShell, public IovPrompter {
 public:
     TWorld() {
         qputenv("SELFIX_REGISTRY", folder.filePath(QStringLiteral("registry.reg")).toUtf8());
@@ -69,12 +70,13 @@ public:
     ovVehicle2& SelectedVehicle() override { return selected; }
     TovStructures& Structures() override { return *structures; }
     TovVehicleFavoriteList& VehicleFavorites() override { return favorites; }
+    IovPrompter& Prompter() override { return *this; }
+    TovModalResult ShowTaskDialog(const TovTaskDialog&) override { return ovmrOk; }
 
     void CancelAttributeEditing() override {}
     void BuildVehicleCategoryTree() override {}
     void ShowVehicleCategories() override {}
     void RefreshVehicleCategoryTree() override {}
-    void ShowMessage(TovMessageKind, const QString&) override {}
     bool AskFavoriteName(QString&) override { return false; }
     void AddFavoriteNode(TovVehicleFavorite&) override {}
     void ShowDocumentPreview(const QString&) override {}

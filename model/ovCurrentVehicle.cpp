@@ -6,6 +6,7 @@
 #include "foundation/ovMessages.h"
 #include "model/ovCurrentVehicleHost.h"
 #include "model/ovFavorites.h"
+#include "model/ovPrompter.h"
 #include "model/ovServiceCalls.h"
 #include "model/ovStructures.h"
 #include "model/ovVehicleDisplayShell.h"
@@ -26,6 +27,16 @@ QString CaptionOf(ovVehicle& vehicle) {
     if (!vehicle.GetTrim().isEmpty())
         caption += QLatin1Char(' ') + vehicle.GetTrim();
     return caption;
+}
+
+// A message box of the program with an OK button.
+TovTaskDialog MessageBox(TovDialogIcon icon, const QString& text) {
+    TovTaskDialog dialog;
+    dialog.Title = QStringLiteral("Selfix Guide");
+    dialog.Content = text;
+    dialog.MainIcon = icon;
+    dialog.Buttons = {{QStringLiteral("OK"), 1, ovmrOk, QString(), true, true}};
+    return dialog;
 }
 
 } // namespace
@@ -75,8 +86,8 @@ void TovCurrentVehicle::DisplayVehicleByLookup(int companyId, int correlatedId) 
     Vehicles(session)->GetCompanyVehicleId(session.GetSessionId(), companyId,
                                            QString::number(correlatedId), vehicleId);
     if (vehicleId < 0) {
-        shell_.ShowMessage(TovMessageKind::Warning,
-                           QStringLiteral("The specified vehicle was not found."));
+        host_.Prompter().ShowTaskDialog(MessageBox(
+            TovDialogIcon::Warning, QStringLiteral("The specified vehicle was not found.")));
         return;
     }
     DisplayVehicle(vehicleId);
@@ -347,10 +358,11 @@ void TovCurrentVehicle::AddVehicleToFavorites(int vehicleId, const QString& prop
     TovVehicleFavoriteList& favorites = host_.VehicleFavorites();
     const int index = favorites.IndexOf(vehicleId);
     if (index >= 0) {
-        shell_.ShowMessage(TovMessageKind::Information,
-                           QStringLiteral("The selected vehicle is already in your favorites as") +
-                               QLatin1Char('\n') + QLatin1Char('\'') +
-                               favorites.GetItems(index)->Name() + QLatin1Char('\''));
+        host_.Prompter().ShowTaskDialog(
+            MessageBox(TovDialogIcon::Information,
+                       QStringLiteral("The selected vehicle is already in your favorites as") +
+                           QLatin1Char('\n') + QLatin1Char('\'') +
+                           favorites.GetItems(index)->Name() + QLatin1Char('\'')));
         return;
     }
     QString name = proposedName;

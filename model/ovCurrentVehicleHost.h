@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class IovPrompter;
 class TkpfHistory;
 class TkpfSettings;
 class TovMessageDispatcher;
@@ -27,4 +28,6 @@ public:
     virtual ovVehicle2& SelectedVehicle() = 0;
     virtual TovStructures& Structures() = 0;
     virtual TovVehicleFavoriteList& VehicleFavorites() = 0;
+    // The message boxes.
+    virtual IovPrompter& Prompter() = 0;
 };

@@ -5,7 +5,8 @@
 #include "foundation/kpfErrors.h"
 #include "foundation/kpfSettings.h"
 #include "foundation/kpfXmlNode.h"
-#include "model/ovDesktopAlerts.h"
+#include "model/ovAlerts.h"
+#include "model/ovAppShell.h"
 #include "model/ovServiceCalls.h"
 #include "services/vehicles/ovVehicles_Intf.h"
 
@@ -34,8 +35,8 @@ QString CrcSetting(const QString& cacheName) {
 } // namespace
 
 TovStructures::TovStructures(TovSessionManager& session, TkpfSettings& settings, QString dataFolder,
-                             IovDesktopAlerts* alerts)
-    : session_(session), settings_(settings), dataFolder_(std::move(dataFolder)), alerts_(alerts),
+                             IovAppShell* shell)
+    : session_(session), settings_(settings), dataFolder_(std::move(dataFolder)), shell_(shell),
       attributes_(std::make_unique<TovAttributeStructure>()),
       documents_(std::make_unique<TovDocumentCategoryList>()),
       products_(std::make_unique<TovProductCategoryList>()),
@@ -252,10 +253,10 @@ bool TovStructures::SaveCachedStructure(const TXObject& structure, const QString
 }
 
 void TovStructures::ShowStructureCacheError(const QString& cacheName) {
-    if (!alerts_)
+    if (!shell_)
         return;
-    alerts_->ShowDesktopAlert(
-        kCacheErrorAlert, QStringLiteral("Error Loading Structure from Cache"),
+    shell_->ShowAlert(
+        alStructureCacheError, QStringLiteral("Error Loading Structure from Cache"),
         QStringLiteral("There was an error loading the cached %1 structure from file.")
             .arg(QLatin1Char('\'') + cacheName + QLatin1Char('\'')));
 }

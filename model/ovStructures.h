@@ -17,7 +17,7 @@
 
 #include <memory>
 
-class IovDesktopAlerts;
+class IovAppShell;
 class TkpfSettings;
 class TovSessionManager;
 class ovIntegerIntegerArrayArray;
@@ -33,12 +33,10 @@ public:
     static const TovStructureCache kAttributeCache;
     static const TovStructureCache kDocumentCache;
     static const TovStructureCache kProductCache;
-    // The alert a damaged cache file raises.
-    static constexpr int kCacheErrorAlert = 9;
-
-    // The data folder ends with "/"; alerts may be null.
+    // The data folder ends with "/"; the shell (for the alert of a damaged cache file) may be
+    // null.
     TovStructures(TovSessionManager& session, TkpfSettings& settings, QString dataFolder,
-                  IovDesktopAlerts* alerts);
+                  IovAppShell* shell);
     ~TovStructures();
     TovStructures(const TovStructures&) = delete;
     TovStructures& operator=(const TovStructures&) = delete;
@@ -105,7 +103,7 @@ private:
     TovSessionManager& session_;
     TkpfSettings& settings_;
     QString dataFolder_;
-    IovDesktopAlerts* alerts_;
+    IovAppShell* shell_;
     bool loaded_ = false;
     std::unique_ptr<TovAttributeStructure> attributes_;
     mutable std::unique_ptr<TovAttributeIndex> attributeIndex_;

@@ -7,8 +7,6 @@
 
 class TovVehicleFavorite;
 
-enum class TovMessageKind { Information, Warning };
-
 class IovVehicleDisplayShell {
 public:
     virtual ~IovVehicleDisplayShell() = default;
@@ -21,8 +19,6 @@ public:
     virtual void ShowVehicleCategories() = 0;
     // The vehicle category tree is rebuilt (the blank-value filter changed).
     virtual void RefreshVehicleCategoryTree() = 0;
-    // A message box with an OK button.
-    virtual void ShowMessage(TovMessageKind kind, const QString& text) = 0;
     // The "Add Favorite" dialog with the proposed name in its name box; false when cancelled,
     // else name holds the box's text.
     virtual bool AskFavoriteName(QString& name) = 0;

@@ -1,8 +1,12 @@
 // svc-smoke: logs in at a service location and makes, in the client's order, the nineteen vehicle
-// and document calls of the client, one line each, for a person to try a server by hand:
+// and document calls of the client, then the product, forum, update and translation calls
+// (SvcSmokeServices.cpp), one line each, for a person to try a server by hand:
 //
 //   svc-smoke --location URL --user NAME --password TEXT [--company ID] [--correlated-id TEXT]
-//             [--search TEXT]
+//             [--search TEXT] [--post FORUM] [--translation URL]
+//
+// The forum writes (a new topic, a reply and its change) run only with "--post FORUM", and the
+// translation only with "--translation URL" (the endpoint, "/Translation/Translate.asmx").
 //
 // "--password -" reads the password from the first line of standard input instead, so that it
 // does not show in the process list.
@@ -19,6 +23,7 @@
 #include "platform/remoting/Exceptions.h"
 #include "services/common/kpfROFuncs.h"
 #include "services/users/ovSessionManager.h"
+#include "testserver/SvcSmokeServices.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -34,6 +39,7 @@ struct Options {
     QString Location, User, Password, CorrelatedId = QStringLiteral("1"),
                                       Search = QStringLiteral("radio");
     int Company = -1;
+    TServiceSmokeOptions Services;
 };
 
 QString ReadLine() {
@@ -47,7 +53,8 @@ int Usage(const QString& problem) {
     std::fprintf(stderr, "svc-smoke: %s\n", qPrintable(problem));
     std::fprintf(stderr,
                  "usage: svc-smoke --location URL --user NAME --password TEXT|- [--company ID]\n"
-                 "                 [--correlated-id TEXT] [--search TEXT]\n");
+                 "                 [--correlated-id TEXT] [--search TEXT] [--post FORUM]\n"
+                 "                 [--translation URL]\n");
     return 2;
 }
 
@@ -71,6 +78,11 @@ public:
             ++failures_;
             std::printf("FAIL  %-26s %s\n", operation, error.what());
         }
+        std::fflush(stdout);
+    }
+
+    void Skip(const char* operation, const QString& reason) {
+        std::printf("skip  %-26s %s\n", operation, qPrintable(reason));
         std::fflush(stdout);
     }
 
@@ -331,6 +343,13 @@ int Run(const Options& o) {
             .arg(qulonglong(crc), 8, 16, QLatin1Char('0'));
     });
 
+    RunServiceSteps(
+        [&s](const char* operation, const std::function<QString()>& call) {
+            s.Step(operation, call);
+        },
+        [&s](const char* operation, const QString& reason) { s.Skip(operation, reason); }, manager,
+        o.Services);
+
     manager.Logout();
     FreeServiceObjects();
     return s.Failures();
@@ -362,9 +381,14 @@ int main(int argc, char** argv) {
             o.CorrelatedId = value;
         else if (arg == QLatin1String("--search"))
             o.Search = value;
+        else if (arg == QLatin1String("--post"))
+            o.Services.PostForum = value.toInt();
+        else if (arg == QLatin1String("--translation"))
+            o.Services.Translation = value;
         else
             return Usage(QStringLiteral("unknown option \"%1\"").arg(arg));
     }
+    o.Services.Search = o.Search;
     if (o.Location.isEmpty() || o.User.isEmpty())
         return Usage(QStringLiteral("--location and --user are needed"));
     return Run(o);

@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
             server.Faults().SetDelayMs(delayMs);
         THttpFrontEnd frontEnd(server);
         const int chosen = frontEnd.Bind(port);
+        server.Site().SetBase(QStringLiteral("http://127.0.0.1:%1").arg(chosen));
         std::printf("%d\n", chosen);
         std::fflush(stdout);
         gFrontEnd = &frontEnd;

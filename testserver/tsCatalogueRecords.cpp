@@ -10,11 +10,8 @@ namespace {
 
 using JsonField::Bool;
 using JsonField::Int;
+using JsonField::List;
 using JsonField::Str;
-
-QJsonArray List(const QJsonObject& o, const char* key) {
-    return o.value(QLatin1String(key)).toArray();
-}
 
 TDateTime UsDateTime(const QString& text) {
     const QDate date = TVehicleCatalogue::ParseUsDate(text);
@@ -132,7 +129,7 @@ void TCatalogueRecords::FillDocument6(ovDocument6& record, const TCatalogueDocum
     record.SetVehicleImage(document.VehicleImage);
 }
 
-void TCatalogueRecords::FillProduct6(ovProduct6& record, const QJsonObject& p, bool sizes) const {
+void TCatalogueRecords::FillProduct4(ovProduct4& record, const QJsonObject& p) {
     record.SetProductID(Int(p, "ProductID"));
     record.SetCategoryID(Int(p, "CategoryID"));
     record.SetManufacturerID(Int(p, "ManufacturerID"));
@@ -148,6 +145,10 @@ void TCatalogueRecords::FillProduct6(ovProduct6& record, const QJsonObject& p, b
     for (const QJsonValue& g : List(p, "AttributeGroups"))
         record.GetAttributeGroups()->Add(g.toInt());
     record.SetApplicationNotes(Str(p, "ApplicationNotes"));
+}
+
+void TCatalogueRecords::FillProduct6(ovProduct6& record, const QJsonObject& p, bool sizes) {
+    FillProduct4(record, p);
     record.SetVehicleGuides(Bool(p, "VehicleGuides"));
     record.SetFitGuides(Bool(p, "FitGuides"));
     if (sizes)

@@ -31,7 +31,9 @@ public:
     // The document with its vehicles and application services when asked for.
     void FillDocument6(ovDocument6& record, const TCatalogueDocument& document, bool vehicles,
                        bool appServices) const;
-    void FillProduct6(ovProduct6& record, const QJsonObject& product, bool sizes) const;
+    // The fields of the first four product versions (the product lists).
+    static void FillProduct4(ovProduct4& record, const QJsonObject& product);
+    static void FillProduct6(ovProduct6& record, const QJsonObject& product, bool sizes);
     static void FillTopic(ovForumTopic& record, const QJsonObject& topic);
     static void FillValues(ovAttributeValueArray& array, const TAttributeValues& values);
     static void FillManufacturers(ovIntegerIntegerArrayArray& array,

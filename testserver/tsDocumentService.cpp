@@ -1,9 +1,6 @@
 #include "testserver/tsDocumentService.h"
 
 #include "testserver/tsServiceRegistry.h"
-#include "testserver/tsUserDirectory.h"
-
-#include <QDir>
 
 TDocumentServiceHandler::TDocumentServiceHandler(std::shared_ptr<TVehicleCatalogue> catalogue,
                                                  std::shared_ptr<TServiceAccounts> accounts)
@@ -55,12 +52,9 @@ TServiceEntry DocumentServiceEntry() {
     entry.Operations = ovDocumentServices_Operations;
     entry.OperationCount = ovDocumentServices_OperationCount;
     entry.Register = [](TROServerDispatcher& dispatcher, TServerContext& context) {
-        auto directory = std::make_shared<const TUserDirectory>(
-            TUserDirectory::Load(QDir(context.DataDir).filePath(QStringLiteral("users.json"))));
         TovDocumentServices_Invoker::Register(
-            dispatcher, std::make_shared<TDocumentServiceHandler>(
-                            std::make_shared<TVehicleCatalogue>(context.DataDir),
-                            std::make_shared<TSessionAccounts>(context.Sessions, directory)));
+            dispatcher, std::make_shared<TDocumentServiceHandler>(ServerCatalogue(context),
+                                                                  SessionAccountsOf(context)));
     };
     return entry;
 }

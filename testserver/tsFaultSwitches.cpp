@@ -15,6 +15,7 @@ constexpr FaultName kFaultNames[] = {
     {TFault::CutShort, "cut-short"},
     {TFault::Garbage, "garbage"},
     {TFault::CloseConnection, "close-connection"},
+    {TFault::SlowDownload, "slow-download"},
 };
 
 } // namespace

@@ -18,6 +18,7 @@ enum class TFault {
     CutShort,           // send only part of the reply
     Garbage,            // answer bytes that are no message
     CloseConnection,    // close the connection without answering
+    SlowDownload,       // send a download of the site in small pieces with pauses between
 };
 
 class TFaultSwitches {

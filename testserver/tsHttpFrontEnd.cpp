@@ -3,14 +3,53 @@
 #include "platform/base/Exception.h"
 #include "testserver/tsTestServer.h"
 
+#include <QFile>
 #include <QHostAddress>
 
 #include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
 bool IsLoopbackPeer(const httplib::Request& req) {
     return IsLoopbackPeerAddress(QString::fromStdString(req.remote_addr));
+}
+
+// One GET of the download site: the file with its Content-Length, sent in small pieces with
+// pauses while the slow-download switch is armed.
+void ServeFile(TTestServer& server, const httplib::Request& req, httplib::Response& res) {
+    TDownloadSite& site = server.Site();
+    const QString path = QString::fromStdString(req.path);
+    const std::optional<QString> file = site.Resolve(path);
+    QFile input(file.value_or(QString()));
+    if (!file || !input.open(QIODevice::ReadOnly)) {
+        res.status = 404;
+        res.set_content("The site has no such file.", "text/plain");
+        site.Note(path, 404, 0, false);
+        return;
+    }
+    auto data = std::make_shared<const QByteArray>(input.readAll());
+    auto sent = std::make_shared<std::atomic<qint64>>(0);
+    const bool slow = req.method == "GET" && server.Faults().Take(TFault::SlowDownload);
+    res.set_content_provider(
+        static_cast<size_t>(data->size()), TDownloadSite::ContentType(*file).toStdString(),
+        [data, sent, slow](size_t offset, size_t length, httplib::DataSink& sink) {
+            size_t piece = length;
+            if (slow) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(TDownloadSite::kSlowPauseMs));
+                piece = std::min<size_t>(length, TDownloadSite::kSlowChunkBytes);
+            }
+            if (!sink.write(data->constData() + offset, piece))
+                return false;
+            *sent += static_cast<qint64>(piece);
+            return true;
+        },
+        [&site, path, data, sent](bool success) {
+            site.Note(path, 200, *sent, success && *sent == data->size());
+        });
 }
 
 } // namespace
@@ -26,12 +65,27 @@ bool IsLoopbackPeerAddress(const QString& address) {
     return host.isLoopback();
 }
 
-THttpFrontEnd::THttpFrontEnd(TTestServer& server)
+THttpFrontEnd::THttpFrontEnd(TTestServer& server, TRoutes routes)
     : server_(server), http_(std::make_unique<httplib::Server>()) {
     // Replies go out as headers and body in two writes; without this the second waits for the
     // peer's delayed acknowledgement.
     http_->set_tcp_nodelay(true);
     http_->set_payload_max_length(kMaxRequestSize);
+    http_->Post(
+        TTranslationService::kPath, [this](const httplib::Request& req, httplib::Response& res) {
+            const THttpReply reply =
+                server_.Translate(QByteArray::fromStdString(req.body),
+                                  QString::fromStdString(req.get_header_value("SOAPAction")));
+            res.status = reply.Status;
+            res.set_content(reply.Body.toStdString(), reply.ContentType.toStdString());
+        });
+    const auto files = [this](const httplib::Request& req, httplib::Response& res) {
+        ServeFile(server_, req, res);
+    };
+    if (routes == TRoutes::SiteOnly) {
+        http_->Get(R"(/.*)", files);
+        return;
+    }
     auto control = [this](const httplib::Request& req, httplib::Response& res) {
         if (!IsLoopbackPeer(req)) {
             res.status = 403;
@@ -54,6 +108,7 @@ THttpFrontEnd::THttpFrontEnd(TTestServer& server)
     };
     http_->Get(R"(/control/([A-Za-z-]+))", control);
     http_->Post(R"(/control/([A-Za-z-]+))", control);
+    http_->Get(R"(/.*)", files);
 
     http_->Post(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
         const bool binary =
@@ -113,4 +168,8 @@ bool THttpFrontEnd::Run() {
 
 void THttpFrontEnd::Stop() {
     http_->stop();
+}
+
+bool THttpFrontEnd::Running() const {
+    return http_->is_running();
 }

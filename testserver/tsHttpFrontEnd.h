@@ -2,7 +2,9 @@
 
 // The HTTP face of the test server: POST bodies at locations ending "/BIN" are binary messages,
 // at other locations SOAP messages; "/control/<request>" takes control requests, from loopback
-// peers only. It listens on 127.0.0.1 and nowhere else.
+// peers only. Besides, the site routes: GET of the download site's files, and POST of the outside
+// translation service at "/Translation/Translate.asmx". It listens on 127.0.0.1 and nowhere
+// else.
 
 #include <QString>
 
@@ -18,7 +20,11 @@ bool IsLoopbackPeerAddress(const QString& address);
 
 class THttpFrontEnd {
 public:
-    explicit THttpFrontEnd(TTestServer& server);
+    enum class TRoutes {
+        All,      // messages, control requests and the site
+        SiteOnly, // the site alone (the in-process library's loopback port)
+    };
+    explicit THttpFrontEnd(TTestServer& server, TRoutes routes = TRoutes::All);
     ~THttpFrontEnd();
 
     // Binds to 127.0.0.1:`port` (0: a free port) and returns the port; raises Exception.
@@ -26,6 +32,8 @@ public:
     // Serves until Stop; returns false when the server could not run.
     bool Run();
     void Stop();
+    // True while Run serves.
+    bool Running() const;
     int Port() const { return port_; }
 
     // The largest request body taken, as the client's channel bounds its replies.

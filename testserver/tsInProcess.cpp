@@ -3,6 +3,10 @@
 // process; SelfixTestServerControl takes the same control requests as the HTTP server's
 // "/control/<request>" (see TTestServer::Control).
 //
+// With no server process there is still a download site (documents, images, the update package,
+// the home page) and the translation service: the library answers their routes on a loopback
+// port it picks when the server starts, and the replies name that port.
+//
 // The data folder is $SELFIX_TESTSERVER_DATA, else the one of the source tree; the envelope
 // password comes from the site settings file.
 
@@ -10,29 +14,64 @@
 #include "platform/base/SiteSettings.h"
 #include "platform/remoting/DLLEntry.h"
 #include "platform/remoting/DLLReply.h"
+#include "testserver/tsHttpFrontEnd.h"
 #include "testserver/tsTestServer.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #define SELFIX_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
 
+// The server with the site's loopback listener; the listener stops and its thread is joined
+// before the server goes, when the library is unloaded.
+struct TInProcessServer {
+    std::unique_ptr<TTestServer> Server;
+    std::unique_ptr<THttpFrontEnd> Site;
+    std::thread Listener;
+
+    ~TInProcessServer() {
+        if (Site)
+            Site->Stop();
+        if (Listener.joinable())
+            Listener.join();
+        Site.reset();
+        Server.reset();
+    }
+};
+
 std::mutex gMutex;
-std::unique_ptr<TTestServer> gServer;
+TInProcessServer gInstance;
 
 TTestServer& Server() {
     std::lock_guard lock(gMutex);
-    if (!gServer) {
+    if (!gInstance.Server) {
         TTestServerOptions options;
         options.DataDir = qEnvironmentVariable("SELFIX_TESTSERVER_DATA",
                                                QStringLiteral(SELFIX_TESTSERVER_DATA_DIR));
         options.EnvelopePassword = SiteSettings::Value(QStringLiteral("Security/EnvelopePassword"));
-        gServer = std::make_unique<TTestServer>(options);
+        auto server = std::make_unique<TTestServer>(options);
+        auto site = std::make_unique<THttpFrontEnd>(*server, THttpFrontEnd::TRoutes::SiteOnly);
+        const int port = site->Bind(0);
+        server->Site().SetBase(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        THttpFrontEnd* listening = site.get();
+        auto ended = std::make_shared<std::atomic<bool>>(false);
+        gInstance.Listener = std::thread([listening, ended] {
+            listening->Run();
+            *ended = true;
+        });
+        // A stop that came before the listener runs would not reach it.
+        while (!listening->Running() && !*ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        gInstance.Server = std::move(server);
+        gInstance.Site = std::move(site);
     }
-    return *gServer;
+    return *gInstance.Server;
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "testserver/tsServiceAccounts.h"
 
 #include "services/common/ovCommon_Intf.h"
+
+#include "testserver/tsServiceRegistry.h"
 #include "testserver/tsSessionStore.h"
 #include "testserver/tsUserDirectory.h"
+#include <QDir>
 
 TSessionAccounts::TSessionAccounts(TSessionStore& sessions,
                                    std::shared_ptr<const TUserDirectory> directory)
@@ -18,10 +21,21 @@ TServiceUser TSessionAccounts::UserOf(const QString& sessionId) {
     result.CompanyId = user->value(QStringLiteral("CompanyId")).toInt();
     result.CanEdit = user->value(QStringLiteral("CanEdit")).toBool();
     result.CanLocal = user->value(QStringLiteral("CanLocal")).toBool();
+    result.Username = user->value(QStringLiteral("Username")).toString();
+    result.ForumAuthorId = user->value(QStringLiteral("ForumAuthorId")).toInt();
     return result;
 }
 
 QString TSessionAccounts::CompanyName(int companyId) {
     const QJsonObject* company = directory_->FindCompany(companyId);
     return company ? company->value(QStringLiteral("CompanyName")).toString() : QString();
+}
+
+std::shared_ptr<const TUserDirectory> UserDirectoryOf(const TServerContext& context) {
+    return std::make_shared<const TUserDirectory>(
+        TUserDirectory::Load(QDir(context.DataDir).filePath(QStringLiteral("users.json"))));
+}
+
+std::shared_ptr<TServiceAccounts> SessionAccountsOf(TServerContext& context) {
+    return std::make_shared<TSessionAccounts>(context.Sessions, UserDirectoryOf(context));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the vehicle and document services need to know about the caller: the user of a live
+// What the services need to know about the caller: the user of a live
 // session with the rights of that user, and the names of companies.
 
 #include <QString>
@@ -12,6 +12,8 @@ struct TServiceUser {
     int CompanyId = 0;
     bool CanEdit = false;  // may change the shared vehicle values
     bool CanLocal = false; // may keep the company's own values
+    QString Username;
+    int ForumAuthorId = 0; // the user's author id in the forums; 0 for none
 };
 
 class TServiceAccounts {
@@ -25,6 +27,7 @@ public:
 
 class TSessionStore;
 class TUserDirectory;
+struct TServerContext;
 
 // The accounts of the server's session store and user directory.
 class TSessionAccounts : public TServiceAccounts {
@@ -37,3 +40,9 @@ private:
     TSessionStore& sessions_;
     std::shared_ptr<const TUserDirectory> directory_;
 };
+
+// The user directory of the server's data folder (users.json); raises Exception when it cannot be
+// read.
+std::shared_ptr<const TUserDirectory> UserDirectoryOf(const TServerContext& context);
+// The accounts of the server's sessions and of that directory, as a service's handlers ask them.
+std::shared_ptr<TServiceAccounts> SessionAccountsOf(TServerContext& context);

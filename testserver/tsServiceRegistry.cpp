@@ -1,5 +1,7 @@
 #include "testserver/tsServiceRegistry.h"
 
+#include "testserver/tsVehicleCatalogue.h"
+
 void TServiceRegistry::Add(TServiceEntry entry) {
     entries_.push_back(std::move(entry));
 }
@@ -38,4 +40,21 @@ QString TServiceRegistry::SessionParameter(const QString& interfaceName,
         return {};
     needsLive = !service->SessionOptional.contains(operationName, Qt::CaseInsensitive);
     return name;
+}
+
+void TServerControls::Add(const QString& name, TControlHandler handler) {
+    std::lock_guard lock(mutex_);
+    handlers_[name.toLower()] = std::move(handler);
+}
+
+TControlHandler TServerControls::Find(const QString& name) const {
+    std::lock_guard lock(mutex_);
+    const auto it = handlers_.find(name.toLower());
+    return it == handlers_.end() ? TControlHandler() : it->second;
+}
+
+std::shared_ptr<TVehicleCatalogue> ServerCatalogue(TServerContext& context) {
+    if (!context.Catalogue)
+        context.Catalogue = std::make_shared<TVehicleCatalogue>(context.DataDir);
+    return context.Catalogue;
 }

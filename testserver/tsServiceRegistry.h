@@ -7,23 +7,52 @@
 
 #include "platform/remoting/Proxy.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <QUrlQuery>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class TROServerDispatcher;
+class TDownloadSite;
 class TFaultSwitches;
 class TSessionStore;
+class TVehicleCatalogue;
+
+// Control requests a service adds to those of the server; the handler answers the members of the
+// JSON reply or raises Exception with the reason.
+using TControlHandler = std::function<QJsonObject(const QUrlQuery& arguments)>;
+
+class TServerControls {
+public:
+    // Names are compared in lower case; adding a name twice replaces its handler.
+    void Add(const QString& name, TControlHandler handler);
+    // A copy, so that it may run without the lock; empty when the name is not known.
+    TControlHandler Find(const QString& name) const;
+
+private:
+    mutable std::mutex mutex_;
+    std::map<QString, TControlHandler> handlers_;
+};
 
 // What a service's handlers share with the rest of the server.
 struct TServerContext {
     QString DataDir;
     TSessionStore& Sessions;
     TFaultSwitches& Faults;
+    TDownloadSite& Site;       // the download site: its address for the replies
+    TServerControls& Controls; // where a service adds control requests of its own
+    // The vehicle content of DataDir, read once for all the services of the server.
+    std::shared_ptr<TVehicleCatalogue> Catalogue;
 };
+
+// The server's vehicle catalogue, read from the data folder at the first request.
+std::shared_ptr<TVehicleCatalogue> ServerCatalogue(TServerContext& context);
 
 struct TServiceEntry {
     const TROInterfaceInfo* Interface = nullptr;

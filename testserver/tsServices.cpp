@@ -1,5 +1,8 @@
-#include "testserver/tsServiceRegistry.h"
 #include "testserver/tsDocumentService.h"
+#include "testserver/tsForumService.h"
+#include "testserver/tsProductService.h"
+#include "testserver/tsServiceRegistry.h"
+#include "testserver/tsUpdateService.h"
 #include "testserver/tsUserService.h"
 #include "testserver/tsVehicleService.h"
 
@@ -8,4 +11,7 @@ void AddAllServices(TServiceRegistry& registry) {
     registry.Add(UserServiceEntry());
     registry.Add(VehicleServiceEntry());
     registry.Add(DocumentServiceEntry());
+    registry.Add(ProductServiceEntry());
+    registry.Add(ForumServiceEntry());
+    registry.Add(UpdateServiceEntry());
 }

@@ -1,5 +1,6 @@
 #include "testserver/tsTestServer.h"
 
+#include "BuildConfig.h"
 #include "platform/remoting/BinMessage.h"
 #include "platform/remoting/Envelope.h"
 #include "platform/remoting/SOAPMessage.h"
@@ -17,9 +18,9 @@
 
 TTestServer::TTestServer(TTestServerOptions options)
     : options_(std::move(options)),
-      sessions_(std::chrono::seconds(options_.SessionLifetimeSeconds)), context_{options_.DataDir,
-                                                                                 sessions_,
-                                                                                 faults_} {
+      sessions_(std::chrono::seconds(options_.SessionLifetimeSeconds)),
+      site_(options_.DataDir), context_{options_.DataDir, sessions_, faults_, site_, controls_},
+      translation_(options_.DataDir, QStringLiteral(SELFIX_TRANSLATION_NAMESPACE)) {
     auto envelope = std::make_shared<TROAESEncryptionEnvelope>();
     envelope->SetPassword(options_.EnvelopePassword);
     envelope_ = std::move(envelope);
@@ -157,6 +158,10 @@ QByteArray TTestServer::Control(const QString& request) {
         faults_.Clear();
     } else if (name == QLatin1String("expire-sessions")) {
         sessions_.ExpireAll();
+    } else if (name == QLatin1String("downloads")) {
+        reply[QStringLiteral("downloads")] = site_.Downloads();
+    } else if (name == QLatin1String("clear-downloads")) {
+        site_.ClearDownloads();
     } else if (name == QLatin1String("status")) {
         QJsonObject armed;
         for (const QString& switchName : TFaultSwitches::Names()) {
@@ -168,10 +173,22 @@ QByteArray TTestServer::Control(const QString& request) {
         reply[QStringLiteral("faults")] = armed;
         reply[QStringLiteral("delayMs")] = faults_.DelayMs();
         reply[QStringLiteral("sessions")] = sessions_.Count();
+        reply[QStringLiteral("downloadBase")] = site_.Base();
+    } else if (const TControlHandler handler = controls_.Find(name)) {
+        const QJsonObject answer = handler(query);
+        for (auto it = answer.begin(); it != answer.end(); ++it)
+            reply[it.key()] = it.value();
     } else {
         throw Exception(QStringLiteral("Unknown control request \"%1\".").arg(name));
     }
     return JsonText(reply);
+}
+
+THttpReply TTestServer::Translate(const QByteArray& body, const QString& soapAction) {
+    TJournalEntry entry;
+    THttpReply reply = translation_.Handle(body, soapAction, entry);
+    journal_.Add(std::move(entry));
+    return reply;
 }
 
 void ArmFaultFromSpec(TFaultSwitches& faults, const QString& spec) {

@@ -7,10 +7,12 @@
 // Dispatcher.h needs the complete TROPersistent for its argument slots.
 #include "platform/remoting/Dispatcher.h"
 #include "platform/remoting/Persistent.h"
+#include "testserver/tsDownloadSite.h"
 #include "testserver/tsFaultSwitches.h"
 #include "testserver/tsJournal.h"
 #include "testserver/tsServiceRegistry.h"
 #include "testserver/tsSessionStore.h"
+#include "testserver/tsTranslationService.h"
 
 #include <QByteArray>
 #include <QString>
@@ -55,12 +57,20 @@ public:
     //   fault?name=N[&count=C][&ms=M]  arm a fault switch (count -1: until cleared, 0: off)
     //   clear-faults                   disarm every switch
     //   expire-sessions                end every session now
-    //   status                         armed switches and the number of live sessions
+    //   status                         armed switches, the number of live sessions and the
+    //                                  address of the download site
+    //   downloads                      the latest downloads of the site
+    //   clear-downloads                forget them
+    // and those the services add (update-reply).
     QByteArray Control(const QString& request);
+
+    // One request of the outside translation service, noted in the journal.
+    THttpReply Translate(const QByteArray& body, const QString& soapAction);
 
     TFaultSwitches& Faults() { return faults_; }
     TJournal& Journal() { return journal_; }
     TSessionStore& Sessions() { return sessions_; }
+    TDownloadSite& Site() { return site_; }
     const TServiceRegistry& Services() const { return registry_; }
 
 private:
@@ -76,9 +86,12 @@ private:
     TFaultSwitches faults_;
     TJournal journal_;
     TSessionStore sessions_;
+    TDownloadSite site_;
+    TServerControls controls_;
     TServerContext context_;
     TServiceRegistry registry_;
     TROServerDispatcher dispatcher_;
+    TTranslationService translation_;
 };
 
 // Reads the server's command-line switches that arm faults and set the delay ("--fault NAME" or

@@ -3,6 +3,7 @@
 #include "platform/base/DateTime.h"
 #include "services/users/ovUsers_Invk.h"
 #include "testserver/tsFaultSwitches.h"
+#include "testserver/tsJsonFields.h"
 #include "testserver/tsSessionStore.h"
 #include "testserver/tsUserDirectory.h"
 
@@ -22,9 +23,7 @@ TDateTime DateValue(const QJsonValue& value) {
     return DateTimeFromQt(QDateTime::fromString(text, Qt::ISODate));
 }
 
-Currency CurrencyValue(const QJsonValue& value) {
-    return static_cast<Currency>(std::llround(value.toDouble() * 10000.0));
-}
+using JsonField::CurrencyValue;
 
 bool Flag(const QJsonObject& object, const char* name) {
     return object.value(QLatin1String(name)).toBool();

@@ -16,18 +16,6 @@
 
 namespace {
 
-QJsonObject ReadJsonFile(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Cannot read the data file \"%1\".").arg(fileName));
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        throw Exception(QStringLiteral("The data file \"%1\" is malformed: %2.")
-                            .arg(fileName, error.errorString()));
-    return document.object();
-}
-
 using JsonField::Bool;
 using JsonField::Int;
 using JsonField::Str;
@@ -66,7 +54,7 @@ QDate TVehicleCatalogue::ParseUsDate(const QString& text) {
 }
 
 void TVehicleCatalogue::LoadCatalogue(const QString& fileName) {
-    const QJsonObject root = ReadJsonFile(fileName);
+    const QJsonObject root = JsonField::ReadFile(fileName);
     asOf_ = ParseUsDate(Str(root, "AsOf"));
     if (!asOf_.isValid())
         throw Exception(
@@ -117,7 +105,7 @@ void TVehicleCatalogue::LoadCatalogue(const QString& fileName) {
 }
 
 void TVehicleCatalogue::LoadAttributes(const QString& fileName) {
-    const QJsonObject root = ReadJsonFile(fileName);
+    const QJsonObject root = JsonField::ReadFile(fileName);
     attributeTypes_ = root.value(QLatin1String("AttributeTypes")).toArray();
     attributeCategories_ = root.value(QLatin1String("Categories")).toArray();
 
@@ -167,7 +155,7 @@ void TVehicleCatalogue::LoadValues(const QString& fileName, bool local) {
 }
 
 void TVehicleCatalogue::LoadDocuments(const QString& fileName) {
-    const QJsonObject root = ReadJsonFile(fileName);
+    const QJsonObject root = JsonField::ReadFile(fileName);
     documentCategories_ = root.value(QLatin1String("Categories")).toArray();
     for (const QJsonValue& v : root.value(QLatin1String("Documents")).toArray()) {
         const QJsonObject o = v.toObject();
@@ -196,14 +184,14 @@ void TVehicleCatalogue::LoadDocuments(const QString& fileName) {
 }
 
 void TVehicleCatalogue::LoadProducts(const QString& fileName) {
-    const QJsonObject root = ReadJsonFile(fileName);
+    const QJsonObject root = JsonField::ReadFile(fileName);
     productCategories_ = root.value(QLatin1String("Categories")).toArray();
     products_ = root.value(QLatin1String("Products")).toArray();
     manufacturers_ = root.value(QLatin1String("Manufacturers")).toArray();
 }
 
 void TVehicleCatalogue::LoadTopics(const QString& fileName) {
-    topics_ = ReadJsonFile(fileName).value(QLatin1String("Topics")).toArray();
+    topics_ = JsonField::ReadFile(fileName).value(QLatin1String("Topics")).toArray();
 }
 
 // ---- selection ----

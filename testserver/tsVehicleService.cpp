@@ -1,9 +1,6 @@
 #include "testserver/tsVehicleService.h"
 
 #include "testserver/tsServiceRegistry.h"
-#include "testserver/tsUserDirectory.h"
-
-#include <QDir>
 
 #include <set>
 
@@ -395,12 +392,9 @@ TServiceEntry VehicleServiceEntry() {
     entry.Operations = ovVehicleServices_Operations;
     entry.OperationCount = ovVehicleServices_OperationCount;
     entry.Register = [](TROServerDispatcher& dispatcher, TServerContext& context) {
-        auto directory = std::make_shared<const TUserDirectory>(
-            TUserDirectory::Load(QDir(context.DataDir).filePath(QStringLiteral("users.json"))));
         TovVehicleServices_Invoker::Register(
-            dispatcher, std::make_shared<TVehicleServiceHandler>(
-                            std::make_shared<TVehicleCatalogue>(context.DataDir),
-                            std::make_shared<TSessionAccounts>(context.Sessions, directory)));
+            dispatcher, std::make_shared<TVehicleServiceHandler>(ServerCatalogue(context),
+                                                                 SessionAccountsOf(context)));
     };
     return entry;
 }

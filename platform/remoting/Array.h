@@ -55,6 +55,9 @@ protected:
     std::vector<TROValue>& Cells() { return cells_; }
 
 private:
+    // The binary message walks the value slots itself.
+    friend class TROStreamSerializer;
+
     std::vector<TROValue> cells_;
     int count_ = 0;
 };

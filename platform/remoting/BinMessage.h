@@ -3,6 +3,8 @@
 // The binary message and its serializer. The byte layout is described in docs/wire-format.md.
 
 #include "platform/remoting/Message.h"
+#include "platform/remoting/RecordBlocks.h"
+#include "platform/remoting/TextChunks.h"
 
 #include <QHash>
 
@@ -13,9 +15,17 @@ class TROStreamSerializer : public TROSerializer {
 public:
     // The most records and array cells one message may make a reader create.
     static constexpr qsizetype kMaxValues = 4 * 1024 * 1024;
+    // The output buffer keeps its capacity from one message to the next, up to this size; a
+    // larger one is released when the serializer is reset.
+    static constexpr qsizetype kKeptOutputCapacity = 4 * 1024 * 1024;
 
-    // Writing appends to Output(); reading consumes the bytes given to SetInput.
-    QByteArray& Output() { return out_; }
+    TROStreamSerializer();
+    ~TROStreamSerializer() override;
+
+    // Writing appends to the output; reading consumes the bytes given to SetInput.
+    const QByteArray& Output();
+    // Empties the output, keeping its capacity.
+    void ClearOutput();
     void SetInput(const QByteArray& data, qsizetype offset);
     void Reset();
     qsizetype Remaining() const { return in_.size() - pos_; }
@@ -37,6 +47,10 @@ public:
                      int) override;
     void WriteArray(const QString&, const TROClassInfo& declared, const TROArray* value,
                     int) override;
+    void WriteFields(TROComplexType& record) override;
+    void WriteItems(TROArray& array) override;
+    void ReadFields(TROComplexType& record) override;
+    void ReadItems(TROArray& array) override;
 
     void ReadInteger(const QString&, std::int32_t& value, int) override;
     void ReadInt64(const QString&, std::int64_t& value, int) override;
@@ -53,7 +67,7 @@ public:
                    std::unique_ptr<TROPersistent>& value, int) override;
 
     // Raw pieces, shared with the message header.
-    void PutBytes(const char* data, qsizetype size) { out_.append(data, size); }
+    void PutBytes(const char* data, qsizetype size);
     void PutUInt32(std::uint32_t value);
     void PutText(const QByteArray& utf8);
     std::uint8_t TakeByte();
@@ -65,16 +79,54 @@ public:
     QByteArrayView TakeTextView();
 
 private:
+    // Room for `size` more bytes at the write cursor.
+    char* Room(qsizetype size) {
+        if (end_ - cur_ < size)
+            Grow(size);
+        return cur_;
+    }
+    void Grow(qsizetype size);
+    void CloseOutput();
+    template <class T> void PutLE(T value);
+    void PutByte(std::uint8_t value);
+    void PutUtf8(const QString& text);
+    void PutUtf16(const QString& text);
+    void PutRecord(const TROComplexType* value);
+    void PutArray(const TROArray* value);
+
+    template <class T> T TakeLE();
+    int TakeOrdinal(const TROEnumInfo* enumInfo, const QString& name);
+    void TakeUtf8(QString& value);
+    void TakeUtf16(QString& value);
+    void TakeRecord(const TROClassInfo& declared, std::unique_ptr<TROPersistent>& value);
+    void TakeArray(const TROClassInfo& declared, std::unique_ptr<TROPersistent>& value);
+    // The registered class `name` stands for, checked against the declared class.
+    const TROClassInfo& ClassNamed(QByteArrayView name, const TROClassInfo& declared);
+
     void Need(qsizetype size) const;
     void Spend(qsizetype values);
     bool TakePresence();
 
+    // The output: bytes written run from out_.data() to cur_; while writing, out_ is sized to its
+    // capacity and end_ marks its end.
     QByteArray out_;
+    char* cur_ = nullptr;
+    char* end_ = nullptr;
     QByteArray in_;
     qsizetype pos_ = 0;
     int depth_ = 0;
     qsizetype created_ = 0;
     QHash<QByteArray, const TROClassInfo*> classes_; // names already looked up in this message
+    // The class last found for each of the declared classes read lately.
+    struct ClassHit {
+        const TROClassInfo* Declared = nullptr;
+        QByteArray Name;
+        const TROClassInfo* Found = nullptr;
+    };
+    ClassHit hits_[8];
+    unsigned nextHit_ = 0;
+    TRORecordBlocks blocks_; // the records read come from these
+    TROTextChunks texts_;    // and their texts from these
 };
 
 class TROBinMessage : public TROMessage {

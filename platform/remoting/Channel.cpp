@@ -12,8 +12,11 @@ void TROTransportChannel::Dispatch(TROMessage& message) {
     // through the same message, and a retry must send exactly these bytes again.
     const QByteArray request = message.WriteToStream();
     const QString contentType = message.ContentType();
+    const QByteArrayList headers = message.RequestHeaders();
     for (;;) {
         try {
+            // Set for every attempt: a handler's nested call sends headers of its own.
+            requestHeaders_ = headers;
             const QByteArray reply = IntDispatch(request, contentType);
             message.ReadFromStream(reply);
             if (message.Kind() != TROMessageKind::Reply)

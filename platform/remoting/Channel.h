@@ -9,6 +9,7 @@
 #include "platform/base/Exception.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 
 #include <functional>
@@ -51,7 +52,11 @@ public:
 protected:
     // One round trip: the request bytes out, the reply bytes back. Raises on transport failure.
     virtual QByteArray IntDispatch(const QByteArray& request, const QString& contentType) = 0;
+    // The message's own header lines for the request being sent ("SOAPAction: ..."); a transport
+    // that has headers sends them, one that has none ignores them.
+    const QByteArrayList& RequestHeaders() const { return requestHeaders_; }
 
 private:
     TROEncryption encryption_;
+    QByteArrayList requestHeaders_;
 };

@@ -1,7 +1,11 @@
 #include "platform/remoting/ComplexType.h"
 
 #include "platform/base/Exception.h"
+#include "platform/remoting/RecordBlocks.h"
 #include "platform/remoting/Serializer.h"
+
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -16,14 +20,66 @@ const TROFieldInfo& FieldOf(const TROClassInfo* info, int index) {
 
 } // namespace
 
-TROComplexType::TROComplexType(const TROClassInfo* info) : info_(info) {
-    const TROClassLayout& layout = info_->Layout();
-    slots_.reserve(layout.Fields.size());
-    for (const TROFieldInfo* field : layout.Fields)
-        slots_.push_back(InitialValue(field->Type.Kind));
+namespace {
+
+// The slots that TROComplexType::operator new placed behind a record, for its constructor.
+struct PendingSlots {
+    const void* Record = nullptr;
+    TROValue* Slots = nullptr;
+    std::size_t Count = 0;
+};
+thread_local PendingSlots pending;
+
+constexpr std::size_t SlotOffset(std::size_t recordSize) {
+    return (recordSize + alignof(TROValue) - 1) / alignof(TROValue) * alignof(TROValue);
 }
 
-TROComplexType::~TROComplexType() = default;
+} // namespace
+
+void* TROComplexType::operator new(std::size_t size) {
+    return TRORecordBlocks::Allocate(size);
+}
+
+void* TROComplexType::operator new(std::size_t size, SlotSpace space) {
+    const std::size_t count = space.Info.Layout().Fields.size();
+    void* block = TRORecordBlocks::Allocate(SlotOffset(size) + count * sizeof(TROValue));
+    pending = {block, reinterpret_cast<TROValue*>(static_cast<char*>(block) + SlotOffset(size)),
+               count};
+    return block;
+}
+
+void TROComplexType::operator delete(void* block) noexcept {
+    TRORecordBlocks::Free(block);
+}
+
+void TROComplexType::operator delete(void* block, SlotSpace) noexcept {
+    pending = {};
+    TRORecordBlocks::Free(block);
+}
+
+TROComplexType::TROComplexType(const TROClassInfo* info) : info_(info) {
+    const TROClassLayout& layout = info_->Layout();
+    const std::size_t count = layout.Fields.size();
+    // The base constructor is the first to run after the allocation, so the slots waiting are
+    // this record's when they were placed at its address; anything else allocates its own.
+    if (pending.Record == this && pending.Count >= count) {
+        slots_ = pending.Slots;
+    } else if (count > 0) {
+        slots_ = static_cast<TROValue*>(::operator new(count * sizeof(TROValue)));
+        slotsApart_ = true;
+    }
+    pending = {};
+    slotCount_ = static_cast<int>(count);
+    if (count > 0)
+        std::memcpy(static_cast<void*>(slots_), layout.InitialSlots.data(),
+                    count * sizeof(TROValue));
+}
+
+TROComplexType::~TROComplexType() {
+    std::destroy_n(slots_, slotCount_);
+    if (slotsApart_)
+        ::operator delete(slots_);
+}
 
 QString TROComplexType::ClassName() const {
     return QString::fromUtf8(info_->Name);
@@ -74,27 +130,25 @@ void TROComplexType::CopyLevel(const TROComplexType& source, int level) {
 
 void TROComplexType::ReadComplex(TROSerializer& serializer) {
     const TROClassLayout& layout = info_->Layout();
-    if (serializer.IsStrictOrder()) {
-        for (int i = 0; i < static_cast<int>(layout.Fields.size()); ++i)
-            ReadField(serializer, i);
-    } else {
-        for (int i : layout.BinaryOrder)
-            ReadField(serializer, i);
+    if (!serializer.IsStrictOrder()) {
+        serializer.ReadFields(*this);
+        return;
     }
+    for (int i = 0; i < static_cast<int>(layout.Fields.size()); ++i)
+        ReadField(serializer, i);
 }
 
 void TROComplexType::WriteComplex(TROSerializer& serializer) {
     const TROClassLayout& layout = info_->Layout();
-    if (serializer.IsStrictOrder()) {
-        for (size_t level = 0; level < layout.Levels.size(); ++level) {
-            serializer.AnnounceClass(*layout.Levels[level]);
-            const int begin = layout.LevelStart[level];
-            const int end = begin + layout.Levels[level]->FieldCount;
-            for (int i = begin; i < end; ++i)
-                WriteField(serializer, i);
-        }
-    } else {
-        for (int i : layout.BinaryOrder)
+    if (!serializer.IsStrictOrder()) {
+        serializer.WriteFields(*this);
+        return;
+    }
+    for (size_t level = 0; level < layout.Levels.size(); ++level) {
+        serializer.AnnounceClass(*layout.Levels[level]);
+        const int begin = layout.LevelStart[level];
+        const int end = begin + layout.Levels[level]->FieldCount;
+        for (int i = begin; i < end; ++i)
             WriteField(serializer, i);
     }
 }

@@ -30,6 +30,16 @@ public:
     TROComplexType(const TROComplexType&) = delete;
     TROComplexType& operator=(const TROComplexType&) = delete;
 
+    // A record made by its class's factory (TROCreate) holds its value slots in the same heap
+    // block as itself; one made any other way allocates them apart.
+    struct SlotSpace {
+        const TROClassInfo& Info;
+    };
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, SlotSpace space);
+    static void operator delete(void* block) noexcept;
+    static void operator delete(void* block, SlotSpace space) noexcept;
+
     const TROClassInfo* Info() const { return info_; }
     QString ClassName() const override;
     std::unique_ptr<TROPersistent> NewInstance() const override;
@@ -69,15 +79,20 @@ public:
     const TROValue& SlotAt(int index) const;
 
 private:
+    // The binary message walks the value slots itself.
+    friend class TROStreamSerializer;
+
     void CopyLevel(const TROComplexType& source, int level);
     void ReadField(TROSerializer& serializer, int index);
     void WriteField(TROSerializer& serializer, int index);
 
     const TROClassInfo* info_;
-    std::vector<TROValue> slots_;
+    TROValue* slots_ = nullptr;
+    int slotCount_ = 0;
+    bool slotsApart_ = false;
 };
 
 // The factory a class table names: `Create = &TROCreate<ovVehicle>`.
 template <class T> std::unique_ptr<TROComplexType> TROCreate() {
-    return std::make_unique<T>();
+    return std::unique_ptr<TROComplexType>(new (TROComplexType::SlotSpace{T::ClassInfo}) T());
 }

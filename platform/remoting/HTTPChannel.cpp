@@ -68,6 +68,9 @@ QByteArray TROWinInetHTTPChannel::IntDispatch(const QByteArray& request,
     const QByteArray typeHeader = "Content-Type: " + contentType.toUtf8();
     curl_slist* headers = curl_slist_append(nullptr, typeHeader.constData());
     headers = curl_slist_append(headers, "Expect:");
+    for (const QByteArray& line : RequestHeaders())
+        if (!line.contains('\r') && !line.contains('\n'))
+            headers = curl_slist_append(headers, line.constData());
     ReplyBuffer reply;
     char errorText[CURL_ERROR_SIZE] = {};
 

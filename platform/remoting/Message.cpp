@@ -29,6 +29,14 @@ const QStringList* TROMessage::AttributesFor(TROTransportChannel* channel) const
     return it == attributes_.end() ? nullptr : &it->second.first;
 }
 
+QString TROMessage::CallAttribute(const QString& name) const {
+    const auto& [names, values] = callAttributes_;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return values.value(i);
+    return {};
+}
+
 void TROMessage::SetHeader(TROMessageKind kind, const QString& libraryName,
                            const QString& interfaceName, const QString& operationName) {
     kind_ = kind;
@@ -37,10 +45,12 @@ void TROMessage::SetHeader(TROMessageKind kind, const QString& libraryName,
     operationName_ = operationName;
 }
 
-void TROMessage::InitializeRequestMessage(TROTransportChannel*, const QString& libraryName,
+void TROMessage::InitializeRequestMessage(TROTransportChannel* channel, const QString& libraryName,
                                           const QString& interfaceName,
                                           const QString& operationName) {
     ClearStream();
+    const auto it = attributes_.find(channel);
+    callAttributes_ = it == attributes_.end() ? std::pair<QStringList, QStringList>() : it->second;
     SetHeader(TROMessageKind::Request, libraryName, interfaceName, operationName);
     BeginMessage(TROMessageKind::Request);
     if (OnInitializeMessage)

@@ -41,11 +41,15 @@ public:
     TROMessage& operator=(const TROMessage&) = delete;
 
     // Call attributes for a channel. The binary message ignores them; the SOAP message takes only
-    // the SOAP binding names from the list.
+    // the SOAP binding names from the list. A request takes the attributes set for its channel
+    // when it starts (InitializeRequestMessage) and keeps them until the next one starts.
     virtual void SetAttributes(TROTransportChannel* channel, const QStringList& names,
                                const QStringList& values);
     virtual void UnsetAttributes(TROTransportChannel* channel);
     bool HasAttributes(TROTransportChannel* channel) const;
+
+    // Header lines ("Name: value") the transport sends with the finished request.
+    virtual QByteArrayList RequestHeaders() const { return {}; }
 
     // Starts a request: empties the message, raises OnInitializeMessage(interface, operation).
     void InitializeRequestMessage(TROTransportChannel* channel, const QString& libraryName,
@@ -108,6 +112,9 @@ protected:
     std::unique_ptr<EROException> CreateServerException(const QString& className,
                                                         const QString& message) const;
     const QStringList* AttributesFor(TROTransportChannel* channel) const;
+    // The value of the current request's attribute `name` (letter case ignored); empty when the
+    // request has none of that name.
+    QString CallAttribute(const QString& name) const;
 
 private:
     TROMessageKind kind_ = TROMessageKind::Request;
@@ -115,4 +122,5 @@ private:
     QString interfaceName_;
     QString operationName_;
     std::map<TROTransportChannel*, std::pair<QStringList, QStringList>> attributes_;
+    std::pair<QStringList, QStringList> callAttributes_;
 };

@@ -457,11 +457,44 @@ void TROSOAPMessage::BeginMessage(TROMessageKind kind) {
     w.writeStartElement(QLatin1String(kSoapEnvelopeNs), QStringLiteral("Body"));
     if (kind == TROMessageKind::Exception)
         return;
-    const QString ns = QStringLiteral("urn:%1-%2").arg(LibraryName(), InterfaceName());
-    w.writeNamespace(ns, QStringLiteral("v1"));
-    w.writeStartElement(ns, kind == TROMessageKind::Reply
-                                ? OperationName() + QStringLiteral("Response")
-                                : OperationName());
+    const bool reply = kind == TROMessageKind::Reply;
+    const QString targetNamespace = CallAttribute(QStringLiteral("TargetNamespace"));
+    if (targetNamespace.isEmpty()) {
+        const QString ns = QStringLiteral("urn:%1-%2").arg(LibraryName(), InterfaceName());
+        w.writeNamespace(ns, QStringLiteral("v1"));
+        w.writeStartElement(ns,
+                            reply ? OperationName() + QStringLiteral("Response") : OperationName());
+        return;
+    }
+    // An outside service's binding: its peers expect the operation element and the values in it
+    // qualified by its namespace, so that namespace becomes the default one.
+    for (const char* name : {"Style", "Use"}) {
+        const QString value = CallAttribute(QLatin1String(name));
+        const char* wanted = name[0] == 'S' ? "document" : "literal";
+        if (!value.isEmpty() && value.compare(QLatin1String(wanted), Qt::CaseInsensitive) != 0)
+            throw EROException(
+                QStringLiteral("The SOAP message writes document style with literal use only, "
+                               "not %1 \"%2\".")
+                    .arg(QLatin1String(name), value));
+    }
+    w.writeDefaultNamespace(targetNamespace);
+    w.writeStartElement(targetNamespace, OperationElement(reply));
+}
+
+QString TROSOAPMessage::OperationElement(bool reply) const {
+    const QString name = CallAttribute(reply ? QStringLiteral("SOAPOutputNameOverride")
+                                             : QStringLiteral("SOAPInputNameOverride"));
+    if (!name.isEmpty())
+        return name;
+    return reply ? OperationName() + QStringLiteral("Response") : OperationName();
+}
+
+QByteArrayList TROSOAPMessage::RequestHeaders() const {
+    const QString action = CallAttribute(QStringLiteral("Action"));
+    if (Kind() != TROMessageKind::Request || action.isEmpty())
+        return {};
+    // SOAP 1.1 sends the action as a quoted text.
+    return {"SOAPAction: \"" + action.toUtf8() + '"'};
 }
 
 void TROSOAPMessage::EndMessage() {
@@ -509,9 +542,15 @@ void TROSOAPMessage::Decode(const QByteArray& data) {
         library = dash < 0 ? names : names.left(dash);
         iface = dash < 0 ? QString() : names.mid(dash + 1);
     }
-    const bool reply = content->Name.endsWith(QLatin1String("Response"));
-    const QString op = reply ? content->Name.chopped(8) : content->Name;
-    SetHeader(reply ? TROMessageKind::Reply : TROMessageKind::Request, library, iface, op);
+    // The reply to a request of an outside binding names its element as the binding says.
+    const QString expected = CallAttribute(QStringLiteral("SOAPOutputNameOverride"));
+    if (!expected.isEmpty() && content->Name == expected) {
+        SetHeader(TROMessageKind::Reply, LibraryName(), InterfaceName(), OperationName());
+    } else {
+        const bool reply = content->Name.endsWith(QLatin1String("Response"));
+        const QString op = reply ? content->Name.chopped(8) : content->Name;
+        SetHeader(reply ? TROMessageKind::Reply : TROMessageKind::Request, library, iface, op);
+    }
     serializer_.StartReading(content);
 }
 

@@ -82,6 +82,14 @@ private:
     qsizetype created_ = 0; // field slots and array cells made by this read
 };
 
+// The call attributes it takes (a binding of an outside service; without them the message
+// speaks to the program's own services):
+//   TargetNamespace         namespace of the operation element and of the values in it
+//   SOAPInputNameOverride   name of the request's operation element
+//   SOAPOutputNameOverride  name of the reply's operation element
+//   Action                  the request's SOAPAction header
+//   Style, Use              must be "document" and "literal", the only form this message writes
+// Others ("Location", "Type", "Wsdl", "remap_...") describe the binding and change nothing here.
 class TROSOAPMessage : public TROMessage {
 public:
     TROSOAPMessage();
@@ -89,6 +97,7 @@ public:
 
     TROSerializer& Serializer() override { return serializer_; }
     QString ContentType() const override { return QStringLiteral("text/xml; charset=utf-8"); }
+    QByteArrayList RequestHeaders() const override;
 
     unsigned SerializationOptions = xsoStrictStructureFieldOrder;
 
@@ -102,6 +111,9 @@ protected:
     void ClearStream() override;
 
 private:
+    // The name of the operation element of a request or a reply.
+    QString OperationElement(bool reply) const;
+
     QByteArray out_;
     bool open_ = false;
     std::unique_ptr<TROXmlNode> document_;

@@ -5,15 +5,43 @@
 
 TROSerializer::~TROSerializer() = default;
 
-namespace {
+void TROSerializer::ReadFields(TROComplexType& record) {
+    const TROClassLayout& layout = record.Info()->Layout();
+    for (int i : layout.BinaryOrder) {
+        const TROFieldInfo& field = *layout.Fields[i];
+        if (IsObjectKind(field.Type.Kind))
+            record.ObjectAt(i);
+        ReadValue(*this, layout.Names[i], field.Type, record.SlotAt(i), -1);
+    }
+}
 
-const TROClassInfo& DeclaredClass(const QString& name, const TROType& type) {
+void TROSerializer::WriteFields(TROComplexType& record) {
+    const TROClassLayout& layout = record.Info()->Layout();
+    for (int i : layout.BinaryOrder) {
+        const TROFieldInfo& field = *layout.Fields[i];
+        if (IsObjectKind(field.Type.Kind))
+            record.ObjectAt(i);
+        WriteValue(*this, layout.Names[i], field.Type, record.SlotAt(i), -1);
+    }
+}
+
+void TROSerializer::ReadItems(TROArray& array) {
+    const TROType itemType = array.GetItemType();
+    for (int i = 0; i < array.Count(); ++i)
+        ReadValue(*this, ItemElementName(array, i), itemType, array.CellAt(i), i);
+}
+
+void TROSerializer::WriteItems(TROArray& array) {
+    const TROType itemType = array.GetItemType();
+    for (int i = 0; i < array.Count(); ++i)
+        WriteValue(*this, ItemElementName(array, i), itemType, array.CellAt(i), i);
+}
+
+const TROClassInfo& DeclaredClass(const TROType& type, const QString& name) {
     if (!type.Class)
         throw EROException(QStringLiteral("No class declared for value \"%1\"").arg(name));
     return *type.Class;
 }
-
-} // namespace
 
 void WriteValue(TROSerializer& s, const QString& name, const TROType& type, const TROValue& value,
                 int index) {
@@ -52,14 +80,14 @@ void WriteValue(TROSerializer& s, const QString& name, const TROType& type, cons
                       index);
         break;
     case TROTypeKind::Record:
-        s.WriteStruct(name, DeclaredClass(name, type),
+        s.WriteStruct(name, DeclaredClass(type, name),
                       dynamic_cast<const TROComplexType*>(
                           std::get<std::unique_ptr<TROPersistent>>(value).get()),
                       index);
         break;
     case TROTypeKind::Array:
         s.WriteArray(
-            name, DeclaredClass(name, type),
+            name, DeclaredClass(type, name),
             dynamic_cast<const TROArray*>(std::get<std::unique_ptr<TROPersistent>>(value).get()),
             index);
         break;
@@ -104,11 +132,11 @@ void ReadValue(TROSerializer& s, const QString& name, const TROType& type, TROVa
         s.ReadBinary(name, std::get<std::unique_ptr<TROPersistent>>(value), index);
         break;
     case TROTypeKind::Record:
-        s.ReadStruct(name, DeclaredClass(name, type),
+        s.ReadStruct(name, DeclaredClass(type, name),
                      std::get<std::unique_ptr<TROPersistent>>(value), index);
         break;
     case TROTypeKind::Array:
-        s.ReadArray(name, DeclaredClass(name, type),
+        s.ReadArray(name, DeclaredClass(type, name),
                     std::get<std::unique_ptr<TROPersistent>>(value), index);
         break;
     }

@@ -60,6 +60,15 @@ public:
     // Replaces `value` by a new array of `declared`, sized to the count the message carries.
     virtual void ReadArray(const QString& name, const TROClassInfo& declared,
                            std::unique_ptr<TROPersistent>& value, int index) = 0;
+
+    // Binary order only (IsStrictOrder false): every field of `record` in binary order, every item
+    // of `array`. Records and arrays hand their whole content over here, so a serializer may walk
+    // the class tables in one pass; the defaults go value by value through the operations above.
+    // Writing creates absent object fields, as the getters do.
+    virtual void ReadFields(TROComplexType& record);
+    virtual void WriteFields(TROComplexType& record);
+    virtual void ReadItems(TROArray& array);
+    virtual void WriteItems(TROArray& array);
 };
 
 // Writes or reads a value held in a slot (record field, array cell, server-side argument) with the
@@ -68,6 +77,9 @@ void WriteValue(TROSerializer& serializer, const QString& name, const TROType& t
                 const TROValue& value, int index);
 void ReadValue(TROSerializer& serializer, const QString& name, const TROType& type, TROValue& value,
                int index);
+
+// The class a Record or Array value `name` of `type` is declared with; raises when it has none.
+const TROClassInfo& DeclaredClass(const TROType& type, const QString& name);
 
 // The most levels of nested records and arrays a reader accepts.
 constexpr int kMaxNestingDepth = 64;

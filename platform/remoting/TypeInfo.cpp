@@ -3,6 +3,7 @@
 #include "platform/remoting/Persistent.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -12,6 +13,7 @@ char UpperAscii(char c) {
 
 TROClassLayout* BuildLayout(const TROClassInfo& cls) {
     auto* layout = new TROClassLayout;
+    layout->NameSize = static_cast<std::uint32_t>(std::strlen(cls.Name));
     std::vector<const TROClassInfo*> chain;
     for (const TROClassInfo* c = &cls; c; c = c->Parent)
         chain.push_back(c);
@@ -22,6 +24,7 @@ TROClassLayout* BuildLayout(const TROClassInfo& cls) {
         for (int i = 0; i < level->FieldCount; ++i) {
             layout->Fields.push_back(&level->Fields[i]);
             layout->Names.push_back(QString::fromUtf8(level->Fields[i].Name));
+            layout->InitialSlots.push_back(InitialValue(level->Fields[i].Type.Kind));
         }
     }
     layout->BinaryOrder.resize(layout->Fields.size());
@@ -53,10 +56,7 @@ bool TROClassInfo::InheritsFrom(const TROClassInfo* other) const {
     return false;
 }
 
-const TROClassLayout& TROClassInfo::Layout() const {
-    const TROClassLayout* layout = Layout_.load(std::memory_order_acquire);
-    if (layout)
-        return *layout;
+const TROClassLayout& TROClassInfo::MakeLayout() const {
     // Layouts live as long as the program, like the tables they describe; a thread that loses
     // the race frees its copy.
     TROClassLayout* built = BuildLayout(*this);

@@ -81,8 +81,19 @@ struct TROClassInfo {
     // True when this class is `other` or derives from it.
     bool InheritsFrom(const TROClassInfo* other) const;
     // The full field list, level offsets and binary order of this class.
-    const TROClassLayout& Layout() const;
+    const TROClassLayout& Layout() const {
+        if (const TROClassLayout* layout = Layout_.load(std::memory_order_acquire))
+            return *layout;
+        return MakeLayout();
+    }
+    // Computes the layout on first use.
+    const TROClassLayout& MakeLayout() const;
 };
+
+// The stored value of one record field, array cell or call argument. Integer, Int64, Currency,
+// Boolean and Enumeration values are held as int64; Double and DateTime as double; texts as
+// QString; objects as an owning pointer (empty when absent).
+using TROValue = std::variant<std::int64_t, double, QString, std::unique_ptr<TROPersistent>>;
 
 // The derived facts of a record class, computed once from its table and its ancestors'.
 struct TROClassLayout {
@@ -98,6 +109,11 @@ struct TROClassLayout {
     // Slot indices in binary order: names compared as ASCII upper-case text, a name before the
     // longer names it begins.
     std::vector<int> BinaryOrder;
+    // The byte count of the class name (UTF-8), as the binary message writes it.
+    std::uint32_t NameSize = 0;
+    // The empty value of every slot, copied into a new record in one step. Empty values own
+    // nothing (no text, no object), so a byte copy of one is a value of its own.
+    std::vector<TROValue> InitialSlots;
 
     // The slot of the field named `name` (exact case first, then ignoring case), or -1.
     int IndexOf(const QString& name) const;
@@ -105,11 +121,6 @@ struct TROClassLayout {
 
 // Compares two field names the way the binary order does; negative, zero or positive.
 int CompareFieldNames(const char* a, const char* b);
-
-// The stored value of one record field, array cell or call argument. Integer, Int64, Currency,
-// Boolean and Enumeration values are held as int64; Double and DateTime as double; texts as
-// QString; objects as an owning pointer (empty when absent).
-using TROValue = std::variant<std::int64_t, double, QString, std::unique_ptr<TROPersistent>>;
 
 // The empty value of a kind: 0, 0.0, empty text or no object.
 TROValue InitialValue(TROTypeKind kind);

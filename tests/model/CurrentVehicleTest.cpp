@@ -9,6 +9,7 @@
 #include "foundation/ovMessages.h"
 #include "model/ovCurrentVehicleHost.h"
 #include "model/ovFavorites.h"
+#include "model/ovPrompter.h"
 #include "model/ovStructures.h"
 #include "model/ovVehicleDisplayShell.h"
 #include "services/vehicles/ovVehicles_Intf.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-class TTestHost : public IovCurrentVehicleHost {
+class TTestHost : public IovCurrentVehicleHost, public IovPrompter {
 public:
     TTestHost(TovSessionManager& session, TkpfSettings& settings, TovStructures& structures)
         : session_(session), settings_(settings), structures_(structures) {
@@ -37,6 +38,13 @@ public:
     ovVehicle2& SelectedVehicle() override { return Selected; }
     TovStructures& Structures() override { return structures_; }
     TovVehicleFavoriteList& VehicleFavorites() override { return Favorites; }
+    IovPrompter& Prompter() override { return *this; }
+    TovModalResult ShowTaskDialog(const TovTaskDialog& dialog) override {
+        Messages.push_back({dialog.MainIcon, dialog.Content});
+        return ovmrOk;
+    }
+
+    std::vector<std::pair<TovDialogIcon, QString>> Messages;
 
     TovMessageDispatcher Hub;
     TkpfHistory History_;
@@ -56,9 +64,6 @@ public:
     void BuildVehicleCategoryTree() override { Calls.push_back("BuildVehicleCategoryTree"); }
     void ShowVehicleCategories() override { Calls.push_back("ShowVehicleCategories"); }
     void RefreshVehicleCategoryTree() override { Calls.push_back("RefreshVehicleCategoryTree"); }
-    void ShowMessage(TovMessageKind kind, const QString& text) override {
-        Messages.push_back({kind, text});
-    }
     bool AskFavoriteName(QString& name) override {
         Asked.push_back(name);
         if (!AnswerName.isEmpty())
@@ -71,7 +76,6 @@ public:
     void ShowDocumentPreview(const QString& fileOrUrl) override { Previews.push_back(fileOrUrl); }
 
     std::vector<std::string> Calls;
-    std::vector<std::pair<TovMessageKind, QString>> Messages;
     std::vector<QString> Asked;
     std::vector<QString> Nodes;
     std::vector<QString> Previews;
@@ -352,12 +356,12 @@ TEST_P(CurrentVehicleTest, AFailedFetchIsRepeatedWhenTheSameVehicleIsShownAgain)
 TEST_P(CurrentVehicleTest, ALookupShowsTheCompanysVehicleOrWarnsThatThereIsNone) {
     vehicle_->DisplayVehicleByLookup(kHarborLine, 1042235);
     EXPECT_EQ(vehicle_->CurrentVehicleId(), 100235);
-    EXPECT_TRUE(shell_.Messages.empty());
+    EXPECT_TRUE(host_->Messages.empty());
     vehicle_->DisplayVehicleByLookup(kHarborLine, 999);
     EXPECT_EQ(vehicle_->CurrentVehicleId(), 100235);
-    ASSERT_EQ(shell_.Messages.size(), 1u);
-    EXPECT_EQ(shell_.Messages[0].first, TovMessageKind::Warning);
-    EXPECT_EQ(shell_.Messages[0].second, QStringLiteral("The specified vehicle was not found."));
+    ASSERT_EQ(host_->Messages.size(), 1u);
+    EXPECT_EQ(host_->Messages[0].first, TovDialogIcon::Warning);
+    EXPECT_EQ(host_->Messages[0].second, QStringLiteral("The specified vehicle was not found."));
 }
 
 TEST_P(CurrentVehicleTest, CaptionsByIdComeFromTheServiceAndAreEmptyForAnUnknownVehicle) {
@@ -379,10 +383,10 @@ TEST_P(CurrentVehicleTest, AFavouriteIsAddedOnceUnderTheNameTheDialogGives) {
 
     vehicle_->AddVehicleToFavorites(100235, QStringLiteral("Again"));
     EXPECT_EQ(host_->Favorites.GetCount(), 1);
-    ASSERT_EQ(shell_.Messages.size(), 1u);
-    EXPECT_EQ(shell_.Messages[0].first, TovMessageKind::Information);
+    ASSERT_EQ(host_->Messages.size(), 1u);
+    EXPECT_EQ(host_->Messages[0].first, TovDialogIcon::Information);
     EXPECT_EQ(
-        shell_.Messages[0].second,
+        host_->Messages[0].second,
         QStringLiteral("The selected vehicle is already in your favorites as\n'Bay 2 truck'"));
 
     shell_.AnswerName = QStringLiteral("BAY 2 TRUCK");

@@ -7,6 +7,7 @@
 
 #include "model/ovDownloadProgress.h"
 #include "model/ovFileDownload.h"
+#include "tests/model/ModelFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,6 +93,7 @@ public:
 class DocumentPathsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ModelTestApplication();
         ASSERT_TRUE(root_.isValid());
         for (const char* name : {"local", "program", "pack", "common", "disc"})
             ASSERT_TRUE(QDir(root_.path()).mkpath(QString::fromLatin1(name)));

@@ -4,6 +4,7 @@
 // a registry of their own and a temporary data folder, and the demo catalogue the server serves.
 
 #include "foundation/kpfSettings.h"
+#include "tests/model/ModelFixture.h"
 #include "tests/testserver/TestServerSession.h"
 #include "testserver/tsVehicleCatalogue.h"
 
@@ -24,6 +25,7 @@ inline const QString kSettingsKey =
 class ModelServerTest : public TestServerSessionTest {
 protected:
     void SetUp() override {
+        ModelTestApplication();
         ASSERT_TRUE(folder_.isValid());
         qputenv("SELFIX_REGISTRY", folder_.filePath(QStringLiteral("registry.reg")).toUtf8());
         TestServerSessionTest::SetUp();

@@ -5,7 +5,6 @@
 #include "model/ovStructures.h"
 
 #include "foundation/kpfCrc32.h"
-#include "model/ovDesktopAlerts.h"
 #include "services/vehicles/ovVehicles_Intf.h"
 #include "tests/model/ModelTestSupport.h"
 
@@ -14,20 +13,6 @@
 #include <QFileInfo>
 
 namespace {
-
-struct TRecordedAlert {
-    int Alert;
-    QString Caption;
-    QString Text;
-};
-
-class TAlertRecorder : public IovDesktopAlerts {
-public:
-    void ShowDesktopAlert(int alert, const QString& caption, const QString& text) override {
-        Shown.push_back({alert, caption, text});
-    }
-    std::vector<TRecordedAlert> Shown;
-};
 
 QByteArray FileBytes(const QString& path) {
     QFile file(path);
@@ -54,8 +39,8 @@ protected:
     std::unique_ptr<TovStructures> NewRun() {
         settings_ = std::make_unique<TkpfSettings>();
         settings_->SetKey(kSettingsKey);
-        alerts_.Shown.clear();
-        return std::make_unique<TovStructures>(*manager_, *settings_, DataFolder(), &alerts_);
+        shell_ = std::make_unique<TFakeAppShell>();
+        return std::make_unique<TovStructures>(*manager_, *settings_, DataFolder(), shell_.get());
     }
     // Loads the structures in a run of their own and clears the journal afterwards.
     void FirstRun() {
@@ -74,7 +59,7 @@ protected:
         return count;
     }
 
-    TAlertRecorder alerts_;
+    std::unique_ptr<TFakeAppShell> shell_;
 };
 
 TEST_P(StructuresTest, TheFirstRunLoadsEverythingInOneCallAndWritesTheThreeCaches) {
@@ -112,7 +97,7 @@ TEST_P(StructuresTest, TheFirstRunLoadsEverythingInOneCallAndWritesTheThreeCache
         EXPECT_EQ(document.Root().Name(), cache.Name);
         ASSERT_EQ(document.Root().ChildCount(), 1);
     }
-    EXPECT_TRUE(alerts_.Shown.empty());
+    EXPECT_TRUE(shell_->Alerts.empty());
     // Loaded once per run.
     structures->LoadStructures();
     EXPECT_EQ(Calls("GetMultipleStructures4"), 1);
@@ -142,7 +127,7 @@ TEST_P(StructuresTest, WithEveryCacheValidTheOneCallStaysAndNoFileIsRewritten) {
     EXPECT_EQ(cached->AttributeStructure().Categories().CountAttributes(), attributes);
     EXPECT_EQ(CountCategories(cached->DocumentCategories()), categories);
     EXPECT_GT(cached->CategoryManufacturers().Count(), 0);
-    EXPECT_TRUE(alerts_.Shown.empty());
+    EXPECT_TRUE(shell_->Alerts.empty());
 }
 
 TEST_P(StructuresTest, AServerDateEqualToTheStoredOneUsesTheCacheOneSecondLaterDoesNot) {
@@ -161,7 +146,7 @@ TEST_P(StructuresTest, AServerDateEqualToTheStoredOneUsesTheCacheOneSecondLaterD
     newer->LoadStructures();
     EXPECT_EQ(settings_->ReadFloat(TovStructures::kAttributeCache.DateName, 0), later);
     EXPECT_GT(newer->AttributeStructure().Categories().CountAttributes(), 0);
-    EXPECT_TRUE(alerts_.Shown.empty());
+    EXPECT_TRUE(shell_->Alerts.empty());
 }
 
 TEST_P(StructuresTest, AFileEditedByHandIsIgnoredSilentlyAndWrittenAgain) {
@@ -176,7 +161,7 @@ TEST_P(StructuresTest, AFileEditedByHandIsIgnoredSilentlyAndWrittenAgain) {
     auto structures = NewRun();
     EXPECT_FALSE(structures->LoadCachedDocumentStructure());
     structures->LoadStructures();
-    EXPECT_TRUE(alerts_.Shown.empty());
+    EXPECT_TRUE(shell_->Alerts.empty());
     EXPECT_EQ(FileBytes(file), original);
 }
 
@@ -189,11 +174,10 @@ TEST_P(StructuresTest, ADamagedFileRaisesAlertNineAndIsReplacedFromTheServerInTh
 
     auto structures = NewRun();
     structures->LoadStructures();
-    ASSERT_EQ(alerts_.Shown.size(), 1u);
-    EXPECT_EQ(alerts_.Shown[0].Alert, 9);
-    EXPECT_EQ(alerts_.Shown[0].Caption, QStringLiteral("Error Loading Structure from Cache"));
+    ASSERT_EQ(shell_->Alerts, std::vector<int>{9});
+    EXPECT_EQ(shell_->AlertCaptions.front(), QStringLiteral("Error Loading Structure from Cache"));
     EXPECT_EQ(
-        alerts_.Shown[0].Text,
+        shell_->AlertTexts.front(),
         QStringLiteral(
             "There was an error loading the cached 'ProductStructure2' structure from file."));
     EXPECT_EQ(structures->ProductCategories().GetCount(), 1) << "one root, not two";

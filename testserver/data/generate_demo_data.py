@@ -18,6 +18,8 @@ Files written beside this script:
     products.json         product category tree, manufacturers, products with their vehicles
     vehicle_topics.json   forum topic summaries with the vehicles they are about
     files/<kind>/...      the document and image files (PDF, PNG, JPEG)
+and, through demo_services.py, the content of the product details, forum, update and
+translation services and the rest of the download site (see there).
 """
 
 import json
@@ -29,6 +31,10 @@ import struct
 import sys
 import zlib
 from datetime import date, timedelta
+
+# The helper modules beside this script must not leave compiled copies in the data folder.
+sys.dont_write_bytecode = True
+import demo_services  # noqa: E402
 
 SEED = 20261226
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -721,7 +727,7 @@ def build_topics(vehicles):
                 "Factory amplifier bypass questions", "Antenna adapter fit",
                 "Remote start shuts off after a few seconds", "Door panel clip locations"]
     authors = ["installer_ray", "m.keane", "soundbench", "tjwire", "dashdoc", "northbay_av"]
-    forums = [(11, "Radio Installs"), (12, "Speakers and Amplifiers"), (13, "Interfaces"),
+    forums = [(11, "New Vehicles"), (12, "Older Cars"), (13, "Interfaces"),
               (14, "Security and Remote Start")]
     topics = []
     for i in range(36):
@@ -792,9 +798,17 @@ def main():
                         f.write("%d\t%d\t%d\t%s\n" % (company, v["VehicleID"], a["AttributeID"], value))
 
     write_json("documents.json", {"Categories": doc_categories, "Documents": documents})
+    demo_services.extend_manufacturers(manufacturers)
     write_json("products.json", {"Categories": prod_categories, "Manufacturers": manufacturers,
                                  "Products": products})
     write_json("vehicle_topics.json", {"Topics": topics})
+
+    # The other services and the download site, from a random stream of their own.
+    demo_services.build_all(
+        demo_services.Context(HERE, SEED, AS_OF, write_json, write_file, png_bytes, jpeg_bytes,
+                              picture, us_date),
+        {"product_categories": prod_categories, "products": products, "vehicles": vehicles,
+         "makes": makes, "models": models, "body_types": body_types, "topics": topics})
     print("%d makes, %d models, %d vehicles, %d attributes, %d documents, %d products"
           % (len(makes), len(models), len(vehicles), len(attributes), len(documents), len(products)))
 

@@ -165,6 +165,7 @@ class Service(Decl):
         super().__init__(lib, name, line)
         self.guid = guid or derived_guid(lib.name, name)
         self.dataservice = None  # DataService or None
+        self.attributes = None  # name of the hand-written call-attribute function, or None
         self.operations = []
 
     def sorted_operations(self):
@@ -236,6 +237,7 @@ RE_ARRAY = re.compile(rf"^array\s+({NAME})\s*:\s*({NAME})(?:\s+(add))?$")
 RE_EXCEPTION = re.compile(rf"^exception\s+({NAME})(?:\s*:\s*({NAME}))?$")
 RE_SERVICE = re.compile(rf"^service\s+({NAME})(?:\s+(\S+))?$")
 RE_DATASERVICE = re.compile(rf"^dataservice\s+({NAME})(?:\s+(\S+))?$")
+RE_ATTRIBUTES = re.compile(rf"^attributes\s+({NAME})$")
 RE_FIELD = re.compile(rf"^({NAME})\s*:\s*({NAME})$")
 RE_OPERATION = re.compile(rf"^({NAME})\s*\((.*)\)\s*->\s*\((.*)\)$")
 RE_PARAM = re.compile(rf"^({NAME})\s*:\s*({NAME})(\s*\(\s*in-out\s*\))?$")
@@ -335,7 +337,13 @@ class Parser:
             field.owner = owner
             owner.fields.append(field)
             return
-        # a service member: the data-service twin or an operation
+        # a service member: the data-service twin, the call attributes or an operation
+        if body.split(None, 1)[0] == "attributes":
+            m = self.match(RE_ATTRIBUTES, body, number, "attributes FUNCTION")
+            if owner.attributes is not None:
+                self.fail(number, f"service '{owner.name}' names its call attributes twice")
+            owner.attributes = m.group(1)
+            return
         if body.split(None, 1)[0] == "dataservice":
             m = self.match(RE_DATASERVICE, body, number, "dataservice NAME {GUID}")
             if owner.dataservice is not None:
@@ -946,6 +954,10 @@ class IntfEmitter:
                         after.append(f"    {name} = static_cast<{p.type.name}>(arg{i}_);")
                 else:
                     args.append(name)
+            if svc.attributes:
+                w("    QStringList names_, values_;")
+                w(f"    {svc.attributes}({svc.name}_Operations[{k}], names_, values_);")
+                w("    SetCallAttributes(names_, values_);")
             if op.result is not None:
                 r = op.result.type
                 if is_object(r):
@@ -1108,6 +1120,12 @@ class IntfEmitter:
             w()
             for number, svc in enumerate(lib.services):
                 self.service_globals(w, svc, number)
+            for svc in lib.services:
+                if svc.attributes:
+                    w(f"// Hand-written beside the schema: the attributes of one call of \"{svc.name}\".")
+                    w(f"void {svc.attributes}(const TROOperationInfo& operation, QStringList& names,")
+                    w("                       QStringList& values);")
+                    w()
             for svc in lib.services:
                 self.proxy_defs(w, svc)
         self.registration(w)

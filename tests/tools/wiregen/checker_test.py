@@ -83,6 +83,10 @@ BAD_SCHEMAS = [
     ("missing import", "library a\nimport ovNowhere\n", 2, "no ovNowhere.wire"),
     ("two dataservices", "library a\nservice S\n  dataservice D1\n  dataservice D2\n", 4,
      "second dataservice"),
+    ("two call attribute functions", "library a\nservice S\n  attributes F\n  attributes G\n", 4,
+     "names its call attributes twice"),
+    ("call attributes without a name", "library a\nservice S\n  attributes\n", 3,
+     "expected 'attributes FUNCTION'"),
 ]
 
 
@@ -153,6 +157,7 @@ class CheckerTest(unittest.TestCase):
             enum ovColour: clRed, clGreen
             service ovGoodServices {5E2B0A11-0000-4C1B-9A3E-5F2D8C0A41E7}
               dataservice ovGoodDAServices
+              attributes GoodCallAttributes
               Get(SessionID: string, List: ovAArray (in-out)) -> (Result: ovA, List: ovAArray (in-out), Count: Integer)
               Put() -> ()
             """)

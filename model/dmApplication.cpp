@@ -1,0 +1,459 @@
+#include "model/dmApplication.h"
+
+#include "foundation/kpfBusyCursor.h"
+#include "foundation/kpfErrors.h"
+#include "foundation/kpfHistory.h"
+#include "foundation/kpfPromptOverrides.h"
+#include "foundation/kpfSettings.h"
+#include "foundation/kpfUtils.h"
+#include "foundation/ovDiskCache.h"
+#include "foundation/ovMessages.h"
+#include "model/ovAlerts.h"
+#include "model/ovAppShell.h"
+#include "model/ovCommandLine.h"
+#include "model/ovCrashReporter.h"
+#include "model/ovInternetProbe.h"
+#include "model/ovMailSignature.h"
+#include "model/ovPrompter.h"
+#include "model/ovStartupDialogs.h"
+#include "model/ovWebAddress.h"
+#include "platform/remoting/Exceptions.h"
+#include "services/common/ovCommon_Intf.h"
+#include "services/users/ovServerChoice.h"
+#include "services/users/ovSessionManager.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <cmath>
+
+namespace {
+
+const QString kApplicationTitle = QStringLiteral("Selfix Guide");
+// The edition this build is.
+const QString kEditionId = QStringLiteral("{3F6A2D91-5C0B-4E7A-9D14-8B2E6C47A0F3}");
+// Where the forum notice leads unless the settings name another web site.
+const QString kDefaultForumWebSite = QStringLiteral("https://forums.orvane-services.example/");
+constexpr quint16 kProbePort = 80;
+constexpr int kProbeTimeoutMs = 3000;
+constexpr double kUpdateCheckDays = 7;
+
+// The suppressible prompts of the program: name, message and the value each is given.
+struct PromptRow {
+    const char* Name;
+    const char* Message;
+    int Value;
+};
+constexpr PromptRow kPrompts[] = {
+    {"UpdateAddress", "Save updated address information to customer.", 1},
+    {"PrintPrices", "Print the current invoice with a price breakdown.", 1},
+    {"PrintPayment", "Print a payment receipt.", 1},
+    {"UpdateCard", "Save updated credit card information to customer.", 1},
+    {"HasInvoice",
+     "Prompt when creating an invoice from a transaction that already has an invoice.", 1},
+    {"RescheduleInvoice", "Prompt to check before rescheduling an appointment with an invoice.", 1},
+    {"OnHandWarning", "Warning when there is insufficient inventory on hand.", 1},
+    {"ShowTaxCodeChangedDialog",
+     "Warning when changing the customer or customer tax code on a transaction.", 1},
+    {"DeleteAppointment", "Prompt before deleting an appointment.", 2},
+    {"AssociateInstallers", "Prompt to associate installers before saving an appointment.", 2},
+    {"ChangeInstallers", "Prompt to adjust installers for a rescheduled appointment.", 2},
+};
+
+QString WithTrailingSlash(const QString& path) {
+    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+}
+
+// Creates the folder when missing; raises when it cannot.
+QString ForcedFolder(const QString& path) {
+    const QString folder = WithTrailingSlash(path);
+    if (!QDir().mkpath(folder))
+        throw EOSError(5, QStringLiteral("Cannot create the folder \"%1\".").arg(folder));
+    return folder;
+}
+
+QString DoubledAmpersands(QString text) {
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+} // namespace
+
+bool IsUpdateCheckDue(TDateTime lastCheck, TDateTime now) {
+    if (lastCheck == 0)
+        return true;
+    // Whole days, with half a millisecond of slack so that exactly seven days count as seven.
+    const double days = std::floor(std::fabs(now - lastCheck) + 0.5 / 86'400'000.0);
+    return days >= kUpdateCheckDays;
+}
+
+bool IsLargeFontsScreen(double pixelsPerInch) {
+    return pixelsPerInch > 110;
+}
+
+bool IsOfflineChannelError(const std::exception& error) {
+    const auto* remote = dynamic_cast<const EROException*>(&error);
+    return remote != nullptr &&
+           remote->Message().toUpper().contains(QStringLiteral("WININET HTTP CHANNEL (2)"));
+}
+
+bool IsUnderProgramFiles(const QString& path) {
+    // Folders the system installs programs into are not the user's to write.
+    return path.contains(QStringLiteral("PROGRAM FILES"), Qt::CaseInsensitive) ||
+           path.startsWith(GetProgramFilesDir()) || path.startsWith(GetWindowsDirectoryPath());
+}
+
+TApplicationData::TApplicationData(IovAppShell& shell, QStringList arguments)
+    : shell_(shell), arguments_(std::move(arguments)),
+      callTimer_(&GetTickCount32, [this](const QString& name, int size,
+                                         int duration) { LogMethodCall(name, size, duration); }),
+      self_(std::make_shared<TApplicationData*>(this)) {
+    InitFields();
+}
+
+void TApplicationData::DataModuleCreate() {
+    BusyCursorGuard busy;
+    MigrateServerKey();
+    offlineFilterId_ = shell_.CrashReporter().AddFilter([this](const std::exception& error) {
+        if (!IsOfflineChannelError(error))
+            return false;
+        shell_.PostChannelError();
+        return true;
+    });
+    // The remote-data module is created here, owned by this module.
+    shell_.SetSplashProgress(25);
+    InitFields();
+    ParseCommandLine();
+    shell_.ApplySavedSkin();
+    shell_.SetSplashProgress(30);
+    InternetAvailable = CheckInternetConnection();
+    if (InternetAvailable) {
+        shell_.SetSplashProgressText(QStringLiteral("Loading data settings..."));
+        shell_.SetSplashProgress(45);
+        LoadDataSettings();
+    }
+}
+
+TApplicationData::~TApplicationData() {
+    destroying_ = true;
+    // A failing save must not keep the rest of the shut-down from running.
+    try {
+        SaveOnShutdown();
+    } catch (const std::exception& error) {
+        qWarning("Saving at shut-down failed: %s", error.what());
+    }
+    Logoff();
+    // The remote-data module is freed here.
+    if (offlineFilterId_ != 0)
+        shell_.CrashReporter().RemoveFilter(offlineFilterId_);
+    UnhookCallLog();
+
+    RecentVehicles.Clear();
+    settings_.reset(); // its values reach the registry now
+    rankSettings_.reset();
+    diskCache_.reset();
+    sessionManager_.reset();
+    currentVehicle_.reset();
+    history_.reset();
+    messageDispatcher_.reset();
+    selectedVehicle_.reset();
+    categoryManufacturers_.reset();
+    categoryNonUniversalManufacturers_.reset();
+    vehicleCategoryManufacturers_.reset();
+    vehicleCategoryNonUniversalManufacturers_.reset();
+    promptOverrides_.reset();
+}
+
+void TApplicationData::InitFields() {
+    RecentVehicles.Clear();
+    CommandLineFlags = 0;
+    InternetAvailable = false;
+    StartupAborted = false;
+    DefaultsRestored = false;
+    DataSettingsLoaded = false;
+    CurrentVehicleId = -1;
+    HideBlankValues = true;
+    StructuresLoaded = false;
+    VehicleValuesLoaded = false;
+    UpdateVersion.clear();
+    UpdateDownloadUrl.clear();
+    UpdateWhatsNew.clear();
+}
+
+void TApplicationData::ParseCommandLine() {
+    for (int i = 1; i < arguments_.size(); ++i)
+        ParseCommandLineSwitch(i);
+}
+
+void TApplicationData::ParseCommandLineSwitch(int index) {
+    CommandLineFlags |= CommandLineSwitchFlag(arguments_.value(index));
+}
+
+bool TApplicationData::CanReachContentHost() {
+    if (probe_)
+        return probe_();
+    return CanReachHost(QUrl(ServerChoice::BuiltInServiceLocation()).host(), kProbePort,
+                        kProbeTimeoutMs);
+}
+
+bool TApplicationData::CheckInternetConnection() {
+    if (HasFlag(clfNoInternetCheck))
+        return true;
+    for (;;) {
+        if (CanReachContentHost())
+            return true;
+        switch (shell_.Prompter().ShowTaskDialog(InternetDialog())) {
+        case ovmrAbort:
+            StartupAborted = true;
+            return false;
+        case ovmrIgnore:
+            return true;
+        default:
+            break; // Retry, or the dialog closed another way: probe again
+        }
+    }
+}
+
+void TApplicationData::MigrateServerKey() {
+    TRegistry registry;
+    registry.SetRootKey(HKEY_CURRENT_USER);
+    // Copies only when the old key exists and the new one does not; the old key stays.
+    registry.MoveKey(QLatin1Char('\\') + OldServerKey(), QLatin1Char('\\') + ServerKey(), false);
+}
+
+void TApplicationData::LoadDataSettings() {
+    TkpfSettings& settings = GetSettings();
+    DefaultsRestored = settings.ReadBool(QStringLiteral("RestoreDefaults"), false);
+    settings.WriteBool(QStringLiteral("RestoreDefaults"), false);
+    // The prompts are registered before they are reset: a reset covers the registered ones only.
+    RegisterPrompts();
+    if (DefaultsRestored)
+        ResetPromptOverrides();
+    // The printer settings are loaded here, through the shell.
+    LoadRecentVehicles();
+    DataSettingsLoaded = true;
+}
+
+void TApplicationData::RegisterPrompts() {
+    TPromptOverrideList& prompts = GetPromptOverrides();
+    for (const PromptRow& row : kPrompts)
+        prompts.FindOrAdd(QString::fromLatin1(row.Name), QString::fromLatin1(row.Message))
+            ->SetValue(row.Value);
+}
+
+void TApplicationData::ResetPromptOverrides() {
+    GetPromptOverrides().ResetAll(GetSettings());
+}
+
+void TApplicationData::LoadRecentVehicles() {
+    RecentVehicles.Load(RecentVehiclesKey());
+}
+
+void TApplicationData::SaveRecentVehicles() {
+    RecentVehicles.Save(RecentVehiclesKey());
+}
+
+void TApplicationData::SaveOnShutdown() {
+    if (DataSettingsLoaded) {
+        SaveRecentVehicles();
+        // The printer settings are saved here, through the shell.
+    }
+    GetDiskCache().SaveIndex();
+    // The vehicle favourites are saved here.
+}
+
+TkpfSettings& TApplicationData::GetSettings() {
+    if (!settings_) {
+        settings_ = std::make_unique<TkpfSettings>();
+        settings_->SetRootKey(HKEY_CURRENT_USER);
+        settings_->SetKey(SettingsKey());
+    }
+    return *settings_;
+}
+
+TkpfSettings& TApplicationData::GetRankSettings() {
+    if (!rankSettings_) {
+        rankSettings_ = std::make_unique<TkpfSettings>();
+        rankSettings_->SetRootKey(HKEY_CURRENT_USER);
+        rankSettings_->SetKey(SettingsKey() + QStringLiteral("Rank\\"));
+    }
+    return *rankSettings_;
+}
+
+TovSessionManager& TApplicationData::GetSessionManager() {
+    if (!sessionManager_) {
+        sessionManager_ = std::make_unique<TovSessionManager>();
+        std::weak_ptr<TApplicationData*> weak = self_;
+        sessionManager_->OnSessionNeeded = [weak](TovSessionManager&) {
+            if (auto self = weak.lock())
+                (*self)->LoginToService();
+        };
+    }
+    return *sessionManager_;
+}
+
+TPromptOverrideList& TApplicationData::GetPromptOverrides() {
+    if (!promptOverrides_) {
+        promptOverrides_ = std::make_unique<TPromptOverrideList>();
+        promptOverrides_->SetKeyPath(SettingsKey());
+    }
+    return *promptOverrides_;
+}
+
+TovMessageDispatcher& TApplicationData::GetMessageDispatcher() {
+    if (!messageDispatcher_)
+        messageDispatcher_ = std::make_unique<TovMessageDispatcher>();
+    return *messageDispatcher_;
+}
+
+TkpfHistory& TApplicationData::GetHistory() {
+    if (!history_)
+        history_ = std::make_unique<TkpfHistory>();
+    return *history_;
+}
+
+ovVehicle2& TApplicationData::GetCurrentVehicle() {
+    if (!currentVehicle_) {
+        currentVehicle_ = std::make_unique<ovVehicle2>();
+        currentVehicle_->SetVehicleID(-1);
+    }
+    return *currentVehicle_;
+}
+
+ovVehicle2& TApplicationData::GetSelectedVehicle() {
+    if (!selectedVehicle_) {
+        selectedVehicle_ = std::make_unique<ovVehicle2>();
+        selectedVehicle_->SetVehicleID(-1);
+    }
+    return *selectedVehicle_;
+}
+
+namespace {
+ovIntegerIntegerArrayArray& Lazy(std::unique_ptr<ovIntegerIntegerArrayArray>& array) {
+    if (!array)
+        array = std::make_unique<ovIntegerIntegerArrayArray>();
+    return *array;
+}
+} // namespace
+
+ovIntegerIntegerArrayArray& TApplicationData::GetCategoryManufacturers() {
+    return Lazy(categoryManufacturers_);
+}
+
+ovIntegerIntegerArrayArray& TApplicationData::GetCategoryNonUniversalManufacturers() {
+    return Lazy(categoryNonUniversalManufacturers_);
+}
+
+ovIntegerIntegerArrayArray& TApplicationData::GetVehicleCategoryManufacturers() {
+    return Lazy(vehicleCategoryManufacturers_);
+}
+
+ovIntegerIntegerArrayArray& TApplicationData::GetVehicleCategoryNonUniversalManufacturers() {
+    return Lazy(vehicleCategoryNonUniversalManufacturers_);
+}
+
+TovDiskCache& TApplicationData::GetDiskCache() {
+    if (!diskCache_) {
+        auto cache = std::make_unique<TovDiskCache>();
+        cache->SetFolder(GetCacheFolder());
+        cache->SetIndexFileName(QStringLiteral("cache.dat"));
+        cache->SetCapacity(TovDiskCache::kDefaultCapacity);
+        cache->LoadIndex();
+        diskCache_ = std::move(cache);
+    }
+    return *diskCache_;
+}
+
+QString TApplicationData::GetDataFolder() {
+    // The per-user data folder of the desktop ($XDG_DATA_HOME), else the program's folder.
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    QString folder;
+    if (!base.isEmpty() && QDir(base).exists())
+        folder = WithTrailingSlash(base) + QStringLiteral("Orvane Technologies, Inc./") +
+                 GetApplicationTitle() + QLatin1Char('/');
+    else
+        folder = GetAppDirectory();
+    return ForcedFolder(folder);
+}
+
+QString TApplicationData::GetCommonFolder() {
+    const QString data = GetDataFolder();
+    const QString folder =
+        WithTrailingSlash(GetSettings().ReadString(QStringLiteral("CommonFolder"), data));
+    return IsUnderProgramFiles(folder) ? data : folder;
+}
+
+QString TApplicationData::GetCommonFilesFolder() {
+    return GetProgramFilesDir() + QStringLiteral("Common Files/Orvane Technologies, Inc./");
+}
+
+QString TApplicationData::GetInstallsPath() {
+    const QString personal = GetSpecialFolder(sfPersonal);
+    const QString fallback = (!personal.isEmpty() && QDir(personal).exists())
+                                 ? personal + QStringLiteral("Custom Installs/")
+                                 : GetAppDirectory() + QStringLiteral("Custom Installs/");
+    return ForcedFolder(GetSettings().ReadString(QStringLiteral("InstallsPath"), fallback));
+}
+
+QString TApplicationData::GetCacheFolder() {
+    return ForcedFolder(GetDataFolder() + QStringLiteral("Cache/"));
+}
+
+QString TApplicationData::GetPrintingFolder() {
+    return ForcedFolder(GetDataFolder() + QStringLiteral("Printing/"));
+}
+
+QString TApplicationData::GetApplicationTitle() {
+    return kApplicationTitle;
+}
+
+QString TApplicationData::GetShortApplicationTitle() {
+    return kApplicationTitle;
+}
+
+QString TApplicationData::GetMenuApplicationTitle() {
+    return DoubledAmpersands(GetApplicationTitle());
+}
+
+QString TApplicationData::GetMenuShortApplicationTitle() {
+    return DoubledAmpersands(GetShortApplicationTitle());
+}
+
+bool TApplicationData::GetShowUniversalProducts() {
+    return GetSettings().ReadBool(QStringLiteral("UniversalProducts"), false);
+}
+
+QString TApplicationData::BuildMailSignature() {
+    return ::BuildMailSignature(GetSettings(), GetApplicationTitle(),
+                                GetFileVersionText(GetAppFileName()));
+}
+
+bool TApplicationData::IsEdition(const QString& editionId) {
+    return editionId.compare(kEditionId, Qt::CaseInsensitive) == 0;
+}
+
+void TApplicationData::RunStartupChecks() {
+    // The periodic update check over the update proxy runs first, when IsUpdateCheckDue.
+    ShowLargeFontsAlert();
+}
+
+void TApplicationData::ShowLargeFontsAlert() {
+    if (IsLargeFontsScreen(shell_.ScreenPixelsPerInch()))
+        shell_.ShowAlert(alLargeFonts, QStringLiteral("Large Fonts Detected"),
+                         QStringLiteral("You are running Windows with large fonts, which may "
+                                        "distort program screens. Click here to learn how to "
+                                        "disable this setting."));
+}
+
+void TApplicationData::DesktopAlertClick(int alert) {
+    if (alert == alForumNotice) {
+        const QString address =
+            GetSettings()
+                .ReadString(QStringLiteral("ForumWebSite"), kDefaultForumWebSite)
+                .trimmed();
+        // The address is the user's to change: only a web address is opened.
+        if (IsWebAddress(address))
+            shell_.OpenWebAddress(address);
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+// The task dialogs of the model, described as data so that the model decides every text and the
+// shell only shows them. A test answers them through its own prompter.
+
+// Modal results, numbered as the program's dialogs always have been.
+enum TovModalResult {
+    ovmrNone = 0,
+    ovmrOk = 1,
+    ovmrCancel = 2,
+    ovmrAbort = 3,
+    ovmrRetry = 4,
+    ovmrIgnore = 5
+};
+
+enum class TovDialogIcon { None, Information, Warning, Error };
+
+struct TovDialogButton {
+    QString Caption;
+    int Value = 0;
+    TovModalResult Result = ovmrNone;
+    QString Explanation; // command links only
+    bool Default = false;
+    bool Cancel = false; // what Esc and the close box answer
+};
+
+struct TovTaskDialog {
+    QString Name;
+    QString Title;
+    QString Instruction;
+    QString Content;
+    TovDialogIcon MainIcon = TovDialogIcon::None;
+    // The least width in dialog units (a quarter of the average character width each).
+    int Width = 0;
+    std::vector<TovDialogButton> CommandLinks;
+    std::vector<TovDialogButton> Buttons;
+    TovDialogIcon FooterIcon = TovDialogIcon::None;
+    QString FooterText;      // before the link
+    QString FooterLinkText;  // the link's text
+    QString FooterLinkUrl;   // where the link leads (http or https only is ever opened)
+    QString FooterTextAfter; // after the link
+};
+
+class IovPrompter {
+public:
+    virtual ~IovPrompter() = default;
+    // Shows the dialog modally; the result of the button pressed, or of the cancel button when
+    // it was closed otherwise, else ovmrNone.
+    virtual TovModalResult ShowTaskDialog(const TovTaskDialog& dialog) = 0;
+};

@@ -1,0 +1,55 @@
+#include "shell/fBase.h"
+
+#include "foundation/kpfEditFuncs.h"
+
+TBasePage::TBasePage(QWidget* tabSheet) : QWidget(tabSheet), tabSheet_(tabSheet) {}
+
+TBasePage::~TBasePage() = default;
+
+void TBasePage::ApplyLookAndFeel() {
+    if (QWidget* main = window())
+        setFont(main->font());
+}
+
+void TBasePage::Copy() {
+    ActiveControlCopy();
+}
+bool TBasePage::CanCopy() {
+    return ActiveControlCanCopy();
+}
+void TBasePage::Cut() {
+    ActiveControlCut();
+}
+bool TBasePage::CanCut() {
+    return ActiveControlCanCut();
+}
+void TBasePage::Delete() {
+    ActiveControlDelete();
+}
+bool TBasePage::CanDelete() {
+    return ActiveControlCanDelete();
+}
+void TBasePage::Paste() {
+    ActiveControlPaste();
+}
+bool TBasePage::CanPaste() {
+    return ActiveControlCanPaste();
+}
+void TBasePage::Redo() {
+    ActiveControlRedo();
+}
+bool TBasePage::CanRedo() {
+    return ActiveControlCanRedo();
+}
+void TBasePage::SelectAll() {
+    ActiveControlSelectAll();
+}
+bool TBasePage::CanSelectAll() {
+    return ActiveControlCanSelectAll();
+}
+void TBasePage::Undo() {
+    ActiveControlUndo();
+}
+bool TBasePage::CanUndo() {
+    return ActiveControlCanUndo();
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "model/ovAppShell.h"
+#include "platform/widgets/cxImageList.h"
+#include "services/users/ovConnectionHost.h"
+#include "shell/uLayoutThrottle.h"
+#include "shell/uShellPrompter.h"
+#include "shell/uShowVehicle.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+
+class QSplitter;
+class TApplicationData;
+class TBasePage;
+class TcxDesktopAlert;
+class TFormSaver;
+class TovCrashReporter;
+class TPageTabs;
+class TSplashForm;
+
+// The text of an error as the user sees it.
+QString ErrorText(const std::exception& error);
+
+// The program's only main window. FormCreate runs the whole start-up while the splash window
+// shows its progress: it creates the application data module, makes sure a user is logged in and
+// restores the window's settings; the window is shown only after a successful start. Its
+// destruction stores its settings and frees its pages and the data module.
+class TMainForm : public QMainWindow, public IovAppShell, public IovConnectionWindow {
+    Q_OBJECT
+public:
+    // `splash` is freed when the window is first shown; `reporter` outlives the window.
+    TMainForm(QStringList arguments, TSplashForm* splash, TovCrashReporter& reporter,
+              int splashPauseMs = 400);
+    ~TMainForm() override;
+
+    // The start-up. False when it did not succeed (aborted connection check, no login): the
+    // window must then not be shown.
+    bool FormCreate();
+
+    TApplicationData& ApplicationData() const { return *applicationData_; }
+    bool SettingsLoaded() const { return settingsLoaded_; }
+
+    // The page operations of the pages and frames.
+    int OpenPage(const QMetaObject& pageClass);
+    TBasePage* ShowPage(const QMetaObject& pageClass);
+    TBasePage* FindPage(const QMetaObject& pageClass) const;
+    int FindPageTab(const QMetaObject& pageClass) const;
+    int FindPageEntry(const QMetaObject& pageClass) const;
+    TBasePage* GetActivePage() const;
+    void ClosePage(QWidget* tabSheet);
+    void ApplyOptionsToAll();
+    void ApplyLookAndFeelToAll();
+    TPageTabs* PageControl() const { return pageTabs_; }
+    TcxImageList* GetImages24() { return Images(images24_); }
+    TcxImageList* GetImages32() { return Images(images32_); }
+    // True when container is one of control's parents.
+    static bool IsControlInside(const QWidget* control, const QWidget* container);
+
+    // A tabular frame asks for its groups' heights to be fitted again: at most once a second, the
+    // frame's AdjustGroupHeights.
+    void RequestTabularLayout(QObject* frame);
+    // Another program asked for a vehicle.
+    void ShowVehicle(const TShowVehicleRequest& request);
+    // The error handler of the application: the filters first, else the message.
+    void ReportError(const std::exception& error);
+
+    // IovAppShell
+    void SetSplashProgress(int percent) override;
+    void SetSplashProgressText(const QString& text) override;
+    IovPrompter& Prompter() override { return prompter_; }
+    TovCrashReporter& CrashReporter() override { return reporter_; }
+    void ShowLoginDialog() override;
+    void ShowAlert(int alert, const QString& caption, const QString& text) override;
+    void PostChannelError() override;
+    double ScreenPixelsPerInch() override;
+    bool OpenWebAddress(const QString& address) override;
+
+    // IovConnectionWindow (ApplySavedSkin serves both)
+    bool IsMainWindowVisible() override { return isVisible(); }
+    void ApplySavedSkin() override;
+    TcxImageList* GetImages16() override { return Images(images16_); }
+    TcxImageList* GetImages48() override { return Images(images48_); }
+    bool IsMakeListEmpty() override;
+    void FillMakeList() override;
+    void ReportException(const std::exception& error) override { ReportError(error); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // A shared list, filled when it is first asked for.
+    static TcxImageList* Images(TcxImageList& list);
+    void CreateControls();
+    void CreateDesktopAlert();
+    void FormDestroy();
+    void LoadSettings();
+    void SaveSettings();
+    void HandleShowVehicleSwitch();
+    void StartupChecks();
+    void ChannelError();
+
+    QStringList arguments_;
+    QPointer<TSplashForm> splash_;
+    TovCrashReporter& reporter_;
+    int splashPauseMs_;
+    TShellPrompter prompter_;
+    TcxImageList images16_;
+    TcxImageList images24_;
+    TcxImageList images32_;
+    TcxImageList images48_;
+
+    QSplitter* navBarSplitter_ = nullptr;
+    QWidget* navigationPanel_ = nullptr;
+    TPageTabs* pageTabs_ = nullptr;
+    int navBarWidth_ = 0;
+
+    std::unique_ptr<TApplicationData> applicationData_;
+    std::unique_ptr<TcxDesktopAlert> desktopAlert_;
+    std::unique_ptr<TFormSaver> formSaver_;
+    TLayoutThrottle tabularLayout_;
+    TShowVehicleServer* showVehicleServer_ = nullptr;
+    bool firstActivation_ = true;
+    bool shown_ = false;
+    bool settingsLoaded_ = false;
+};

@@ -1,0 +1,96 @@
+#include "shell/uImageLists.h"
+
+#include "platform/widgets/cxImageList.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QImage>
+#include <QStandardPaths>
+
+namespace {
+
+struct ImageRow {
+    int Index;
+    const char* IconName;
+};
+
+// One row per image index the windows use; each issue that brings a window adds its rows.
+constexpr ImageRow kImages[] = {
+    {20, "go-home"},                   // home page tab
+    {21, "car"},                       // vehicle selection page
+    {22, "view-list-tree"},            // vehicle browse page
+    {23, "folder-documents"},          // document browse page
+    {24, "system-software-update"},    // update notice
+    {34, "dialog-information"},        // vehicle information page
+    {38, "document-open"},             // the server file button
+    {43, "dialog-information"},        // general notices
+    {45, "package-x-generic"},         // product browse page
+    {47, "document-preview"},          // document preview, custom installs
+    {48, "system-users"},              // community forums
+    {52, "dialog-ok-apply"},           // login header: account
+    {53, "network-server"},            // login header: server
+    {59, "view-history"},              // call log header
+    {61, "computer"},                  // login header
+    {64, "dialog-cancel"},             // cancel search
+    {67, "system-software-update"},    // updates available
+    {74, "edit-find"},                 // search
+    {82, "accessories-calculator"},    // problem solvers
+    {105, "dialog-warning"},           // warnings
+    {110, "view-refresh"},             // refreshed data
+    {115, "preferences-desktop-font"}, // large fonts
+    {129, "office-chart-bar"},         // report
+    {133, "applications-office"},      // manufacturers
+};
+
+} // namespace
+
+void UseDefaultIconTheme() {
+    if (!QIcon::themeName().isEmpty() && QIcon::themeName() != QLatin1String("hicolor"))
+        return;
+    // Without a desktop the platform knows no theme folders: the data folders of the XDG base
+    // directories hold them.
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& folder :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                   QStandardPaths::LocateDirectory))
+        if (!paths.contains(folder))
+            paths << folder;
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(QStringLiteral("breeze"));
+}
+
+int ImageCount() {
+    int count = 0;
+    for (const ImageRow& row : kImages)
+        count = std::max(count, row.Index + 1);
+    return count;
+}
+
+const char* ImageIconName(int index) {
+    for (const ImageRow& row : kImages)
+        if (row.Index == index)
+            return row.IconName;
+    return "";
+}
+
+void FillImageList(TcxImageList& list) {
+    const QSize size(list.Width(), list.Height());
+    list.Clear();
+    // The theme is searched once per name, whichever list asks first.
+    static QHash<QString, QIcon> icons;
+    for (int i = 0; i < ImageCount(); ++i) {
+        QImage image;
+        if (const char* name = ImageIconName(i); *name != '\0') {
+            const QString key = QString::fromLatin1(name);
+            auto found = icons.find(key);
+            if (found == icons.end())
+                found = icons.insert(key, QIcon::fromTheme(key));
+            image = found->pixmap(size).toImage();
+        }
+        if (image.isNull()) {
+            image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+        }
+        list.Add(image);
+    }
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+// What the model tests share: a registry file and a data folder of their own for each test, and
+// a shell that records what the data module asks of it and answers its dialogs from a script.
+
+#include "model/dmApplication.h"
+#include "model/ovAppShell.h"
+#include "model/ovCrashReporter.h"
+#include "model/ovPrompter.h"
+#include "platform/registry/Registry.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+
+class TFakeAppShell : public IovAppShell, public IovPrompter {
+public:
+    void SetSplashProgress(int percent) override { Progress.push_back(percent); }
+    void SetSplashProgressText(const QString& text) override { ProgressTexts << text; }
+    void ApplySavedSkin() override { ++SkinsApplied; }
+    IovPrompter& Prompter() override { return *this; }
+    TovCrashReporter& CrashReporter() override { return Reporter; }
+    void ShowLoginDialog() override {
+        ++LoginDialogs;
+        if (OnLoginDialog)
+            OnLoginDialog();
+    }
+    void ShowAlert(int alert, const QString& caption, const QString& text) override {
+        Alerts.push_back(alert);
+        AlertCaptions << caption;
+        AlertTexts << text;
+    }
+    void PostChannelError() override { ++ChannelErrors; }
+    double ScreenPixelsPerInch() override { return PixelsPerInch; }
+    bool OpenWebAddress(const QString& address) override {
+        OpenedAddresses << address;
+        return true;
+    }
+
+    // Answers from Answers, front first; ovmrNone once they run out.
+    TovModalResult ShowTaskDialog(const TovTaskDialog& dialog) override {
+        Dialogs << dialog.Title;
+        if (Answers.empty())
+            return ovmrNone;
+        const TovModalResult answer = Answers.front();
+        Answers.pop_front();
+        return answer;
+    }
+
+    std::vector<int> Progress;
+    QStringList ProgressTexts;
+    int SkinsApplied = 0;
+    int LoginDialogs = 0;
+    std::function<void()> OnLoginDialog;
+    std::vector<int> Alerts;
+    QStringList AlertCaptions;
+    QStringList AlertTexts;
+    int ChannelErrors = 0;
+    double PixelsPerInch = 96;
+    QStringList OpenedAddresses;
+    QStringList Dialogs;
+    std::deque<TovModalResult> Answers;
+    TovCrashReporter Reporter;
+};
+
+QCoreApplication& ModelTestApplication();
+
+class ModelFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A data module over the test's registry, with the command line given (after the program
+    // name) and the content server reachable unless a test says otherwise.
+    TApplicationData& Data(const QStringList& arguments = {QStringLiteral("/NoInternetCheck")});
+    // Destroys the data module as the main window's end does.
+    void FreeData() { data_.reset(); }
+
+    QString RegistryFile() const { return dir_.filePath(QStringLiteral("registry.reg")); }
+    QString DataHome() const { return dir_.filePath(QStringLiteral("data")); }
+
+    // Direct registry access below HKEY_CURRENT_USER (absolute paths).
+    void PutString(const QString& key, const QString& name, const QString& value);
+    QString GetString(const QString& key, const QString& name);
+    bool KeyExists(const QString& key);
+
+    TFakeAppShell shell_;
+    int probes_ = 0;
+    bool reachable_ = true;
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<TApplicationData> data_;
+};

@@ -1,0 +1,140 @@
+// The program as a user starts it on the demo profile: it logs in to the in-process test server
+// with the saved account, shows its main window, and stores its settings when it is closed.
+
+#include "foundation/kpfSettings.h"
+#include "model/dmApplication.h"
+#include "platform/registry/Registry.h"
+#include "services/common/kpfROFuncs.h"
+#include "services/users/ovSessionManager.h"
+#include "shell/fMain.h"
+#include "shell/uEntry.h"
+#include "tests/support/TestApplication.h"
+#include "tests/testserver/TestServerHarness.h"
+#include "testserver/tsDemoProfile.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QJsonArray>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProgramStartTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApplication();
+        ASSERT_TRUE(dir_.isValid());
+        qputenv("SELFIX_REGISTRY", dir_.filePath(QStringLiteral("registry.reg")).toUtf8());
+        qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("SELFIX_SHOW_VEHICLE_SOCKET",
+                dir_.filePath(QStringLiteral("run/show-vehicle")).toUtf8());
+        QDir().mkpath(dir_.filePath(QStringLiteral("data")));
+        server_ = &SharedServer(TServerKind::InProcess);
+        server_->Reset();
+        WriteDemoProfile(server_->Location());
+    }
+    void TearDown() override {
+        FreeServiceObjects();
+        for (const char* name : {"SELFIX_REGISTRY", "XDG_DATA_HOME", "SELFIX_SHOW_VEHICLE_SOCKET"})
+            qunsetenv(name);
+    }
+
+    QStringList Operations() {
+        QStringList ops;
+        for (const QJsonValue& entry : server_->Journal())
+            ops << entry[QStringLiteral("operation")].toString();
+        return ops;
+    }
+
+    QTemporaryDir dir_;
+    TServerUnderTest* server_ = nullptr;
+};
+
+TEST_F(ProgramStartTest, DemoProfileShowsTheMainWindowAndStoresItsSettingsOnClose) {
+    const QFont original = QApplication::font();
+    QRect closedAt;
+    for (const double points : {9.0, 13.5}) {
+        QFont font = original;
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+        bool painted = false;
+        TStartupOptions options;
+        options.Arguments = {QStringLiteral("selfix-guide"), QStringLiteral("/NoInternetCheck")};
+        options.SplashPauseMs = 0;
+        options.OnMainWindowPainted = [&](TMainForm& window) {
+            painted = true;
+            EXPECT_TRUE(window.isVisible());
+            EXPECT_EQ(window.windowTitle(), QStringLiteral("Selfix Guide"));
+            EXPECT_TRUE(window.ApplicationData().GetSessionManager().LoggedIn());
+            EXPECT_TRUE(window.statusBar()->isVisible());
+            const QString folder = QStringLiteral(SELFIX_TEST_OUTPUT_DIR "/screenshots");
+            QDir().mkpath(folder);
+            EXPECT_TRUE(
+                window.grab().save(folder + QStringLiteral("/main-window-%1pt.png").arg(points)));
+            if (points > 9) {
+                // The second start restored where the first one was closed.
+                EXPECT_EQ(window.ApplicationData().GetSettings().ReadInteger(
+                              QStringLiteral("NavBarWidth"), -1),
+                          200);
+            }
+            closedAt = window.normalGeometry();
+            window.close();
+        };
+        EXPECT_EQ(RunSelfixGuide(TestApplication(), options), 0);
+        EXPECT_TRUE(painted);
+    }
+    QApplication::setFont(original);
+
+    // The session was opened with the saved account and closed at the end, twice.
+    EXPECT_EQ(Operations(), (QStringList{QStringLiteral("Login25"), QStringLiteral("Logoff"),
+                                         QStringLiteral("Login25"), QStringLiteral("Logoff")}));
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly(QLatin1Char('\\') + SettingsKey()));
+    EXPECT_TRUE(registry.ReadBool(QStringLiteral("StatusBar")));
+    EXPECT_EQ(registry.ReadInteger(QStringLiteral("NavBarWidth")), 200);
+    ASSERT_TRUE(registry.OpenKeyReadOnly(QLatin1Char('\\') + SettingsKey() +
+                                         QStringLiteral("Position\\MainForm")));
+    EXPECT_TRUE(registry.ValueExists(QStringLiteral("Width")));
+    EXPECT_TRUE(registry.ValueExists(QStringLiteral("Maximized")));
+    EXPECT_TRUE(
+        QDir(dir_.filePath(QStringLiteral("data/Orvane Technologies, Inc./Selfix Guide/Cache")))
+            .exists());
+}
+
+TEST_F(ProgramStartTest, WithoutALoginTheWindowNeverShowsAndNothingOfItIsStored) {
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(QLatin1Char('\\') + SettingsKey(), false));
+        registry.WriteString(QStringLiteral("LastPassword"), QString());
+    }
+    TStartupOptions options;
+    options.Arguments = {QStringLiteral("selfix-guide"), QStringLiteral("/NoInternetCheck")};
+    options.SplashPauseMs = 0;
+    options.OnMainWindowPainted = [](TMainForm&) { ADD_FAILURE() << "the window showed"; };
+    // The login dialog opens; the user cancels it.
+    std::function<void()> cancelLogin;
+    cancelLogin = [&cancelLogin] {
+        bool found = false;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(top);
+                dialog && dialog->isVisible() && dialog->windowTitle() == QStringLiteral("Login")) {
+                dialog->reject();
+                found = true;
+            }
+        if (!found)
+            QTimer::singleShot(20, cancelLogin);
+    };
+    QTimer::singleShot(20, cancelLogin);
+    EXPECT_EQ(RunSelfixGuide(TestApplication(), options), 0);
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly(QLatin1Char('\\') + SettingsKey()));
+    EXPECT_FALSE(registry.ValueExists(QStringLiteral("NavBarWidth")));
+    EXPECT_FALSE(registry.KeyExists(QStringLiteral("Position")));
+    EXPECT_TRUE(Operations().isEmpty()) << "no password, no login attempt";
+}
+
+} // namespace
