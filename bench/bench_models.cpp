@@ -1,8 +1,9 @@
 // What the user waits for in the content models, each beside its limit in one run:
 //   - reading the attribute structure's XML cache file (CRC check, parse, the structure built)
 //     beside a bare QXmlStreamReader pass over the same file;
-//   - displaying a vehicle over loopback HTTP with the structures loaded beside the raw round trip
-//     of the same request and reply bytes over the same kind of channel.
+//   - displaying a vehicle over loopback HTTP with the structures loaded (its GetVehicleValues14
+//     and PopulateManufacturers calls) beside the raw round trip of the same request and reply
+//     bytes over the same kind of channel.
 // Each pair is also measured in alternation, one run of each in turn, so that the load of the
 // machine falls on both alike; the medians give the two ratios printed at the end: the speed of
 // the cache load relative to the bare pass (goal: at least 0.8) and the display's time over the
@@ -14,6 +15,7 @@
 #include "model/ovCurrentVehicle.h"
 #include "model/ovCurrentVehicleHost.h"
 #include "model/ovFavorites.h"
+#include "model/ovManufacturers.h"
 #include "model/ovPrompter.h"
 #include "model/ovStructures.h"
 #include "model/ovVehicleDisplayShell.h"
@@ -53,6 +55,7 @@ public:
         structures = std::make_unique<TovStructures>(session, settings, DataFolder(), nullptr);
         structures->LoadStructures();
         selected.SetVehicleID(-1);
+        manufacturers.SetSessionManager(&session);
         vehicle = std::make_unique<TovCurrentVehicle>(*this, *this);
     }
     ~TWorld() override {
@@ -70,6 +73,7 @@ public:
     ovVehicle2& SelectedVehicle() override { return selected; }
     TovStructures& Structures() override { return *structures; }
     TovVehicleFavoriteList& VehicleFavorites() override { return favorites; }
+    TovManufacturerList& Manufacturers() override { return manufacturers; }
     IovPrompter& Prompter() override { return *this; }
     TovModalResult ShowTaskDialog(const TovTaskDialog&) override { return ovmrOk; }
 
@@ -90,6 +94,7 @@ public:
     TkpfHistory history;
     ovVehicle2 selected;
     TovVehicleFavoriteList favorites;
+    TovManufacturerList manufacturers;
     std::unique_ptr<TovCurrentVehicle> vehicle;
 };
 
@@ -147,7 +152,10 @@ double BareXmlPass() {
 // display is a change.
 constexpr int kVehicles[] = {100514, 100235};
 
+// A display as the first of its vehicle in a run: its manufacturers are not known yet, so it
+// makes both its calls, GetVehicleValues14 and PopulateManufacturers.
 double DisplayOnce(int turn) {
+    World().manufacturers.Clear();
     const auto start = TClock::now();
     World().vehicle->DisplayVehicle(kVehicles[turn % 2]);
     return Seconds(start);
@@ -173,6 +181,7 @@ struct TRecordedDisplays {
             message->OnWriteToStream = [&](TROMessage&, const QByteArray& data) {
                 requests.push_back(data);
             };
+            world.manufacturers.Clear();
             world.vehicle->DisplayVehicle(id);
             message->OnWriteToStream = nullptr;
             Requests.push_back(requests);

@@ -6,6 +6,7 @@
 #include "foundation/ovMessages.h"
 #include "model/ovCurrentVehicleHost.h"
 #include "model/ovFavorites.h"
+#include "model/ovManufacturers.h"
 #include "model/ovPrompter.h"
 #include "model/ovServiceCalls.h"
 #include "model/ovStructures.h"
@@ -168,10 +169,17 @@ void TovCurrentVehicle::MergeVehicleProducts(ovProduct6Array* products) {
     if (!products)
         return;
     TovProductCategoryList& categories = Structures().ProductCategories();
+    ovIntegerArray manufacturers;
     for (int i = 0; i < products->Count(); ++i) {
         ovProduct6* record = products->Items(i);
         if (!record)
             continue;
+        const int manufacturer = record->GetManufacturerID();
+        bool known = false;
+        for (int m = 0; m < manufacturers.Count() && !known; ++m)
+            known = manufacturers.Items(m) == manufacturer;
+        if (!known)
+            manufacturers.Add(manufacturer);
         TovProductCategory* category = categories.FindCategory(record->GetCategoryID());
         if (!category)
             continue;
@@ -186,6 +194,8 @@ void TovCurrentVehicle::MergeVehicleProducts(ovProduct6Array* products) {
         vehicleProducts_.Append(std::move(copy));
         category->SetHasVehicleProducts(true);
     }
+    if (manufacturers.Count() > 0)
+        host_.Manufacturers().Populate(manufacturers);
 }
 
 void TovCurrentVehicle::MergeVehicleDocuments(ovDocument6Array* documents) {

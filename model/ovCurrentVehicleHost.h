@@ -8,6 +8,7 @@
 class IovPrompter;
 class TkpfHistory;
 class TkpfSettings;
+class TovManufacturerList;
 class TovMessageDispatcher;
 class TovSessionManager;
 class TovStructures;
@@ -28,6 +29,8 @@ public:
     virtual ovVehicle2& SelectedVehicle() = 0;
     virtual TovStructures& Structures() = 0;
     virtual TovVehicleFavoriteList& VehicleFavorites() = 0;
+    // The manufacturers known so far; a display adds those of the vehicle's products.
+    virtual TovManufacturerList& Manufacturers() = 0;
     // The message boxes.
     virtual IovPrompter& Prompter() = 0;
 };

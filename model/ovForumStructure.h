@@ -10,11 +10,15 @@
 
 #include <memory>
 
+class ovForumCategory;
+class ovForumThread;
 class ovForumTopic;
 class ovForumTopicArray;
 
 class TovThread {
 public:
+    // The eleven fields of the post.
+    void LoadFrom(const ovForumThread& record);
     void Assign(const TovThread& source) { *this = source; }
 
     int ThreadId = 0;
@@ -36,6 +40,8 @@ public:
     explicit TovThreadList(TovSessionRef session) : session_(std::move(session)) {}
 
     TovThread* Add() { return Append(std::make_unique<TovThread>()); }
+    // "GetThreads" for the topic; the list is rebuilt from the answer.
+    void Load();
     int TopicId() const { return topicId_; }
     void SetTopicId(int topicId) { topicId_ = topicId; }
 
@@ -128,4 +134,86 @@ private:
 class TovTopicSearchResults : public TovCustomTopicList {
 public:
     using TovCustomTopicList::TovCustomTopicList;
+};
+
+// The topics of one forum.
+class TovTopicList : public TovCustomTopicList {
+public:
+    using TovCustomTopicList::TovCustomTopicList;
+
+    // "GetTopics" for the forum; the list is rebuilt from the answer.
+    void Load();
+    int ForumId() const { return forumId_; }
+    void SetForumId(int forumId) { forumId_ = forumId; }
+
+private:
+    int forumId_ = 0;
+};
+
+class TovForum {
+public:
+    explicit TovForum(TovSessionRef session = NewSessionRef());
+    TovForum(const TovForum&) = delete;
+    TovForum& operator=(const TovForum&) = delete;
+
+    int ForumId() const { return forumId_; }
+    // The display name.
+    const QString& Forum() const { return forum_; }
+    QString Description;
+    bool Locked = false;
+    int NumTopics = 0;
+    int NumPosts = 0;
+    TovTopicList& Topics() const { return *topics_; }
+
+    // Also the forum id of the topic list.
+    void SetForumId(int forumId);
+    void SetForum(const QString& forum) { forum_ = forum; }
+
+private:
+    int forumId_ = 0;
+    QString forum_;
+    std::unique_ptr<TovTopicList> topics_;
+};
+
+class TovForumList : public TovOwnedList<TovForum> {};
+
+class TovForumCategory {
+public:
+    int CategoryId = 0;
+    // The category's name.
+    QString Category;
+    TovForumList& Forums() { return forums_; }
+    const TovForumList& Forums() const { return forums_; }
+
+private:
+    TovForumList forums_;
+};
+
+class TovForumCategoryList : public TovOwnedList<TovForumCategory> {
+public:
+    explicit TovForumCategoryList(TovSessionRef session) : session_(std::move(session)) {}
+
+    // "GetCategories" with their forums; the list is rebuilt from the answer.
+    void Load();
+
+private:
+    TovSessionRef session_;
+};
+
+class TovForumStructure {
+public:
+    TovForumStructure();
+    TovForumStructure(const TovForumStructure&) = delete;
+    TovForumStructure& operator=(const TovForumStructure&) = delete;
+
+    void SetSessionManager(TovSessionManager* manager) { session_->Manager = manager; }
+    TovForumCategoryList& Categories() { return categories_; }
+    const TovForumCategoryList& Categories() const { return categories_; }
+
+    // The forum service's "SearchForum" with the text as the single term.
+    std::unique_ptr<TovTopicSearchResults> Search(const QString& text) const;
+
+private:
+    TovSessionRef session_;
+    TovForumCategoryList categories_;
 };

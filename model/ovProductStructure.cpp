@@ -1,6 +1,6 @@
 #include "model/ovProductStructure.h"
 
-#include "services/common/ovCommon_Intf.h"
+#include "services/products/ovProducts_Intf.h"
 
 // ---- products ----
 
@@ -26,6 +26,23 @@ void TovProduct::LoadFrom(ovProduct4& record) {
 
 void TovProduct::Assign(const TovProduct& source) {
     *this = source;
+}
+
+void TovCustomProductList::LoadFrom(ovProduct4Array* records) {
+    Clear();
+    if (!records)
+        return;
+    for (int i = 0; i < records->Count(); ++i)
+        if (ovProduct4* record = records->Items(i))
+            Add()->LoadFrom(*record);
+}
+
+void TovProductList::Load() {
+    TovSessionManager& session = LinkedSession(session_);
+    std::unique_ptr<ovProduct4Array> products;
+    NewServiceProxy<CoovProductServices>(session)->GetProducts2(session.GetSessionId(),
+                                                                owner_.CategoryId(), products);
+    LoadFrom(products.get());
 }
 
 // ---- categories ----
@@ -88,4 +105,16 @@ const TXClass& TovProductCategoryList::StaticXClass() {
 
 const TXClass& TovProductCategoryList::XClass() const {
     return StaticXClass();
+}
+
+std::unique_ptr<TovProductSearchResults> TovProductCategoryList::Search(const QString& text) const {
+    TovSessionManager& session = LinkedSession(Session());
+    ovStringArray terms;
+    terms.Add(text);
+    std::unique_ptr<ovProduct4Array> products;
+    NewServiceProxy<CoovProductServices>(session)->SearchAllProducts(session.GetSessionId(), &terms,
+                                                                     products);
+    auto results = std::make_unique<TovProductSearchResults>();
+    results->LoadFrom(products.get());
+    return results;
 }

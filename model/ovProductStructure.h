@@ -47,7 +47,13 @@ public:
     void SetVehicleId(int vehicleId) { VehicleId = vehicleId; }
 };
 
-class TovCustomProductList : public TovCustomItemList<TovProduct> {};
+class ovProduct4Array;
+
+class TovCustomProductList : public TovCustomItemList<TovProduct> {
+public:
+    // Replaces the products with the records, each with vehicle id -1.
+    void LoadFrom(ovProduct4Array* records);
+};
 
 class TovProductCategory;
 
@@ -56,6 +62,9 @@ class TovProductList : public TovCustomProductList {
 public:
     TovProductList(TovSessionRef session, const TovProductCategory& owner)
         : session_(std::move(session)), owner_(owner) {}
+
+    // The product service's "GetProducts2" for the category.
+    void Load();
 
 private:
     TovSessionRef session_;
@@ -124,4 +133,7 @@ public:
     const TXClass& XClass() const override;
 
     void SetSessionManager(TovSessionManager* manager) { Session()->Manager = manager; }
+
+    // The product service's "SearchAllProducts" with the text as the single term.
+    std::unique_ptr<TovProductSearchResults> Search(const QString& text) const;
 };

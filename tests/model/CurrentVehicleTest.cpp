@@ -9,6 +9,7 @@
 #include "foundation/ovMessages.h"
 #include "model/ovCurrentVehicleHost.h"
 #include "model/ovFavorites.h"
+#include "model/ovManufacturers.h"
 #include "model/ovPrompter.h"
 #include "model/ovStructures.h"
 #include "model/ovVehicleDisplayShell.h"
@@ -26,6 +27,7 @@ public:
     TTestHost(TovSessionManager& session, TkpfSettings& settings, TovStructures& structures)
         : session_(session), settings_(settings), structures_(structures) {
         Selected.SetVehicleID(-1);
+        Makers.SetSessionManager(&session);
         Favorites.SetPath(kSettingsKey + QStringLiteral("Favorites\\"));
     }
     TovSessionManager& SessionManager() override { return session_; }
@@ -38,6 +40,7 @@ public:
     ovVehicle2& SelectedVehicle() override { return Selected; }
     TovStructures& Structures() override { return structures_; }
     TovVehicleFavoriteList& VehicleFavorites() override { return Favorites; }
+    TovManufacturerList& Manufacturers() override { return Makers; }
     IovPrompter& Prompter() override { return *this; }
     TovModalResult ShowTaskDialog(const TovTaskDialog& dialog) override {
         Messages.push_back({dialog.MainIcon, dialog.Content});
@@ -51,6 +54,7 @@ public:
     std::vector<std::pair<QString, int>> Recent;
     ovVehicle2 Selected;
     TovVehicleFavoriteList Favorites;
+    TovManufacturerList Makers;
 
 private:
     TovSessionManager& session_;
@@ -248,6 +252,15 @@ TEST_P(CurrentVehicleTest, ADisplaySpreadsTheOneReplyOverTheContentModels) {
         ASSERT_GE(index, 0);
         EXPECT_EQ(category->Products().GetItems(index)->VehicleId, id);
     }
+
+    // Their manufacturers, fetched in one call.
+    EXPECT_EQ(Calls("PopulateManufacturers"), 1);
+    std::set<int> makers;
+    for (const QJsonObject& p : products)
+        makers.insert(p.value(QStringLiteral("ManufacturerID")).toInt());
+    EXPECT_EQ(host_->Makers.GetCount(), int(makers.size()));
+    for (int maker : makers)
+        EXPECT_GE(host_->Makers.IndexOf(maker), 0) << maker;
 
     const auto topics = c.VehicleTopics(id);
     ASSERT_EQ(vehicle_->GetVehicleTopics().GetCount(), int(topics.size()));
