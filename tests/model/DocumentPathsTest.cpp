@@ -7,7 +7,7 @@
 
 #include "model/ovDownloadProgress.h"
 #include "model/ovFileDownload.h"
-#include "tests/model/ModelFixture.h"
+#include "tests/model/ModelTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -273,5 +273,38 @@ TEST_F(DocumentDownloadTest, AFileOverTheCapIsRefusedBeforeItIsWritten) {
     request.SizeCap = 5000;
     EXPECT_EQ(DownloadFile(network, request), TovDownloadResult::Done);
 }
+
+// ---- the test server's download site ----
+
+class DocumentSiteTest : public ModelServerTest {};
+
+TEST_P(DocumentSiteTest, AVehicleDocumentOfTheCatalogueComesFromTheSiteOfTheServer) {
+    const QString base =
+        server_->Control(QStringLiteral("status")).value(QStringLiteral("downloadBase")).toString();
+    ASSERT_FALSE(base.isEmpty());
+    const TCatalogueDocument* document = nullptr;
+    for (const TCatalogueDocument& d : DemoCatalogue().Documents())
+        if (d.Kind == TovDocumentPaths::KindFolder(TovDocumentKind::VehicleDocument)) {
+            document = &d;
+            break;
+        }
+    ASSERT_NE(document, nullptr);
+    TovDocumentPaths paths;
+    paths.SetLocalFolder(DataFolder());
+    paths.SetProgramFolder(QString());
+    paths.SetCommonFilesFolder(QString());
+    paths.SetContentDrives({});
+    paths.SetContentUrl(base);
+    // The client keeps file names upper-cased, as the document list gives them.
+    const QString path = paths.GetVehicleDocument(document->FileName.toUpper());
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(QFileInfo(path).size(),
+              DemoCatalogue().ReadFile(document->Kind, document->FileName).size());
+    EXPECT_EQ(paths.GetVehicleDocument(QStringLiteral("NO-SUCH-FILE.PDF")), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, DocumentSiteTest,
+                         ::testing::Values(TServerKind::InProcess, TServerKind::HttpBinary),
+                         [](const auto& info) { return ServerKindName(info.param); });
 
 } // namespace
