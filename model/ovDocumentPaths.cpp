@@ -4,9 +4,9 @@
 #include "foundation/kpfUtils.h"
 #include "model/ovFileDownload.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
-#include <QStorageInfo>
 #include <QUrl>
 
 namespace {
@@ -17,13 +17,33 @@ QString WithTrailingSlash(const QString& folder) {
     return folder + QLatin1Char('/');
 }
 
-// Mounted optical discs: where a content disc shows up on this system.
+// The mount points of optical discs, where a content disc shows up on this system. Only the mount
+// table is read: no other file system is touched, so a slow network mount cannot hold this up.
 QStringList MountedContentDiscs() {
+    QFile mounts(QStringLiteral("/proc/self/mounts"));
+    if (!mounts.open(QIODevice::ReadOnly))
+        return {};
     QStringList discs;
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        const QByteArray type = volume.fileSystemType().toLower();
-        if (volume.isValid() && volume.isReady() && (type == "iso9660" || type == "udf"))
-            discs << WithTrailingSlash(volume.rootPath());
+    for (const QByteArray& line : mounts.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 3 || (fields[2] != "iso9660" && fields[2] != "udf"))
+            continue;
+        // Blanks and other special characters of the path come as octal escapes ("\040").
+        QByteArray path;
+        const QByteArray& raw = fields[1];
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '\\' && i + 3 < raw.size()) {
+                bool ok = false;
+                const int code = raw.mid(i + 1, 3).toInt(&ok, 8);
+                if (ok) {
+                    path += char(code);
+                    i += 3;
+                    continue;
+                }
+            }
+            path += raw[i];
+        }
+        discs << WithTrailingSlash(QString::fromUtf8(path));
     }
     return discs;
 }
@@ -34,7 +54,7 @@ TovDocumentPaths::TovDocumentPaths()
     : programFolder_(WithTrailingSlash(GetAppDirectory())),
       commonFilesFolder_(WithTrailingSlash(
           GetProgramFilesDir() + QStringLiteral("Common Files/Orvane Technologies, Inc."))),
-      contentDrives_(MountedContentDiscs()), now_([] { return QDateTime::currentDateTime(); }) {}
+      now_([] { return QDateTime::currentDateTime(); }) {}
 
 TovDocumentPaths::~TovDocumentPaths() = default;
 
@@ -59,6 +79,7 @@ void TovDocumentPaths::SetContentPackFolder(TovDocumentKind kind, const QString&
 }
 
 void TovDocumentPaths::SetContentDrives(const QStringList& folders) {
+    contentDrivesKnown_ = true;
     contentDrives_.clear();
     for (const QString& folder : folders)
         contentDrives_ << WithTrailingSlash(folder);
@@ -117,6 +138,10 @@ QString TovDocumentPaths::SafeFileName(const QString& serverName) {
 QStringList TovDocumentPaths::SearchPaths(TovDocumentKind kind, const QString& fileName) const {
     const QString name = SafeFileName(fileName);
     QStringList folders{localFolder_, programFolder_, ContentPackFolder(kind), commonFilesFolder_};
+    if (!contentDrivesKnown_) {
+        contentDrives_ = MountedContentDiscs();
+        contentDrivesKnown_ = true;
+    }
     folders += contentDrives_;
     QStringList paths;
     for (const QString& folder : folders)

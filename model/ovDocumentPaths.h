@@ -51,7 +51,7 @@ public:
     // The folders of an installed content pack; empty while none is installed.
     QString ContentPackFolder(TovDocumentKind kind) const;
     void SetContentPackFolder(TovDocumentKind kind, const QString& folder);
-    // The mounted content discs.
+    // The mounted content discs; until set, the optical discs mounted when first searched.
     void SetContentDrives(const QStringList& folders);
     // The clock the age rule goes by (tests move it).
     void SetClock(std::function<QDateTime()> now) { now_ = std::move(now); }
@@ -82,7 +82,8 @@ private:
     QString programFolder_;
     QString commonFilesFolder_;
     std::array<QString, 4> contentPackFolders_;
-    QStringList contentDrives_;
+    mutable QStringList contentDrives_;
+    mutable bool contentDrivesKnown_ = false;
     std::function<QDateTime()> now_;
     IovDownloadProgress* progress_ = nullptr;
     std::unique_ptr<QNetworkAccessManager> network_;
