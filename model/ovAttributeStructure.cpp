@@ -1,5 +1,6 @@
 #include "model/ovAttributeStructure.h"
 
+#include "model/ovServiceCalls.h"
 #include "services/vehicles/ovVehicles_Intf.h"
 
 #include <algorithm>
@@ -41,11 +42,7 @@ const TXClass& TovAttributeList::XClass() const {
 
 void TovAttributeList::LoadFrom(ovAttributeArray* records) {
     Clear();
-    if (!records)
-        return;
-    for (int i = 0; i < records->Count(); ++i)
-        if (const ovAttribute* record = records->Items(i))
-            AddItem()->LoadFrom(*record);
+    ForEachRecord(records, [&](const ovAttribute& record) { AddItem()->LoadFrom(record); });
 }
 
 // ---- groups ----
@@ -93,11 +90,7 @@ const TXClass& TovAttributeGroupList::XClass() const {
 
 void TovAttributeGroupList::LoadFrom(ovAttributeGroupArray* records) {
     Clear();
-    if (!records)
-        return;
-    for (int i = 0; i < records->Count(); ++i)
-        if (ovAttributeGroup* record = records->Items(i))
-            AddItem()->LoadFrom(*record);
+    ForEachRecord(records, [&](ovAttributeGroup& record) { AddItem()->LoadFrom(record); });
 }
 
 // ---- categories ----
@@ -150,11 +143,7 @@ const TXClass& TovAttributeCategoryList::XClass() const {
 
 void TovAttributeCategoryList::LoadFrom(ovAttributeCategoryArray* records) {
     Clear();
-    if (!records)
-        return;
-    for (int i = 0; i < records->Count(); ++i)
-        if (ovAttributeCategory* record = records->Items(i))
-            AddItem()->LoadFrom(*record);
+    ForEachRecord(records, [&](ovAttributeCategory& record) { AddItem()->LoadFrom(record); });
 }
 
 int TovAttributeCategoryList::CountAttributes() const {

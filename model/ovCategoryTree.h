@@ -61,11 +61,7 @@ public:
     // Replaces the categories with the records' tree.
     template <class TArray> void LoadFrom(TArray* records) {
         this->Clear();
-        if (!records)
-            return;
-        for (int i = 0; i < records->Count(); ++i)
-            if (auto* record = records->Items(i))
-                this->AddItem()->LoadFrom(*record);
+        ForEachRecord(records, [&](auto& record) { this->AddItem()->LoadFrom(record); });
     }
 
     // Calls visit for every category of the tree, parents before their sub-categories.

@@ -30,11 +30,7 @@ void TovDocument::Assign(const TovDocument& source) {
 
 void TovCustomDocumentList::LoadFrom(const ovDocument6Array* records) {
     Clear();
-    if (!records)
-        return;
-    for (int i = 0; i < records->Count(); ++i)
-        if (const ovDocument6* record = records->Items(i))
-            Add()->LoadFrom(*record);
+    ForEachRecord(records, [&](const ovDocument6& record) { Add()->LoadFrom(record); });
 }
 
 void TovDocumentList::Load(bool vehicles, bool appServices) {

@@ -31,11 +31,7 @@ void TovThreadList::Load() {
     std::unique_ptr<ovForumThreadArray> threads;
     Forums(session)->GetThreads(session.GetSessionId(), topicId_, threads);
     Clear();
-    if (!threads)
-        return;
-    for (int i = 0; i < threads->Count(); ++i)
-        if (const ovForumThread* record = threads->Items(i))
-            Add()->LoadFrom(*record);
+    ForEachRecord(threads.get(), [&](const ovForumThread& record) { Add()->LoadFrom(record); });
 }
 
 // ---- topics ----
@@ -97,11 +93,7 @@ int TovCustomTopicList::IndexOfTopicId(int topicId) const {
 
 void TovCustomTopicList::LoadFrom(const ovForumTopicArray* records) {
     Clear();
-    if (!records)
-        return;
-    for (int i = 0; i < records->Count(); ++i)
-        if (const ovForumTopic* record = records->Items(i))
-            Add()->LoadFrom(*record);
+    ForEachRecord(records, [&](const ovForumTopic& record) { Add()->LoadFrom(record); });
 }
 
 void TovTopicList::Load() {

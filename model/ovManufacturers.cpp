@@ -8,11 +8,9 @@
 namespace {
 
 template <class TArray> void AppendFrom(TovManufacturerList& list, const TArray* records) {
-    if (!records)
-        return;
-    for (int i = 0; i < records->Count(); ++i)
-        if (const ovProductManufacturer* record = records->Items(i))
-            list.Append(std::make_unique<TovManufacturer>())->LoadFrom(*record);
+    ForEachRecord(records, [&](const ovProductManufacturer& record) {
+        list.Append(std::make_unique<TovManufacturer>())->LoadFrom(record);
+    });
 }
 
 } // namespace

@@ -30,11 +30,7 @@ void TovProduct::Assign(const TovProduct& source) {
 
 void TovCustomProductList::LoadFrom(ovProduct4Array* records) {
     Clear();
-    if (!records)
-        return;
-    for (int i = 0; i < records->Count(); ++i)
-        if (ovProduct4* record = records->Items(i))
-            Add()->LoadFrom(*record);
+    ForEachRecord(records, [&](ovProduct4& record) { Add()->LoadFrom(record); });
 }
 
 void TovProductList::Load() {

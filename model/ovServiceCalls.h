@@ -28,3 +28,12 @@ template <class TCoService> auto NewServiceProxy(TovSessionManager& session) {
     const QString location = session.Location();
     return TCoService::Create(GetServiceMessage(location), GetServiceChannel(location));
 }
+
+// Calls visit for every record of a reply's array; a missing array or item is passed over.
+template <class TArray, class TVisit> void ForEachRecord(TArray* records, TVisit&& visit) {
+    if (!records)
+        return;
+    for (int i = 0; i < records->Count(); ++i)
+        if (auto* record = records->Items(i))
+            visit(*record);
+}
