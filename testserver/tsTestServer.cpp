@@ -42,6 +42,17 @@ std::unique_ptr<TROMessage> TTestServer::NewMessage(TMessageFormat format) const
 }
 
 bool TTestServer::SessionRefused(TROMessage& message, TJournalEntry& entry) {
+    const TServiceEntry* service = registry_.FindService(entry.Interface);
+    if (service && service->SessionInClientId) {
+        if (faults_.Take(TFault::InvalidSession)) {
+            entry.Outcome = TFaultSwitches::Name(TFault::InvalidSession);
+            return true;
+        }
+        if (sessions_.UserOf(entry.ClientId) >= 0)
+            return false;
+        entry.Outcome = QStringLiteral("dead session");
+        return true;
+    }
     bool needsLive = false;
     const QString parameter =
         registry_.SessionParameter(entry.Interface, entry.Operation, needsLive);

@@ -19,7 +19,8 @@ bool IsHexDigit(QChar c) {
            (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
 }
 
-// The GUID of a braced GUID text "{8-4-4-4-12 hex digits}"; raises EConvertError otherwise.
+} // namespace
+
 QUuid StringToGuid(const QString& text) {
     bool ok =
         text.size() == 38 && text.front() == QLatin1Char('{') && text.back() == QLatin1Char('}');
@@ -31,8 +32,6 @@ QUuid StringToGuid(const QString& text) {
         throw EConvertError(QStringLiteral("'%1' is not a valid GUID value").arg(text));
     return QUuid::fromString(text);
 }
-
-} // namespace
 
 std::uint32_t GetTickCount32() {
     timespec now{};

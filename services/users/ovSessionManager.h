@@ -7,6 +7,7 @@
 #include "services/users/ovUsers_Intf.h"
 
 #include <QString>
+#include <QUuid>
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,10 @@ class TROTransportChannel;
 
 // The system tick count in milliseconds; wraps around at 2^32.
 std::uint32_t GetTickCount32();
+
+// The GUID of a braced GUID text "{8-4-4-4-12 hex digits}"; raises EConvertError "'%s' is not a
+// valid GUID value" otherwise.
+QUuid StringToGuid(const QString& text);
 
 // True when `text`, with the ASCII letters a to z upper-cased, contains "SESSION IS INVALID".
 bool IsSessionInvalidMessage(const QString& text);

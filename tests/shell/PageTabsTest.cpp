@@ -4,6 +4,7 @@
 #include "platform/base/Exception.h"
 #include "shell/fBase.h"
 #include "shell/uPageTabs.h"
+#include "shell/uPages.h"
 #include "tests/support/TestApplication.h"
 
 #include <QSignalSpy>
@@ -226,3 +227,20 @@ TEST_F(PageTabsTest, FreePagesStoresEveryLayout) {
 } // namespace
 
 #include "PageTabsTest.moc"
+
+// The libraries above the shell register their pages in any order; the table keeps the program's
+// page order, a second registration replaces the first, and captions not of the program raise.
+TEST(PageTableTest, RegisteredRowsTakeTheProgramsOrder) {
+    RegisterPage(PageRow<TPageB>(QStringLiteral("Manufacturers"), 1));
+    RegisterPage(PageRow<TPageA>(QStringLiteral("Vehicle Information"), 2));
+    RegisterPage(PageRow<THome>(QStringLiteral("Selfix Guide Home"), 3, true));
+    RegisterPage(PageRow<TPageA>(QStringLiteral("Vehicle Information"), 4));
+    ASSERT_EQ(PageTable().size(), 3u);
+    EXPECT_EQ(PageTable()[0].Caption, QStringLiteral("Selfix Guide Home"));
+    EXPECT_EQ(PageTable()[1].ImageIndex, 4);
+    EXPECT_EQ(PageTable()[2].Caption, QStringLiteral("Manufacturers"));
+    ASSERT_NE(FindPageRow(QStringLiteral("TPageB")), nullptr);
+    EXPECT_EQ(FindPageRow(QStringLiteral("TPageB"))->Caption, QStringLiteral("Manufacturers"));
+    EXPECT_EQ(FindPageRow(QStringLiteral("TPageC")), nullptr);
+    EXPECT_THROW(RegisterPage(PageRow<TPageC>(QStringLiteral("Page C"), 5)), Exception);
+}

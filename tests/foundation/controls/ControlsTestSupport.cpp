@@ -1,9 +1,11 @@
 #include "ControlsTestSupport.h"
 
-#include <QDir>
+#include "tests/support/TestApplicationEnvironment.h"
+
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
+
 #include <gtest/gtest.h>
 
 std::unique_ptr<TcxImageList> MakeGlyphList(int size, int count) {
@@ -74,14 +76,6 @@ void ResetLook() {
     ApplyLook({"", lfUltraFlat, false, "", true});
 }
 
-QString SaveShot(QWidget* widget, const QString& name) {
-    const QString folder = QStringLiteral(SELFIX_TEST_OUTPUT_DIR "/gallery");
-    QDir().mkpath(folder);
-    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-    widget->grab().save(path);
-    return path;
-}
-
 QColor PixelAt(QWidget* widget, int x, int y) {
     return widget->grab().toImage().pixelColor(x, y);
 }
@@ -138,13 +132,3 @@ void FakeTimerSource::Advance(qint64 ms) {
     now_ = target;
     std::erase_if(timers_, [](const std::weak_ptr<State>& weak) { return weak.expired(); });
 }
-
-namespace {
-// Fixtures own widgets as members, so the application must exist before any fixture is built.
-class ApplicationEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { TestApplication(); }
-};
-[[maybe_unused]] ::testing::Environment* const applicationEnvironment =
-    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
-} // namespace

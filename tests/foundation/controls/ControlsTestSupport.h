@@ -3,6 +3,7 @@
 #include "platform/widgets/cxImageList.h"
 #include "platform/widgets/cxLookAndFeels.h"
 #include "tests/support/TestApplication.h"
+#include "tests/support/TestScreenshot.h"
 
 #include <QApplication>
 #include <QColor>
@@ -33,9 +34,6 @@ struct GalleryLook {
 extern const GalleryLook kGalleryLooks[6];
 void ApplyLook(const GalleryLook& look);
 void ResetLook();
-
-// Saves the widget's picture as a PNG in the test output folder; answers the file path.
-QString SaveShot(QWidget* widget, const QString& name);
 
 // The colour of one pixel of a widget's rendering.
 QColor PixelAt(QWidget* widget, int x, int y);

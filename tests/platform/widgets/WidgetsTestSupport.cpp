@@ -1,0 +1,5 @@
+#include "WidgetsTestSupport.h"
+
+#include "tests/support/TestApplicationEnvironment.h"
+
+#include <gtest/gtest.h>
