@@ -28,9 +28,10 @@ public:
         if (OnLoginDialog)
             OnLoginDialog();
     }
-    void ShowAlert(int alert, const QString& caption, const QString&) override {
+    void ShowAlert(int alert, const QString& caption, const QString& text) override {
         Alerts.push_back(alert);
         AlertCaptions << caption;
+        AlertTexts << text;
     }
     void PostChannelError() override { ++ChannelErrors; }
     double ScreenPixelsPerInch() override { return PixelsPerInch; }
@@ -56,6 +57,7 @@ public:
     std::function<void()> OnLoginDialog;
     std::vector<int> Alerts;
     QStringList AlertCaptions;
+    QStringList AlertTexts;
     int ChannelErrors = 0;
     double PixelsPerInch = 96;
     QStringList OpenedAddresses;
