@@ -15,6 +15,8 @@ constexpr FaultName kFaultNames[] = {
     {TFault::CutShort, "cut-short"},
     {TFault::Garbage, "garbage"},
     {TFault::CloseConnection, "close-connection"},
+    {TFault::EmptyLogin, "empty-login"},
+    {TFault::NilEntries, "nil-entries"},
 };
 
 } // namespace

@@ -18,6 +18,8 @@ enum class TFault {
     CutShort,           // send only part of the reply
     Garbage,            // answer bytes that are no message
     CloseConnection,    // close the connection without answering
+    EmptyLogin,         // answer True to a login but send no login result with it
+    NilEntries,         // every record array of the reply holds a missing entry first
 };
 
 class TFaultSwitches {
