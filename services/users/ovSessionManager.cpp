@@ -97,10 +97,9 @@ bool TovSessionManager::Login(const QString& applicationId, const QString& usern
     request->SetApplicationVersion(GetFileVersionText(GetAppFileName()));
 
     std::unique_ptr<ovLoginResult19> result;
-    if (!service->Login25(request.get(), result))
+    // A True without the result carries no session: that is no login either.
+    if (!service->Login25(request.get(), result) || !result)
         throw Exception(QStringLiteral("Invalid login for user ") + username);
-    if (!result)
-        result = std::make_unique<ovLoginResult19>();
 
     // The session id is checked before anything of the session changes, so a reply with an id
     // that is no GUID leaves the old session whole.

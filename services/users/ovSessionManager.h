@@ -40,8 +40,9 @@ public:
     // Fires OnSessionNeeded, installs the failure handler on the location's channel and returns
     // the session id (empty while nobody is logged in).
     QString GetSessionId();
-    // True, or raises: "Invalid login for user <name>" when the server refuses, or the error of
-    // the call. A failed login leaves the session as it was.
+    // True, or raises: "Invalid login for user <name>" when the server refuses (or answers True
+    // without a login result), or the error of the call. A failed login leaves the session as it
+    // was.
     bool Login(const QString& applicationId, const QString& username, const QString& password);
     // The server's answer; false, and nothing sent, while nobody is logged in.
     bool Logout();

@@ -140,6 +140,30 @@ TEST_P(SessionManagerTest, RefusedLoginLeavesTheSessionAsItWas) {
     EXPECT_EQ(Operations(), (QStringList{"Login25", "Login25", "GetUser6", "ReLogin", "GetUser6"}));
 }
 
+TEST_P(SessionManagerTest, LoginAnsweredTrueWithoutAResultIsAFailedLogin) {
+    auto expectRefused = [&] {
+        try {
+            manager_->Login(QString::fromLatin1(kAppId), QString::fromLatin1(kAdmin),
+                            QString::fromLatin1(kAdminPassword));
+            ADD_FAILURE() << "a login without its result must raise";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Invalid login for user jmarsh"));
+        }
+    };
+    server_->Fault(QStringLiteral("empty-login"));
+    expectRefused();
+    EXPECT_FALSE(manager_->LoggedIn());
+
+    LogIn();
+    const QString sessionId = manager_->LoginResult()->GetSessionId();
+    server_->Fault(QStringLiteral("empty-login"));
+    expectRefused();
+    EXPECT_TRUE(manager_->LoggedIn());
+    EXPECT_EQ(manager_->LoginResult()->GetSessionId(), sessionId);
+    EXPECT_EQ(manager_->LoginResult()->GetCompanyId(), 1042);
+    EXPECT_EQ(GetUser()->GetUserID(), 5001);
+}
+
 TEST_P(SessionManagerTest, SessionIdThatIsNoGuidIsRefusedWithoutTouchingTheSession) {
     server_->Fault(QStringLiteral("malformed-session-id"));
     EXPECT_THROW(LogIn(), EConvertError);
