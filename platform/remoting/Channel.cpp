@@ -12,7 +12,7 @@ void TROTransportChannel::Dispatch(TROMessage& message) {
     // through the same message, and a retry must send exactly these bytes again.
     const QByteArray request = message.WriteToStream();
     const QString contentType = message.ContentType();
-    for (;;) {
+    for (int retries = 0;; ++retries) {
         try {
             const QByteArray reply = IntDispatch(request, contentType);
             message.ReadFromStream(reply);
@@ -24,8 +24,18 @@ void TROTransportChannel::Dispatch(TROMessage& message) {
             const bool loginNeeded = dynamic_cast<EROSessionNotFound*>(&error) != nullptr;
             // A copy: the handler may assign a new one while it runs.
             const TROExceptionEvent handler = loginNeeded ? OnLoginNeeded : OnFailure;
-            if (handler)
-                handler(this, error, retry);
+            if (handler) {
+                // A nested call inside the handler counts its own retries and gives ours back.
+                const int outer = retryCount_;
+                retryCount_ = retries;
+                try {
+                    handler(this, error, retry);
+                } catch (...) {
+                    retryCount_ = outer;
+                    throw;
+                }
+                retryCount_ = outer;
+            }
             if (!retry)
                 throw;
         }

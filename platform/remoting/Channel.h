@@ -48,10 +48,14 @@ public:
     TROExceptionEvent OnFailure;
     TROExceptionEvent OnLoginNeeded;
 
+    // While a failure handler runs: how often the failing request was already sent again.
+    int RetryCount() const { return retryCount_; }
+
 protected:
     // One round trip: the request bytes out, the reply bytes back. Raises on transport failure.
     virtual QByteArray IntDispatch(const QByteArray& request, const QString& contentType) = 0;
 
 private:
     TROEncryption encryption_;
+    int retryCount_ = 0;
 };

@@ -115,6 +115,7 @@ bool TovSessionManager::Login(const QString& applicationId, const QString& usern
     username_ = username;
     password_ = password;
     loggedIn_ = true;
+    reloginRefused_ = false;
     return true;
 }
 
@@ -130,18 +131,19 @@ bool TovSessionManager::Logout() {
     return answer;
 }
 
-void TovSessionManager::Relogin() {
+bool TovSessionManager::Relogin() {
     if (!loggedIn_)
-        return;
+        return true;
     const QString username = username_;
     const QString password = password_;
     const auto service =
         CoovUserServices::Create(GetServiceMessage(location_), GetServiceChannel(location_));
     const QString sessionId = GetSessionId();
-    service->ReLogin(sessionId, username, password);
+    return service->ReLogin(sessionId, username, password);
 }
 
-void TovSessionManager::ChannelFailure(TROTransportChannel*, Exception& anException, bool& aRetry) {
+void TovSessionManager::ChannelFailure(TROTransportChannel* sender, Exception& anException,
+                                       bool& aRetry) {
     // A failure of the ReLogin request itself goes back to the re-login, which passes it on.
     if (inRelogin_)
         return;
@@ -153,16 +155,30 @@ void TovSessionManager::ChannelFailure(TROTransportChannel*, Exception& anExcept
                                 IsSessionInvalidMessage(anException.Message());
     if (!sessionFailure)
         return;
+    // Once the server has refused the stored credentials, asking again could only lock the
+    // account: the failure goes to the caller until the user logs in anew.
+    if (reloginRefused_)
+        return;
     if (retrying_) {
         retrying_ = false;
         return;
     }
-    struct Guard {
-        bool& flag;
-        explicit Guard(bool& f) : flag(f) { flag = true; }
-        ~Guard() { flag = false; }
-    } guard(inRelogin_);
-    Relogin();
+    // One re-login per call: a repetition that fails again, however late, is the caller's.
+    if (sender != nullptr && sender->RetryCount() > 0)
+        return;
+    bool accepted = false;
+    {
+        struct Guard {
+            bool& flag;
+            explicit Guard(bool& f) : flag(f) { flag = true; }
+            ~Guard() { flag = false; }
+        } guard(inRelogin_);
+        accepted = Relogin();
+    }
+    if (!accepted) {
+        reloginRefused_ = true;
+        throw Exception(QStringLiteral("Invalid login for user ") + username_);
+    }
     aRetry = true;
     retrying_ = true;
     lastReloginTime_ = tickCount_();
