@@ -61,7 +61,7 @@ void TovUser::CheckUniqueUsername(const QString& value) const {
         return;
     for (int i = 0; i < list_->GetCount(); ++i) {
         const TovUser* other = list_->GetItems(i);
-        if (other != this && SameTextAscii(other->Username(), value))
+        if (other != this && TRegistryHive::SameName(other->Username(), value))
             throw Exception(QStringLiteral("A user named '%1' already exists").arg(value));
     }
 }
@@ -84,7 +84,7 @@ TovUser* TovUserList::GetItems(int index) const {
 
 int TovUserList::IndexOf(const QString& username) const {
     for (int i = 0; i < GetCount(); ++i) {
-        if (SameTextAscii(items_[size_t(i)]->Username(), username))
+        if (TRegistryHive::SameName(items_[size_t(i)]->Username(), username))
             return i;
     }
     return -1;
@@ -97,7 +97,7 @@ void TovServer::CheckUniqueName(const QString& value) const {
         return;
     for (int i = 0; i < list_->GetCount(); ++i) {
         const TovServer* other = list_->GetItems(i);
-        if (other != this && SameTextAscii(other->Name(), value))
+        if (other != this && TRegistryHive::SameName(other->Name(), value))
             throw Exception(QStringLiteral("A server named '%1' already exists").arg(value));
     }
 }
@@ -136,7 +136,7 @@ TovServer* TovServerList::GetItems(int index) const {
 
 int TovServerList::IndexOf(const QString& name) const {
     for (int i = 0; i < GetCount(); ++i) {
-        if (SameTextAscii(items_[size_t(i)]->Name(), name))
+        if (TRegistryHive::SameName(items_[size_t(i)]->Name(), name))
             return i;
     }
     return -1;

@@ -8,8 +8,9 @@
 
 // The servers the user has connected to and, per server, the users that logged in there, with
 // their registry layout (one key per server below the list's path, one key per user below its
-// server). The list knows nothing of the remote service. Names compare as SameTextAscii does
-// (only A to Z fold their case); nothing here trims, callers trim before they look up.
+// server). The list knows nothing of the remote service. Names compare as the registry compares
+// key names (case folded throughout Unicode), so two entries of the list are never one key on
+// disk; nothing here trims, callers trim before they look up.
 
 class TovServerList;
 class TovUserList;

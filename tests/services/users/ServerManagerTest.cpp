@@ -274,7 +274,8 @@ TEST_F(ServerManagerTest, FailedSaveKeepsTheStoredList) {
     EXPECT_EQ(GetString("Old", "Location"), "http://old.example/BIN");
 }
 
-// Names fold only A to Z; the message names the value that was refused.
+// Names fold their case as the registry's keys do, so two entries are never one key on disk; the
+// message names the value that was refused.
 struct NameCase {
     const char* existing;
     const char* renamed;
@@ -325,7 +326,8 @@ TEST_P(NameClashTest, ServersAndUsersRefuseTheNameOfAnother) {
 INSTANTIATE_TEST_SUITE_P(
     Names, NameClashTest,
     ::testing::Values(NameCase{"Alpha", "alpha", true}, NameCase{"Alpha", "ALPHA", true},
-                      NameCase{"Alpha", "Alpha", true}, NameCase{"Ärger", "ärger", false},
+                      NameCase{"Alpha", "Alpha", true}, NameCase{"Ärger", "ärger", true},
+                      NameCase{"josé", "JOSÉ", true}, NameCase{"José", "Jose", false},
                       NameCase{"Alpha", " Alpha", false}, NameCase{"Alpha", "SECOND", false}));
 
 TEST(ServerListTest, EntryMayTakeItsOwnNameInAnotherCase) {
