@@ -270,7 +270,7 @@ bool TConnectionOptionsFrame::SaveOptions() {
     }
     SaveServer();
     SaveUser();
-    serverManager_->Save(ServerChoice::ServersPath);
+    ServerChoice::SaveServerList(*serverManager_, window_);
     if (window_.IsMakeListEmpty())
         window_.FillMakeList();
     return true;

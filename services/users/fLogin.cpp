@@ -295,7 +295,7 @@ void TLoginForm::OkButtonClick() {
                              saveCheckBox_->isChecked() ? EncryptString(password) : QString());
         SaveServer();
         SaveUser();
-        serverManager_->Save(ServerChoice::ServersPath);
+        ServerChoice::SaveServerList(*serverManager_, window_);
         accept();
     } catch (const std::exception& error) {
         window_.ReportException(error);

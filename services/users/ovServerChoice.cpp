@@ -4,6 +4,7 @@
 #include "foundation/controls/cxOfficeGizmo.h"
 #include "foundation/kpfSettings.h"
 #include "foundation/kpfUtils.h"
+#include "services/users/ovConnectionHost.h"
 #include "services/users/ovServerManager.h"
 
 #include <QCheckBox>
@@ -158,6 +159,22 @@ void StoreChosenUser(TovServerList& servers, bool builtIn, const QString& server
     if (index < 0)
         return;
     StoreUser(*servers.GetItems(index), u, password, remember);
+}
+
+void SaveServerList(TovServerManager& manager, IovConnectionWindow& window) {
+    const QStringList unsaved = manager.Save(ServersPath);
+    if (unsaved.isEmpty())
+        return;
+    QStringList lines;
+    for (const QString& entry : unsaved)
+        lines << QStringLiteral("- ") +
+                     (entry.size() > 120 ? entry.left(80) + QStringLiteral("...") + entry.right(37)
+                                         : entry);
+    window.ReportWarning(
+        QStringLiteral("The registry cannot hold these entries of the server list (a name longer "
+                       "than 255 characters, or one with a control character). They stay in the "
+                       "list until the program is closed:\n%1")
+            .arg(lines.join(u'\n')));
 }
 
 void MakeKeyboardButton(TcxOfficeGizmo& button) {

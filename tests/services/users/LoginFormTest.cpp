@@ -309,6 +309,37 @@ TEST_F(LoginFormTest, NewServerIsStoredAndBecomesTheDefaultWhileBuiltInUsersSurv
     EXPECT_EQ(next->PasswordEdit()->text(), "");
 }
 
+TEST_F(LoginFormTest, LocationTooLongForTheRegistryIsReportedAndOfferedAgain) {
+    // A server library whose path is longer than a registry key name may be.
+    QString folder = Folder();
+    while (folder.size() < 300)
+        folder += "/" + QString(60, 'd');
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString location = folder + "/server.so";
+    ASSERT_TRUE(QFile::link(kServerFile, location));
+
+    auto form = NewForm();
+    form->show();
+    form->ServerComboBox()->setEditText(location);
+    form->UserComboBox()->setEditText(kUser);
+    form->PasswordEdit()->setText(kPassword);
+    form->SaveCheckBox()->setChecked(true);
+    form->OkButton()->click();
+    ASSERT_TRUE(Host().Errors.isEmpty()) << Host().Errors.join("\n").toStdString();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    ASSERT_EQ(Host().Warnings.size(), 1);
+    EXPECT_TRUE(Host().Warnings[0].contains("cannot hold these entries of the server list"))
+        << Host().Warnings[0].toStdString();
+    EXPECT_TRUE(Host().Warnings[0].contains(location.left(60))) << Host().Warnings[0].toStdString();
+    EXPECT_EQ(KeyNames(""), QStringList{});
+
+    // For the rest of the run the next dialog still offers the server with its user.
+    auto next = NewForm();
+    EXPECT_EQ(next->ServerComboBox()->currentText(), location);
+    EXPECT_EQ(next->UserComboBox()->currentText(), kUser);
+    EXPECT_EQ(next->PasswordEdit()->text(), kPassword);
+}
+
 TEST_F(LoginFormTest, TypedUserWithBlanksUpdatesTheStoredUser) {
     StoreTestServer();
     auto form = NewForm();
