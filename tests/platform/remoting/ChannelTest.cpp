@@ -248,15 +248,18 @@ TEST_F(ChannelTest, CallsRoundTripThroughTheInProcessLibrary) {
     EXPECT_THROW(proxy.Fail(0), EROException);
 }
 
-TEST_F(ChannelTest, ALibraryNamedWithoutAFolderIsTheFileInTheCurrentFolder) {
+TEST_F(ChannelTest, ALibraryNamedWithoutAFolderIsTheFileInTheFolderCurrentWhenItWasNamed) {
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(dir.isValid() && elsewhere.isValid());
     ASSERT_TRUE(QFile::copy(QStringLiteral(SELFIX_TEST_SERVICE_LIBRARY),
                             dir.filePath("ovLocalService.so")));
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     auto channel = std::make_shared<TRODLLChannel>();
     channel->SetDLLName("ovLocalService.so");
+    // The working folder changes before the library loads: the file named is still the one.
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
     tTestService_Proxy proxy(std::make_shared<TROBinMessage>(), channel);
     std::int32_t number = 1;
     std::unique_ptr<tVehicleArray> list;
@@ -269,6 +272,62 @@ TEST_F(ChannelTest, ALibraryNamedWithoutAFolderIsTheFileInTheCurrentFolder) {
     }();
     QDir::setCurrent(previous);
     EXPECT_EQ(answer, "echo: local");
+    EXPECT_EQ(channel->LibraryPath(), dir.filePath("ovLocalService.so"));
+}
+
+// Loading a library runs its code: only a regular file of the user or of root that nobody else
+// may change is loaded, and each refusal names the file.
+TEST_F(ChannelTest, OnlyALibraryNobodyElseMayChangeIsLoaded) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString good = dir.filePath("good.so");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SELFIX_TEST_SERVICE_LIBRARY), good));
+    ASSERT_TRUE(QFile::setPermissions(good, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadGroup | QFile::ReadOther));
+    const QString link = dir.filePath("link.so");
+    ASSERT_TRUE(QFile::link(good, link));
+    const QString shared = dir.filePath("shared.so");
+    ASSERT_TRUE(QFile::copy(good, shared));
+    ASSERT_TRUE(QFile::setPermissions(shared, QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ReadGroup | QFile::WriteGroup));
+    const QString open = dir.filePath("open.so");
+    ASSERT_TRUE(QFile::copy(good, open));
+    ASSERT_TRUE(QFile::setPermissions(open, QFile::ReadOwner | QFile::WriteOwner |
+                                                QFile::ReadOther | QFile::WriteOther));
+    const QString folder = dir.filePath("folder.so");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString foreign = dir.filePath("foreign.so");
+    ASSERT_TRUE(QFile::copy(good, foreign));
+    const bool canGiveAway = ::chown(QFile::encodeName(foreign).constData(), 65534, 65534) == 0;
+
+    struct Case {
+        QString Name;
+        QString Error; // empty: the call goes through
+    };
+    std::vector<Case> cases = {
+        {good, {}},
+        {link, {}},
+        {shared, "\"" + shared + "\" may be changed by users other than its owner"},
+        {open, "\"" + open + "\" may be changed by users other than its owner"},
+        {folder, "\"" + folder + "\" is not a regular file"},
+        {dir.filePath("missing.so"), "\"" + dir.filePath("missing.so") + "\" was not found"},
+    };
+    if (canGiveAway)
+        cases.push_back({foreign, "\"" + foreign + "\" belongs to another user"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        auto channel = std::make_shared<TRODLLChannel>();
+        channel->SetDLLName(c.Name);
+        tTestService_Proxy proxy(std::make_shared<TROBinMessage>(), channel);
+        std::int32_t number = 1;
+        std::unique_ptr<tVehicleArray> list;
+        try {
+            EXPECT_EQ(proxy.Echo("checked", number, list), "echo: checked");
+            EXPECT_TRUE(c.Error.isEmpty()) << "loaded";
+        } catch (const EROException& e) {
+            EXPECT_TRUE(!c.Error.isEmpty() && e.Message().contains(c.Error)) << e.what();
+        }
+    }
 }
 
 } // namespace
