@@ -15,7 +15,16 @@ void TROTransportChannel::Dispatch(TROMessage& message) {
     for (int retries = 0;; ++retries) {
         try {
             const QByteArray reply = IntDispatch(request, contentType);
-            message.ReadFromStream(reply);
+            try {
+                message.ReadFromStream(reply);
+            } catch (const Exception&) {
+                // An error page is no message: what the transport said is the news, not that the
+                // page fails to decode.
+                const QString failed = FailedReplyText();
+                if (!failed.isEmpty() && !message.LastReadWasMessage())
+                    throw EROException(failed);
+                throw;
+            }
             if (message.Kind() != TROMessageKind::Reply)
                 throw EROException(QStringLiteral("The server did not answer with a reply."));
             return;

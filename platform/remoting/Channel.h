@@ -54,6 +54,9 @@ public:
 protected:
     // One round trip: the request bytes out, the reply bytes back. Raises on transport failure.
     virtual QByteArray IntDispatch(const QByteArray& request, const QString& contentType) = 0;
+    // After IntDispatch: the error to report when the transport said the call failed (an HTTP
+    // error status) and the reply is no message; empty when the transport reported success.
+    virtual QString FailedReplyText() const { return {}; }
 
 private:
     TROEncryption encryption_;

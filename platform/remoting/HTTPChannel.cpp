@@ -11,7 +11,21 @@ namespace {
 struct ReplyBuffer {
     QByteArray Data;
     bool TooLarge = false;
+    QString Reason; // of the last status line
 };
+
+// Keeps the reason phrase of each status line ("HTTP/1.1 500 Internal Server Error").
+size_t CollectHeader(char* data, size_t size, size_t count, void* user) {
+    const size_t bytes = size * count;
+    const QByteArray line = QByteArray(data, qsizetype(bytes)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        const QList<QByteArray> parts = line.split(' ');
+        static_cast<ReplyBuffer*>(user)->Reason =
+            parts.size() > 2 ? QString::fromLatin1(line.mid(parts[0].size() + parts[1].size() + 2))
+                             : QString();
+    }
+    return bytes;
+}
 
 size_t Collect(char* data, size_t size, size_t count, void* user) {
     auto* reply = static_cast<ReplyBuffer*>(user);
@@ -79,6 +93,8 @@ QByteArray TROWinInetHTTPChannel::IntDispatch(const QByteArray& request,
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CollectHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -92,6 +108,8 @@ QByteArray TROWinInetHTTPChannel::IntDispatch(const QByteArray& request,
     // caller none the wiser. One connection per call keeps every repetition in our hands.
     curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
 
+    lastStatus_ = 0;
+    lastReason_.clear();
     const CURLcode rc = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
@@ -108,10 +126,21 @@ QByteArray TROWinInetHTTPChannel::IntDispatch(const QByteArray& request,
             errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(rc));
         throw EROException(QStringLiteral("The request to %1 failed: %2").arg(targetUrl_, detail));
     }
+    lastStatus_ = status;
+    lastReason_ = reply.Reason;
     // A server error comes back as an exception message, with status 500 from some servers.
     if ((status < 200 || status >= 300) && status != 500)
-        throw EROException(QStringLiteral("The server at %1 answered with HTTP status %2.")
-                               .arg(targetUrl_)
-                               .arg(status));
+        throw EROException(FailedReplyText());
     return reply.Data;
+}
+
+QString TROWinInetHTTPChannel::FailedReplyText() const {
+    if (lastStatus_ >= 200 && lastStatus_ < 300)
+        return {};
+    const QString reason =
+        lastReason_.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(lastReason_);
+    return QStringLiteral("The server at %1 answered with HTTP status %2%3 instead of a message.")
+        .arg(targetUrl_)
+        .arg(lastStatus_)
+        .arg(reason);
 }

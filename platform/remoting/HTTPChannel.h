@@ -19,8 +19,11 @@ public:
 
 protected:
     QByteArray IntDispatch(const QByteArray& request, const QString& contentType) override;
+    QString FailedReplyText() const override;
 
 private:
     QString targetUrl_;
+    long lastStatus_ = 0;
+    QString lastReason_;
     void* curl_ = nullptr; // CURL*, kept between calls for connection reuse
 };

@@ -16,6 +16,7 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <functional>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -51,12 +52,18 @@ public:
         server_.Post("/big", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(kMaxReplySize + 10, 'x'), "application/octet-stream");
         });
+        server_.Post("/error-page", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 500;
+            res.set_content("<html><body><h1>Internal Server Error</h1></body></html>",
+                            "text/html");
+        });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running())
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ~HttpServer() {
+        stopping_ = true;
         server_.stop();
         thread_.join();
     }
@@ -75,7 +82,17 @@ private:
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;
+    std::atomic<bool> stopping_{false};
 };
+
+QString FailureOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QStringLiteral("<no failure>");
+}
 
 class ChannelTest : public ::testing::Test {
 protected:
@@ -146,6 +163,27 @@ TEST_F(ChannelTest, TransportFailuresRaiseAndReachTheFailureEvent) {
     channel->SetTargetURL("http://127.0.0.1:1/");
     EXPECT_THROW(proxy.Fail(0), EROException);
     EXPECT_EQ(failures, 3);
+}
+
+TEST_F(ChannelTest, AnErrorPageInsteadOfAMessageIsReportedByItsStatus) {
+    HttpServer server;
+    auto channel = std::make_shared<TROWinInetHTTPChannel>();
+    auto message = std::make_shared<TROBinMessage>();
+    message->Envelopes.push_back({server.envelope});
+    tTestService_Proxy proxy(message, channel);
+    channel->SetTargetURL(server.Url("/error-page"));
+    EXPECT_EQ(FailureOf([&] { proxy.Fail(0); }),
+              QStringLiteral("The server at %1 answered with HTTP status 500 (Internal Server "
+                             "Error) instead of a message.")
+                  .arg(server.Url("/error-page")));
+    channel->SetTargetURL(server.Url("/nothing-here"));
+    EXPECT_EQ(FailureOf([&] { proxy.Fail(0); }),
+              QStringLiteral("The server at %1 answered with HTTP status 404 (Not Found) instead "
+                             "of a message.")
+                  .arg(server.Url("/nothing-here")));
+    // An error the server reports in a message still arrives as that error.
+    channel->SetTargetURL(server.Url("/bin"));
+    EXPECT_THROW(proxy.Fail(1), tInvalidSession);
 }
 
 // A raw loopback server that answers the first request it reads with a kept-alive reply and then
