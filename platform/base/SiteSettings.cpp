@@ -23,10 +23,17 @@ QString FilePath() {
     return QStringLiteral(SELFIX_BINARY_DIR "/bin/selfix-guide.conf");
 }
 
-QString Value(const QString& key) {
+namespace {
+
+// The file in use after its checks; empty when there is none.
+QString CheckedFile(bool required) {
     const QString path = FilePath();
-    if (!QFileInfo::exists(path))
-        throw Exception(QStringLiteral("The site settings file \"%1\" was not found.").arg(path));
+    if (!QFileInfo::exists(path)) {
+        if (required)
+            throw Exception(
+                QStringLiteral("The site settings file \"%1\" was not found.").arg(path));
+        return {};
+    }
     // The file holds the keys every message and stored password depends on: a copy that others
     // than its owner may change could hand the program keys of someone else's choosing.
     struct stat info {};
@@ -37,12 +44,27 @@ QString Value(const QString& key) {
                            "than its owner. Make it writable by its owner only "
                            "(chmod go-w) and start the program again.")
                 .arg(path));
+    return path;
+}
+
+} // namespace
+
+QString Value(const QString& key) {
+    const QString path = CheckedFile(true);
     QSettings settings(path, QSettings::IniFormat);
     const QVariant value = settings.value(key);
     if (!value.isValid() || value.toString().isEmpty())
         throw Exception(
             QStringLiteral("The site settings file \"%1\" has no value \"%2\".").arg(path, key));
     return value.toString();
+}
+
+QString ValueOr(const QString& key, const QString& fallback) {
+    const QString path = CheckedFile(false);
+    if (path.isEmpty())
+        return fallback;
+    const QString value = QSettings(path, QSettings::IniFormat).value(key).toString();
+    return value.isEmpty() ? fallback : value;
 }
 
 } // namespace SiteSettings

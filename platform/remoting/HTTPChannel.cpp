@@ -1,5 +1,6 @@
 #include "platform/remoting/HTTPChannel.h"
 
+#include "platform/base/SiteSettings.h"
 #include "platform/remoting/Exceptions.h"
 
 #include <QUrl>
@@ -27,6 +28,20 @@ size_t CollectHeader(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
+long SiteCallTimeout() {
+    const QString key = QStringLiteral("Network/CallTimeoutSeconds");
+    const QString text = SiteSettings::ValueOr(
+        key, QString::number(TROWinInetHTTPChannel::kDefaultCallTimeoutSeconds));
+    bool ok = false;
+    const long seconds = text.trimmed().toLong(&ok);
+    if (!ok || seconds <= 0)
+        throw EROException(
+            QStringLiteral("The site settings value \"%1\" must be a whole number of "
+                           "seconds above 0, not \"%2\".")
+                .arg(key, text));
+    return seconds;
+}
+
 size_t Collect(char* data, size_t size, size_t count, void* user) {
     auto* reply = static_cast<ReplyBuffer*>(user);
     const size_t bytes = size * count;
@@ -46,7 +61,7 @@ void InitCurl() {
 
 } // namespace
 
-TROWinInetHTTPChannel::TROWinInetHTTPChannel() {
+TROWinInetHTTPChannel::TROWinInetHTTPChannel() : callTimeoutSeconds_(SiteCallTimeout()) {
     InitCurl();
 }
 
@@ -101,6 +116,7 @@ QByteArray TROWinInetHTTPChannel::IntDispatch(const QByteArray& request,
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kNoDataTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, callTimeoutSeconds_);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxReplySize));
     // A kept-alive connection that the server drops without answering makes the library send the
@@ -113,6 +129,8 @@ QByteArray TROWinInetHTTPChannel::IntDispatch(const QByteArray& request,
     const CURLcode rc = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    double seconds = 0;
+    curl_easy_getinfo(curl, CURLINFO_TOTAL_TIME, &seconds);
     // The handle outlives this call and may still report an error later (closing a connection,
     // being cleaned up): it must not keep pointers to this call's buffers.
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
@@ -121,6 +139,11 @@ QByteArray TROWinInetHTTPChannel::IntDispatch(const QByteArray& request,
 
     if (reply.TooLarge || rc == CURLE_FILESIZE_EXCEEDED)
         throw EROException(QStringLiteral("The reply is larger than 64 MiB."));
+    if (rc == CURLE_OPERATION_TIMEDOUT && seconds >= double(callTimeoutSeconds_))
+        throw EROException(
+            QStringLiteral("The server at %1 did not complete its answer within %2 seconds.")
+                .arg(targetUrl_)
+                .arg(callTimeoutSeconds_));
     if (rc != CURLE_OK) {
         const QString detail =
             errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(rc));

@@ -57,6 +57,15 @@ public:
             res.set_content("<html><body><h1>Internal Server Error</h1></body></html>",
                             "text/html");
         });
+        // 444 bytes, two every half second: far too slow to finish in a test's deadline.
+        server_.Post("/trickle", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(444, "application/octet-stream",
+                                     [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                         std::this_thread::sleep_for(
+                                             std::chrono::milliseconds(500));
+                                         return !stopping_ && offset < 444 && sink.write("xx", 2);
+                                     });
+        });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running())
@@ -83,6 +92,22 @@ private:
     std::thread thread_;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
+};
+
+// A site settings file of the test's own, for the channel's call deadline.
+class SiteFile {
+public:
+    explicit SiteFile(const QByteArray& content) {
+        QFile file(dir_.filePath("site.conf"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        qputenv("SELFIX_SITE_CONFIG", file.fileName().toUtf8());
+    }
+    ~SiteFile() { qunsetenv("SELFIX_SITE_CONFIG"); }
+
+private:
+    QTemporaryDir dir_;
 };
 
 QString FailureOf(const std::function<void()>& call) {
@@ -184,6 +209,36 @@ TEST_F(ChannelTest, AnErrorPageInsteadOfAMessageIsReportedByItsStatus) {
     // An error the server reports in a message still arrives as that error.
     channel->SetTargetURL(server.Url("/bin"));
     EXPECT_THROW(proxy.Fail(1), tInvalidSession);
+}
+
+TEST_F(ChannelTest, EveryCallHasAnOverallDeadlineFromTheSiteSettings) {
+    {
+        qunsetenv("SELFIX_SITE_CONFIG");
+        EXPECT_EQ(TROWinInetHTTPChannel().CallTimeoutSeconds(), 1800);
+    }
+    HttpServer server;
+    SiteFile site("[Network]\nCallTimeoutSeconds=2\n");
+    auto channel = std::make_shared<TROWinInetHTTPChannel>();
+    EXPECT_EQ(channel->CallTimeoutSeconds(), 2);
+    auto message = std::make_shared<TROBinMessage>();
+    message->Envelopes.push_back({server.envelope});
+    tTestService_Proxy proxy(message, channel);
+    channel->SetTargetURL(server.Url("/trickle"));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(FailureOf([&] { proxy.Fail(0); }),
+              QStringLiteral("The server at %1 did not complete its answer within 2 seconds.")
+                  .arg(server.Url("/trickle")));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+TEST_F(ChannelTest, ACallDeadlineThatIsNoNumberOfSecondsIsAClearError) {
+    for (const char* value : {"soon", "0", "-5"}) {
+        SiteFile site(QByteArray("[Network]\nCallTimeoutSeconds=") + value + "\n");
+        EXPECT_TRUE(FailureOf([] {
+                        TROWinInetHTTPChannel channel;
+                    }).contains("must be a whole number of seconds above 0"))
+            << value;
+    }
 }
 
 // A raw loopback server that answers the first request it reads with a kept-alive reply and then
