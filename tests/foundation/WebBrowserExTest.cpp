@@ -13,6 +13,9 @@
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -141,11 +144,35 @@ TEST_F(WebBrowser, AnEmptyTextShowsAnEmptyPage) {
     EXPECT_EQ(Evaluate(browser_, "document.body ? document.body.textContent : ''").toString(), "");
 }
 
+// A loopback port whose connections the system accepts and nobody ever answers.
+class SilentListener {
+public:
+    SilentListener() {
+        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(socket_, 8);
+        socklen_t length = sizeof address;
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentListener() { ::close(socket_); }
+    QUrl Url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/never").arg(port_)); }
+
+private:
+    int socket_ = -1;
+    int port_ = 0;
+};
+
 TEST_F(WebBrowser, WaitsAreBounded) {
-    browser_.SetWaitTimeout(1);
+    SilentListener silent;
+    browser_.SetWaitTimeout(300);
     QElapsedTimer timer;
     timer.start();
-    browser_.Navigate(QUrl("http://192.0.2.1/never"));
+    EXPECT_FALSE(browser_.Navigate(silent.Url()));
+    EXPECT_GE(timer.elapsed(), 250);
     EXPECT_LT(timer.elapsed(), 5000);
 }
 
