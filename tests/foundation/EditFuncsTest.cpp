@@ -168,7 +168,8 @@ TEST_F(EditCommands, SelectionRules) {
     EXPECT_FALSE(IsValidSelection(3, 65535));
     EXPECT_FALSE(IsValidSelection(4, 3));
     EXPECT_FALSE(IsValidSelection(-1, 3));
-    // A selection beyond 65534 counts as none: nothing to copy, select all still possible.
+    // A selection beyond 65534 has no positions and no text, so select all stays possible; the
+    // edit still has a selection to cut, copy and delete.
     line_->setMaxLength(100000);
     line_->setText(QString(70000, 'a'));
     line_->setSelection(65530, 10);
@@ -176,8 +177,27 @@ TEST_F(EditCommands, SelectionRules) {
     EXPECT_EQ(GetControlSelStart(line_), -1);
     EXPECT_EQ(GetControlSelLength(line_), -1);
     EXPECT_TRUE(GetControlSelText(line_).isEmpty());
-    EXPECT_FALSE(ActiveControlCanCopy());
+    EXPECT_TRUE(ActiveControlCanCopy());
     EXPECT_TRUE(ActiveControlCanSelectAll());
+}
+
+TEST_F(EditCommands, LongMultiLineTextsKeepCutCopyAndDelete) {
+    for (QWidget* edit : std::initializer_list<QWidget*>{text_, plain_}) {
+        const QString text = QString("installation note line\n").repeated(4000); // 92000 characters
+        if (auto* r = qobject_cast<QTextEdit*>(edit))
+            r->setPlainText(text);
+        else
+            static_cast<QPlainTextEdit*>(edit)->setPlainText(text);
+        Focus(edit);
+        ActiveControlSelectAll();
+        EXPECT_TRUE(ActiveControlCanCopy()) << edit->metaObject()->className();
+        EXPECT_TRUE(ActiveControlCanCut());
+        EXPECT_TRUE(ActiveControlCanDelete());
+        ActiveControlCopy();
+        EXPECT_EQ(QApplication::clipboard()->text(), GetControlText(edit));
+        ActiveControlDelete();
+        EXPECT_TRUE(GetControlText(edit).isEmpty());
+    }
 }
 
 TEST_F(EditCommands, TextOfTheControl) {
