@@ -418,14 +418,17 @@ void TcxCustomOfficeGizmo::MouseUp(Qt::MouseButton button, QPoint position) {
 }
 
 void TcxCustomOfficeGizmo::Click() {
-    TcxControl::Click();
-    if (action_)
+    // One handler per click: OnClick when the form assigned one, else the action.
+    if (IsAssigned(&TcxControl::OnClick) || !action_)
+        TcxControl::Click();
+    else
         action_->trigger();
 }
 
 void TcxCustomOfficeGizmo::DblClick() {
+    // The first click of the pair already ran the click handler or the action.
     if (IsAssigned(&TcxControl::OnDblClick))
         emit OnDblClick();
-    else
-        Click();
+    else if (IsAssigned(&TcxControl::OnClick))
+        emit OnClick();
 }
