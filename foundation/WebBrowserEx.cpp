@@ -1,14 +1,21 @@
 #include "foundation/WebBrowserEx.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
+#include <QPdfDocument>
+#include <QPdfView>
 #include <QPointer>
+#include <QStackedLayout>
+#include <QTemporaryDir>
 #include <QTimer>
-#include <QVBoxLayout>
+#include <QUuid>
+#include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -36,6 +43,11 @@ QString HostStyleScript(const QString& css) {
         .arg(literal);
 }
 
+bool IsPdfFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-";
+}
+
 } // namespace
 
 void PrepareBrowserEnvironment() {
@@ -46,10 +58,9 @@ void PrepareBrowserEnvironment() {
 }
 
 TCustomWebBrowserEx::TCustomWebBrowserEx(QWidget* parent)
-    : QFrame(parent), view_(new QWebEngineView(this)) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view_);
+    : QFrame(parent), stack_(new QStackedLayout(this)), view_(new QWebEngineView(this)) {
+    stack_->setContentsMargins(0, 0, 0, 0);
+    stack_->addWidget(view_);
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     QWebEngineSettings* settings = view_->page()->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
@@ -60,9 +71,57 @@ TCustomWebBrowserEx::TCustomWebBrowserEx(QWidget* parent)
     view_->setContextMenuPolicy(Qt::DefaultContextMenu);
     connect(view_, &QWidget::customContextMenuRequested, this,
             &TCustomWebBrowserEx::ContextMenuRequested);
+    // With plugins off a PDF the page leads to arrives as a download: it is shown here instead.
+    connect(view_->page()->profile(), &QWebEngineProfile::downloadRequested, this,
+            &TCustomWebBrowserEx::DownloadRequested);
 }
 
 TCustomWebBrowserEx::~TCustomWebBrowserEx() = default;
+
+bool TCustomWebBrowserEx::ShowsPdf() const {
+    return pdfView_ != nullptr && stack_->currentWidget() == pdfView_;
+}
+
+bool TCustomWebBrowserEx::ShowPdfFile(const QString& path) {
+    if (!pdfView_) {
+        pdfDocument_ = new QPdfDocument(this);
+        pdfView_ = new QPdfView(this);
+        pdfView_->setPageMode(QPdfView::PageMode::MultiPage);
+        pdfView_->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+        pdfView_->setDocument(pdfDocument_);
+        stack_->addWidget(pdfView_);
+    }
+    ++navigations_;
+    if (pdfDocument_->load(path) != QPdfDocument::Error::None)
+        return false;
+    stack_->setCurrentWidget(pdfView_);
+    return true;
+}
+
+void TCustomWebBrowserEx::ShowWebPage() {
+    stack_->setCurrentWidget(view_);
+}
+
+void TCustomWebBrowserEx::DownloadRequested(QWebEngineDownloadRequest* download) {
+    if (download->page() != view_->page())
+        return;
+    const bool pdf = download->mimeType() == QLatin1String("application/pdf") ||
+                     download->url().path().endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+    if (!pdf)
+        return; // not taken: the browser drops it, as before
+    if (!downloads_)
+        downloads_ = std::make_unique<QTemporaryDir>();
+    const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces) + ".pdf";
+    download->setDownloadDirectory(downloads_->path());
+    download->setDownloadFileName(name);
+    const QString path = QDir(downloads_->path()).filePath(name);
+    const QPointer<TCustomWebBrowserEx> self(this);
+    connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this, [self, download, path] {
+        if (self && download->state() == QWebEngineDownloadRequest::DownloadCompleted)
+            self->ShowPdfFile(path);
+    });
+    download->accept();
+}
 
 void TCustomWebBrowserEx::SetShow3DBorder(bool value) {
     if (show3DBorder_ != value) {
@@ -152,6 +211,7 @@ void TCustomWebBrowserEx::ApplySettings() {
 
 bool TCustomWebBrowserEx::LoadFromString(const QString& html) {
     const QPointer<TCustomWebBrowserEx> self(this);
+    ShowWebPage();
     WaitForLoad(QUrl(QStringLiteral("about:blank")));
     if (!self)
         return false;
@@ -159,6 +219,9 @@ bool TCustomWebBrowserEx::LoadFromString(const QString& html) {
 }
 
 bool TCustomWebBrowserEx::Navigate(const QUrl& url) {
+    if (url.isLocalFile() && IsPdfFile(url.toLocalFile()))
+        return ShowPdfFile(url.toLocalFile());
+    ShowWebPage();
     return WaitForLoad(url);
 }
 
