@@ -1,5 +1,6 @@
 #include "foundation/WebBrowserEx.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,7 +22,12 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
+
+#include <map>
 
 #include <unistd.h>
 
@@ -43,6 +49,49 @@ QString HostStyleScript(const QString& css) {
         .arg(literal);
 }
 
+// The browser takes an HTML text in one piece only as a data address of at most 2 MB; larger
+// texts are served from memory under an address scheme of the program's own.
+const char kHtmlScheme[] = "selfix-html";
+constexpr qsizetype kInlineHtmlLimit = 2 * 1024 * 1024 - 64;
+
+class THtmlSchemeHandler : public QWebEngineUrlSchemeHandler {
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+
+    // The handler of the profile, installed on first use.
+    static THtmlSchemeHandler& Of(QWebEngineProfile* profile) {
+        auto* installed = const_cast<QWebEngineUrlSchemeHandler*>(
+            profile->urlSchemeHandler(QByteArray(kHtmlScheme)));
+        if (auto* handler = dynamic_cast<THtmlSchemeHandler*>(installed))
+            return *handler;
+        auto* handler = new THtmlSchemeHandler(profile);
+        profile->installUrlSchemeHandler(QByteArray(kHtmlScheme), handler);
+        return *handler;
+    }
+
+    QString Add(const QByteArray& html) {
+        const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        texts_[token] = html;
+        return token;
+    }
+    void Remove(const QString& token) { texts_.erase(token); }
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        const auto it = texts_.find(job->requestUrl().path());
+        if (it == texts_.end()) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        auto* body = new QBuffer(job);
+        body->setData(it->second);
+        body->open(QIODevice::ReadOnly);
+        job->reply("text/html;charset=utf-8", body);
+    }
+
+private:
+    std::map<QString, QByteArray> texts_;
+};
+
 bool IsPdfFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-";
@@ -53,8 +102,14 @@ bool IsPdfFile(const QString& path) {
 void PrepareBrowserEnvironment() {
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance()) {
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        if (QWebEngineUrlScheme::schemeByName(QByteArray(kHtmlScheme)).name().isEmpty()) {
+            QWebEngineUrlScheme scheme{QByteArray(kHtmlScheme)};
+            scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+            QWebEngineUrlScheme::registerScheme(scheme);
+        }
+    }
 }
 
 TCustomWebBrowserEx::TCustomWebBrowserEx(QWidget* parent)
@@ -76,7 +131,15 @@ TCustomWebBrowserEx::TCustomWebBrowserEx(QWidget* parent)
             &TCustomWebBrowserEx::DownloadRequested);
 }
 
-TCustomWebBrowserEx::~TCustomWebBrowserEx() = default;
+TCustomWebBrowserEx::~TCustomWebBrowserEx() {
+    ForgetHtml();
+}
+
+void TCustomWebBrowserEx::ForgetHtml() {
+    if (!htmlToken_.isEmpty())
+        THtmlSchemeHandler::Of(view_->page()->profile()).Remove(htmlToken_);
+    htmlToken_.clear();
+}
 
 bool TCustomWebBrowserEx::ShowsPdf() const {
     return pdfView_ != nullptr && stack_->currentWidget() == pdfView_;
@@ -215,7 +278,13 @@ bool TCustomWebBrowserEx::LoadFromString(const QString& html) {
     WaitForLoad(QUrl(QStringLiteral("about:blank")));
     if (!self)
         return false;
-    return RunUntilLoaded([&] { view_->setHtml(html, QUrl(QStringLiteral("about:blank"))); });
+    ForgetHtml();
+    const QByteArray utf8 = html.toUtf8();
+    if (utf8.toPercentEncoding().size() <= kInlineHtmlLimit)
+        return RunUntilLoaded([&] { view_->setHtml(html, QUrl(QStringLiteral("about:blank"))); });
+    htmlToken_ = THtmlSchemeHandler::Of(view_->page()->profile()).Add(utf8);
+    const QUrl address(QLatin1String(kHtmlScheme) + QLatin1Char(':') + htmlToken_);
+    return RunUntilLoaded([&] { view_->setUrl(address); });
 }
 
 bool TCustomWebBrowserEx::Navigate(const QUrl& url) {

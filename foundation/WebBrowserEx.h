@@ -19,7 +19,7 @@ class QWebEngineView;
 // Makes the process ready for the browser; the program entry calls it before the application
 // object exists. Chromium refuses to run its sandbox for the root user, so only then is the
 // sandbox switched off (QTWEBENGINE_DISABLE_SANDBOX); the browser's widgets also need OpenGL
-// contexts shared across the application.
+// contexts shared across the application, and large HTML texts their own URL scheme.
 void PrepareBrowserEnvironment();
 
 // A browser control that can go without its own context menu, border and scroll bars, takes a
@@ -54,7 +54,7 @@ public:
     // Opens an empty page, waits for it, then gives the settings to the browser. False when the
     // page did not load within the wait timeout (the settings are given anyway).
     bool InstallUIHandler();
-    // Shows the HTML text; false when it did not load within the wait timeout.
+    // Shows the HTML text, of any size; false when it did not load within the wait timeout.
     bool LoadFromString(const QString& html);
     // Navigates to the address and waits for the page; false on a failure or a timeout. A local
     // PDF file is shown with the PDF viewer instead (false when it cannot be read).
@@ -78,12 +78,14 @@ private:
     bool ShowPdfFile(const QString& path);
     void ShowWebPage();
     void DownloadRequested(QWebEngineDownloadRequest* download);
+    void ForgetHtml();
 
     QStackedLayout* stack_;
     QWebEngineView* view_;
     QPdfView* pdfView_ = nullptr;
     QPdfDocument* pdfDocument_ = nullptr;
     std::unique_ptr<QTemporaryDir> downloads_;
+    QString htmlToken_; // of the large text this control serves through its scheme
     bool show3DBorder_ = true;
     bool showContextMenu_ = true;
     bool showScrollBars_ = true;

@@ -146,6 +146,22 @@ TEST_F(WebBrowser, ContextMenuFollowsTheSetting) {
     EXPECT_TRUE(rightClick());
 }
 
+TEST_F(WebBrowser, ATextAboveTwoMegabytesIsShownWhole) {
+    QString html = QStringLiteral("<html><body>");
+    const QString line = QStringLiteral("<p>Remote start wiring: white/red to ignition 1.</p>\n");
+    while (html.size() < 3 * 1024 * 1024)
+        html += line;
+    html += QStringLiteral("<p id='end'>last line \u00e9</p></body></html>");
+    ASSERT_TRUE(browser_.LoadFromString(html));
+    EXPECT_EQ(Evaluate(browser_, "document.getElementById('end').textContent").toString(),
+              QString::fromUtf8("last line \xc3\xa9"));
+    EXPECT_GT(Evaluate(browser_, "document.getElementsByTagName('p').length").toInt(), 50000);
+    // A small text afterwards is shown as before.
+    ASSERT_TRUE(browser_.LoadFromString("<p id='small'>small</p>"));
+    EXPECT_EQ(Evaluate(browser_, "document.getElementById('small').textContent").toString(),
+              "small");
+}
+
 // A one-page PDF made here, and a loopback server that answers every request with it.
 QByteArray SamplePdf() {
     QBuffer buffer;
