@@ -1,16 +1,20 @@
 #include "foundation/kpfEditFuncs.h"
 #include "foundation/kpfGridEditFuncs.h"
+#include "platform/widgets/cxGridSite.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -265,6 +269,7 @@ TEST_F(EditCommands, GridCopiesTheFocusedCellOnly) {
     model.setItem(0, 1, new QStandardItem("   "));
     model.setItem(1, 0, new QStandardItem("x"));
     grid_->setModel(&model);
+    MarkAsGridView(*grid_);
     Focus(grid_);
     grid_->setCurrentIndex(model.index(0, 1));
     EXPECT_FALSE(ActiveGridCanCopy()); // blanks only
@@ -278,6 +283,26 @@ TEST_F(EditCommands, GridCopiesTheFocusedCellOnly) {
     Focus(line_);
     EXPECT_EQ(GetActiveGridView(), nullptr);
     EXPECT_FALSE(ActiveGridCanCopy());
+}
+
+TEST_F(EditCommands, OnlyTheProgramsGridViewsCount) {
+    QStandardItemModel model(1, 1);
+    model.setItem(0, 0, new QStandardItem("cell"));
+    auto* tree = Add(new QTreeView);
+    auto* list = Add(new QListView);
+    auto* table = Add(new QTableView);
+    for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{tree, list, table}) {
+        view->setModel(&model);
+        Focus(view);
+        view->setCurrentIndex(model.index(0, 0));
+        EXPECT_EQ(GetActiveGridView(), nullptr) << view->metaObject()->className();
+        EXPECT_FALSE(ActiveGridCanCopy());
+        EXPECT_TRUE(GetActiveGridCellText().isEmpty());
+    }
+    MarkAsGridView(*tree);
+    Focus(tree);
+    EXPECT_EQ(GetActiveGridView(), tree);
+    EXPECT_EQ(GetActiveGridCellText(), "cell");
 }
 
 } // namespace
