@@ -257,7 +257,8 @@ void TcxCustomFlowPanel::showEvent(QShowEvent* event) {
 }
 
 bool TcxCustomFlowPanel::Clickable() const {
-    return IsAssigned(&TcxControl::OnClick) || Action() != nullptr;
+    // An action counts only when something runs when it is triggered.
+    return IsAssigned(&TcxControl::OnClick) || HasExecuteHandler(Action());
 }
 
 bool TcxCustomFlowPanel::ShowsHandCursorAt(QPoint position) const {

@@ -92,6 +92,18 @@ TEST_F(FlowPanel, HandCursorOnlyOverTheContentOfAClickablePanel) {
     EXPECT_FALSE(panel.ShowsHandCursorAt({50, panel.height() - 8}));
 }
 
+TEST_F(FlowPanel, AnActionMakesThePanelClickableOnlyWithAnExecuteHandler) {
+    TcxFlowPanel panel;
+    panel.resize(200, 60);
+    panel.SetCaption("Click here");
+    QAction action("Explanation");
+    panel.SetAction(&action);
+    panel.SetCaption("Click here");
+    EXPECT_FALSE(panel.ShowsHandCursorAt({50, 20})); // an action that does nothing
+    QObject::connect(&action, &QAction::triggered, [] {});
+    EXPECT_TRUE(panel.ShowsHandCursorAt({50, 20}));
+}
+
 TEST_F(FlowPanel, ActionGivesOnlyCaptionAndImageIndex) {
     TcxFlowPanel panel;
     QAction action("Explanation");
