@@ -1,0 +1,80 @@
+// The encryption envelope of every message. The first byte chooses the mode:
+//   even: the rest is what came off the wire, unwrapped with a fixed password;
+//   odd:  the rest (after two bytes that choose a reply type of the service schemas) is wrapped
+//         validly first, so the fuzzer reaches the message and the values behind the envelope.
+
+#include "tests/fuzz/ServiceReplies.h"
+
+#include "platform/base/Exception.h"
+#include "platform/remoting/BinMessage.h"
+#include "platform/remoting/Envelope.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdlib>
+
+namespace {
+
+std::shared_ptr<TROAESEncryptionEnvelope> Envelope() {
+    static const std::shared_ptr<TROAESEncryptionEnvelope> envelope = [] {
+        auto e = std::make_shared<TROAESEncryptionEnvelope>();
+        e->SetPassword(QString(64, QLatin1Char('k')));
+        return e;
+    }();
+    return envelope;
+}
+
+std::unique_ptr<TROMessage> PlainMessage() {
+    return std::make_unique<TROBinMessage>();
+}
+
+void WriteSeeds(const QString& folder) {
+    QDir().mkpath(folder);
+    for (int i = 0; i < ServiceReplyCount(); i += 7) {
+        const QByteArray reply = SampleServiceReply(&PlainMessage, i);
+        QByteArray wrapped("\x01", 1);
+        wrapped.append(char(i & 0xFF));
+        wrapped.append(char(i >> 8));
+        wrapped.append(reply);
+        QByteArray raw("\x00", 1);
+        raw.append(Envelope()->Wrap(reply));
+        for (const auto& [name, bytes] : {std::pair{QStringLiteral("wrapped-%1.seed"), wrapped},
+                                          std::pair{QStringLiteral("raw-%1.seed"), raw}}) {
+            QFile file(QDir(folder).filePath(name.arg(i)));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(bytes);
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const QString folder = qEnvironmentVariable("SELFIX_FUZZ_WRITE_SEEDS");
+    if (!folder.isEmpty()) {
+        WriteSeeds(folder);
+        std::exit(0);
+    }
+    RegisterServiceSchemas();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1)
+        return 0;
+    const QByteArray rest(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    try {
+        if ((data[0] & 1) == 0) {
+            Envelope()->Unwrap(rest);
+        } else if (rest.size() >= 2) {
+            const QByteArray wrapped = rest.left(2) + Envelope()->Wrap(rest.mid(2));
+            TROBinMessage message;
+            message.Envelopes.push_back({Envelope()});
+            ReadServiceReply(message, reinterpret_cast<const uint8_t*>(wrapped.constData()),
+                             size_t(wrapped.size()));
+        }
+    } catch (const Exception&) {
+    }
+    return 0;
+}
