@@ -133,6 +133,8 @@ void TLoginForm::CreateControls() {
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(16, 8, 16, 10);
+    // The column around it is packed tight (spacing 0); the buttons keep the style's own gap.
+    buttons->setSpacing(ServerChoice::ButtonSpacing(*this));
     buttons->addStretch(1);
     buttons->addWidget(okButton_);
     buttons->addWidget(cancelButton_);

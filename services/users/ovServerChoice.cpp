@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <algorithm>
 #include <vector>
 
@@ -175,6 +176,14 @@ void SaveServerList(TovServerManager& manager, IovConnectionWindow& window) {
                        "than 255 characters, or one with a control character). They stay in the "
                        "list until the program is closed:\n%1")
             .arg(lines.join(u'\n')));
+}
+
+int ButtonSpacing(QWidget& form) {
+    const int spacing = form.style()->combinedLayoutSpacing(
+        QSizePolicy::PushButton, QSizePolicy::PushButton, Qt::Horizontal, nullptr, &form);
+    return spacing > 0 ? spacing
+                       : std::max(6, form.style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing,
+                                                               nullptr, &form));
 }
 
 void MakeKeyboardButton(TcxOfficeGizmo& button) {

@@ -62,6 +62,9 @@ void StoreChosenUser(TovServerList& servers, bool builtIn, const QString& server
 // registry could not hold (they are kept for the rest of the run).
 void SaveServerList(TovServerManager& manager, IovConnectionWindow& window);
 
+// The gap the style puts between two push buttons side by side.
+int ButtonSpacing(QWidget& form);
+
 // Puts the panel button in the tab order; Space or Enter on it clicks it.
 void MakeKeyboardButton(TcxOfficeGizmo& button);
 

@@ -1,4 +1,5 @@
 #include "ConnectionTestHost.h"
+#include "tests/support/AppFont.h"
 
 #include "BuildConfig.h"
 #include "foundation/controls/cxFlowPanel.h"
@@ -243,13 +244,17 @@ TEST_F(ConnectionOptionsTest, Screenshot) {
     Settings().WriteString("ServiceLoc", "/opt/selfix/servers/libselfix-testserver.so");
     Settings().WriteString("LastUser", "installer");
     Settings().WriteString("LastPassword", EncryptString("x"));
-    QWidget dialog;
-    dialog.resize(500, 365);
-    auto page = std::make_unique<TConnectionOptionsFrame>(Host(), Host(), &dialog);
-    page->setGeometry(16, 64, 468, 285);
-    dialog.show();
-    const QString file = QStringLiteral(SELFIX_TEST_OUTPUT_DIR) + "/connection-options.png";
-    EXPECT_TRUE(page->grab().save(file));
+    for (const double points : kFontSizes) {
+        TAppFontSize size(points);
+        QWidget dialog;
+        dialog.resize(500, 365);
+        auto page = std::make_unique<TConnectionOptionsFrame>(Host(), Host(), &dialog);
+        page->setGeometry(16, 64, 468, 285);
+        dialog.show();
+        const QString file =
+            QStringLiteral(SELFIX_TEST_OUTPUT_DIR "/connection-options-%1pt.png").arg(points);
+        EXPECT_TRUE(page->grab().save(file));
+    }
 }
 
 } // namespace

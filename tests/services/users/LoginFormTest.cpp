@@ -1,4 +1,5 @@
 #include "ConnectionTestHost.h"
+#include "tests/support/AppFont.h"
 
 #include "BuildConfig.h"
 #include "foundation/controls/cxOfficeGizmo.h"
@@ -400,17 +401,33 @@ TEST_F(LoginFormTest, CancelledBrowseKeepsTheText) {
     EXPECT_EQ(form->ServerComboBox()->currentText(), "http://typed.example/BIN");
 }
 
+TEST_F(LoginFormTest, OkAndCancelStandApartByTheStylesSpacing) {
+    for (const double points : kFontSizes) {
+        TAppFontSize size(points);
+        auto form = NewForm();
+        form->show();
+        const int gap =
+            form->CancelButton()->geometry().left() - form->OkButton()->geometry().right() - 1;
+        EXPECT_GE(gap, 6) << points << " pt";
+        EXPECT_EQ(gap, ServerChoice::ButtonSpacing(*form)) << points << " pt";
+    }
+}
+
 TEST_F(LoginFormTest, Screenshot) {
     StoreTestServer();
     Settings().WriteBool("DefaultService", false);
     Settings().WriteString("ServiceLoc", kServerFile);
     Settings().WriteString("LastUser", kUser);
-    auto form = NewForm();
-    form->show();
-    const QString file = QStringLiteral(SELFIX_TEST_OUTPUT_DIR) + "/login-dialog.png";
-    EXPECT_TRUE(form->grab().save(file));
-    EXPECT_GE(form->width(), 355);
-    EXPECT_GE(form->height(), 253);
+    for (const double points : kFontSizes) {
+        TAppFontSize size(points);
+        auto form = NewForm();
+        form->show();
+        const QString file =
+            QStringLiteral(SELFIX_TEST_OUTPUT_DIR "/login-dialog-%1pt.png").arg(points);
+        EXPECT_TRUE(form->grab().save(file));
+        EXPECT_GE(form->width(), 355);
+        EXPECT_GE(form->height(), 253);
+    }
 }
 
 } // namespace
