@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QVariant>
 
 // --- TcxOGPainterParentInfo ---
@@ -367,6 +369,16 @@ void TcxCustomOfficeGizmo::paintEvent(QPaintEvent*) {
     info_->SetCanvas(&canvas);
     GetPainter()->Paint();
     info_->SetCanvas(nullptr);
+    // A panel a form puts in the tab order shows when it holds the keyboard focus.
+    if (hasFocus() && (focusPolicy() & Qt::TabFocus)) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        // Styles that draw the frame only after a key moved the focus would draw none on a click.
+        focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
+        focus.rect = rect().adjusted(2, 2, -2, -2);
+        focus.backgroundColor = palette().color(QPalette::Window);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
 }
 
 void TcxCustomOfficeGizmo::resizeEvent(QResizeEvent* event) {

@@ -413,6 +413,27 @@ TEST_F(LoginFormTest, OkAndCancelStandApartByTheStylesSpacing) {
     }
 }
 
+TEST_F(LoginFormTest, TheBrowseButtonShowsWhenItHasTheFocus) {
+    auto form = NewForm();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    form->UserComboBox()->setFocus();
+    QApplication::processEvents();
+    const QImage without = form->BrowseButton()->grab().toImage();
+    form->BrowseButton()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(form->BrowseButton()->hasFocus());
+    const QImage with = form->BrowseButton()->grab().toImage();
+    EXPECT_NE(with, without);
+    form->grab().save(QStringLiteral(SELFIX_TEST_OUTPUT_DIR "/login-dialog-browse-focused.png"));
+    // The cue lies inside the button's edge, around its image.
+    int changed = 0;
+    for (int x = 0; x < with.width(); ++x)
+        for (int y = 0; y < with.height(); ++y)
+            changed += with.pixel(x, y) != without.pixel(x, y);
+    EXPECT_GT(changed, 20);
+}
+
 TEST_F(LoginFormTest, Screenshot) {
     StoreTestServer();
     Settings().WriteBool("DefaultService", false);
