@@ -434,6 +434,38 @@ TEST_F(LoginFormTest, TheBrowseButtonShowsWhenItHasTheFocus) {
     EXPECT_GT(changed, 20);
 }
 
+TEST_F(LoginFormTest, KeepsItsDesignedSizeAtTheDefaultFontAndGrowsWithLargerOnes) {
+    QSize previous;
+    for (const double points : kFontSizes) {
+        TAppFontSize size(points);
+        auto form = NewForm();
+        form->show();
+        if (points == 9) {
+            EXPECT_EQ(form->size(), QSize(355, 253));
+        } else {
+            EXPECT_GE(form->width(), previous.width()) << points;
+            EXPECT_GE(form->height(), previous.height()) << points;
+        }
+        previous = form->size();
+        // Every control lies inside the dialog at its own height, and none overlaps another.
+        const QList<QWidget*> controls = {form->ServerComboBox(), form->BrowseButton(),
+                                          form->UserComboBox(),   form->PasswordEdit(),
+                                          form->SaveCheckBox(),   form->OkButton(),
+                                          form->CancelButton(),   form->HeaderPanel()};
+        for (QWidget* control : controls) {
+            EXPECT_TRUE(form->rect().contains(control->geometry())) << points;
+            EXPECT_GE(control->height(),
+                      std::min(control->minimumSizeHint().height(), control->sizeHint().height()))
+                << control->objectName().toStdString() << " at " << points;
+            for (QWidget* other : controls)
+                if (other != control && other->parentWidget() == control->parentWidget())
+                    EXPECT_FALSE(control->geometry().intersects(other->geometry()))
+                        << control->objectName().toStdString() << " and "
+                        << other->objectName().toStdString() << " at " << points;
+        }
+    }
+}
+
 TEST_F(LoginFormTest, Screenshot) {
     StoreTestServer();
     Settings().WriteBool("DefaultService", false);
