@@ -218,6 +218,14 @@ QComboBox* NewEditableComboBox(QWidget* parent) {
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(20);
     box->setDuplicatesEnabled(true);
+    // A long location put in by the program shows its start, not its tail with the first letter
+    // cut; the whole text is in the tool tip. What the user types keeps the caret where it is.
+    QLineEdit* edit = box->lineEdit();
+    QObject::connect(box, &QComboBox::editTextChanged, box, [box, edit](const QString& text) {
+        box->setToolTip(text);
+        if (!edit->hasFocus())
+            edit->setCursorPosition(0);
+    });
     return box;
 }
 

@@ -466,6 +466,26 @@ TEST_F(LoginFormTest, KeepsItsDesignedSizeAtTheDefaultFontAndGrowsWithLargerOnes
     }
 }
 
+TEST_F(LoginFormTest, ALongLocationShowsItsStartWithTheWholeTextInTheToolTip) {
+    const QString location =
+        "/opt/selfix/servers/a-rather-long-folder-name/another-level/libselfix-testserver.so";
+    Settings().WriteBool("DefaultService", false);
+    Settings().WriteString("ServiceLoc", location);
+    auto form = NewForm();
+    form->show();
+    QLineEdit* edit = form->ServerComboBox()->lineEdit();
+    ASSERT_EQ(edit->text(), location);
+    EXPECT_EQ(edit->cursorPosition(), 0);
+    EXPECT_EQ(form->ServerComboBox()->toolTip(), location);
+    // Typing keeps the caret where the user put it.
+    edit->setFocus();
+    QApplication::setActiveWindow(form.get());
+    QApplication::processEvents();
+    edit->setCursorPosition(10);
+    QTest::keyClick(edit, Qt::Key_X);
+    EXPECT_EQ(edit->cursorPosition(), 11);
+}
+
 TEST_F(LoginFormTest, Screenshot) {
     StoreTestServer();
     Settings().WriteBool("DefaultService", false);
