@@ -6,6 +6,7 @@
 #include "foundation/kpfSettings.h"
 #include "foundation/kpfStringFuncs.h"
 #include "foundation/kpfUtils.h"
+#include "platform/widgets/cxFormLook.h"
 #include "services/users/ovConnectionHost.h"
 #include "services/users/ovServerChoice.h"
 #include "services/users/ovServerManager.h"
@@ -46,6 +47,7 @@ TLoginForm::TLoginForm(IovConnectionData& data, IovConnectionWindow& window, QWi
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     CreateControls();
+    FollowApplicationLook(*this);
     SetVistaFont(this);
     serverManager_ = std::make_unique<TovServerManager>();
     headerPanel_->SetImages(window_.GetImages48());

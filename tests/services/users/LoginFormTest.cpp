@@ -5,6 +5,8 @@
 #include "foundation/controls/cxOfficeGizmo.h"
 #include "foundation/kpfStringFuncs.h"
 #include "platform/registry/Registry.h"
+#include "platform/widgets/cxLookAndFeels.h"
+#include "platform/widgets/dxOffice11.h"
 #include "services/users/fLogin.h"
 #include "services/users/ovServerChoice.h"
 #include "services/users/ovServerManager.h"
@@ -484,6 +486,35 @@ TEST_F(LoginFormTest, ALongLocationShowsItsStartWithTheWholeTextInTheToolTip) {
     edit->setCursorPosition(10);
     QTest::keyClick(edit, Qt::Key_X);
     EXPECT_EQ(edit->cursorPosition(), 11);
+}
+
+TEST_F(LoginFormTest, StandardControlsTakeTheOffice11Look) {
+    TcxLookAndFeel& root = TcxLookAndFeel::Root();
+    const TcxLookAndFeelKind kind = root.Kind();
+    const bool native = root.NativeStyle();
+    SetVisualStylesAvailable(true);
+    root.SetNativeStyle(false);
+    root.SetKind(lfOffice11);
+    auto form = NewForm();
+    form->show();
+    const QColor face = dxOffice11Colors().face;
+    for (QWidget* control :
+         QList<QWidget*>{form->OkButton(), form->CancelButton(), form->ServerComboBox(),
+                         form->UserComboBox(), form->SaveCheckBox()})
+        EXPECT_EQ(control->palette().color(QPalette::Button), face)
+            << control->objectName().toStdString();
+    // The OK button's face is drawn in the scheme's blue, not the desktop's grey.
+    const QImage ok = form->OkButton()->grab().toImage();
+    const QColor middle = ok.pixelColor(ok.width() / 4, ok.height() / 2);
+    EXPECT_GT(middle.blue(), middle.red() + 15) << middle.name().toStdString();
+    form->grab().save(QStringLiteral(SELFIX_TEST_OUTPUT_DIR "/login-dialog-office11.png"));
+
+    // Back in the standard look the form takes the desktop's palette again.
+    root.SetKind(lfStandard);
+    EXPECT_EQ(form->OkButton()->palette().color(QPalette::Button),
+              QApplication::palette().color(QPalette::Button));
+    root.SetKind(kind);
+    root.SetNativeStyle(native);
 }
 
 TEST_F(LoginFormTest, Screenshot) {
