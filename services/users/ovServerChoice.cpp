@@ -221,7 +221,8 @@ QComboBox* NewEditableComboBox(QWidget* parent) {
     // A long location put in by the program shows its start, not its tail with the first letter
     // cut; the whole text is in the tool tip. What the user types keeps the caret where it is.
     QLineEdit* edit = box->lineEdit();
-    QObject::connect(box, &QComboBox::editTextChanged, box, [box, edit](const QString& text) {
+    // (The edit's own signal: it also comes while the box's signals are blocked.)
+    QObject::connect(edit, &QLineEdit::textChanged, box, [box, edit](const QString& text) {
         box->setToolTip(text);
         if (!edit->hasFocus())
             edit->setCursorPosition(0);

@@ -236,6 +236,47 @@ TEST_F(ConnectionOptionsTest, EveryControlFitsThePlaceTheOptionsDialogGivesThePa
     EXPECT_LE(needed.height(), 285);
 }
 
+// At its own minimum size the page holds at every font: every control inside it at its own
+// height, none over another, and the panels tall enough for their wrapped text.
+TEST_F(ConnectionOptionsTest, ItsMinimumSizeHoldsAtEveryFont) {
+    QSize previous;
+    for (const double points : kFontSizes) {
+        TAppFontSize size(points);
+        QWidget dialog;
+        auto* page = new TConnectionOptionsFrame(Host(), Host(), &dialog);
+        const QSize minimum = page->minimumSizeHint();
+        EXPECT_GE(minimum.width(), 468);
+        if (previous.isValid())
+            EXPECT_GT(minimum.height(), previous.height()) << points;
+        previous = minimum;
+        page->setGeometry(QRect(QPoint(16, 64), minimum));
+        dialog.resize(minimum + QSize(32, 80));
+        dialog.show();
+        QApplication::processEvents();
+        // The stored location the page shows starts at its beginning.
+        EXPECT_EQ(page->ServerComboBox()->lineEdit()->cursorPosition(), 0);
+        const QList<QWidget*> controls = {
+            page->ServerPanel(),    page->DefaultRadioButton(), page->OtherRadioButton(),
+            page->ServerComboBox(), page->BrowseButton(),       page->LoginPanel(),
+            page->UserComboBox(),   page->PasswordEdit(),       page->SaveCheckBox()};
+        for (QWidget* control : controls) {
+            const std::string name = control->objectName().toStdString();
+            EXPECT_TRUE(page->rect().contains(control->geometry())) << name << " at " << points;
+            EXPECT_GE(control->height(),
+                      std::min(control->minimumSizeHint().height(), control->sizeHint().height()))
+                << name << " at " << points;
+            if (control->hasHeightForWidth())
+                EXPECT_GE(control->height(), control->heightForWidth(control->width()))
+                    << name << " at " << points;
+            for (QWidget* other : controls)
+                if (other != control)
+                    EXPECT_FALSE(control->geometry().intersects(other->geometry()))
+                        << name << " over " << other->objectName().toStdString() << " at "
+                        << points;
+        }
+    }
+}
+
 TEST_F(ConnectionOptionsTest, Screenshot) {
     PutString("Local", "Location", "/opt/selfix/servers/libselfix-testserver.so");
     PutInteger("Local\\installer", "RememberPassword", 1);
@@ -247,9 +288,9 @@ TEST_F(ConnectionOptionsTest, Screenshot) {
     for (const double points : kFontSizes) {
         TAppFontSize size(points);
         QWidget dialog;
-        dialog.resize(500, 365);
         auto page = std::make_unique<TConnectionOptionsFrame>(Host(), Host(), &dialog);
-        page->setGeometry(16, 64, 468, 285);
+        page->setGeometry(QRect(QPoint(16, 64), page->minimumSizeHint()));
+        dialog.resize(page->minimumSizeHint() + QSize(32, 80));
         dialog.show();
         const QString file =
             QStringLiteral(SELFIX_TEST_OUTPUT_DIR "/connection-options-%1pt.png").arg(points);
