@@ -7,6 +7,8 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
+
 namespace {
 
 struct ReplyBuffer {
@@ -126,11 +128,11 @@ QByteArray TROWinInetHTTPChannel::IntDispatch(const QByteArray& request,
 
     lastStatus_ = 0;
     lastReason_.clear();
+    const auto started = std::chrono::steady_clock::now();
     const CURLcode rc = curl_easy_perform(curl);
+    const auto elapsed = std::chrono::steady_clock::now() - started;
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    double seconds = 0;
-    curl_easy_getinfo(curl, CURLINFO_TOTAL_TIME, &seconds);
     // The handle outlives this call and may still report an error later (closing a connection,
     // being cleaned up): it must not keep pointers to this call's buffers.
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
@@ -139,7 +141,10 @@ QByteArray TROWinInetHTTPChannel::IntDispatch(const QByteArray& request,
 
     if (reply.TooLarge || rc == CURLE_FILESIZE_EXCEEDED)
         throw EROException(QStringLiteral("The reply is larger than 64 MiB."));
-    if (rc == CURLE_OPERATION_TIMEDOUT && seconds >= double(callTimeoutSeconds_))
+    // The library ends the call at the deadline; a time-out well before it is a connect or a
+    // no-data time-out, reported with the library's own words below.
+    if (rc == CURLE_OPERATION_TIMEDOUT &&
+        elapsed >= std::chrono::seconds(callTimeoutSeconds_) - std::chrono::milliseconds(500))
         throw EROException(
             QStringLiteral("The server at %1 did not complete its answer within %2 seconds.")
                 .arg(targetUrl_)

@@ -246,8 +246,9 @@ TEST_F(ConnectionOptionsTest, ItsMinimumSizeHoldsAtEveryFont) {
         auto* page = new TConnectionOptionsFrame(Host(), Host(), &dialog);
         const QSize minimum = page->minimumSizeHint();
         EXPECT_GE(minimum.width(), 468);
-        if (previous.isValid())
+        if (previous.isValid()) {
             EXPECT_GT(minimum.height(), previous.height()) << points;
+        }
         previous = minimum;
         page->setGeometry(QRect(QPoint(16, 64), minimum));
         dialog.resize(minimum + QSize(32, 80));
@@ -265,14 +266,17 @@ TEST_F(ConnectionOptionsTest, ItsMinimumSizeHoldsAtEveryFont) {
             EXPECT_GE(control->height(),
                       std::min(control->minimumSizeHint().height(), control->sizeHint().height()))
                 << name << " at " << points;
-            if (control->hasHeightForWidth())
+            if (control->hasHeightForWidth()) {
                 EXPECT_GE(control->height(), control->heightForWidth(control->width()))
                     << name << " at " << points;
-            for (QWidget* other : controls)
-                if (other != control)
+            }
+            for (QWidget* other : controls) {
+                if (other != control) {
                     EXPECT_FALSE(control->geometry().intersects(other->geometry()))
                         << name << " over " << other->objectName().toStdString() << " at "
                         << points;
+                }
+            }
         }
     }
 }

@@ -459,11 +459,13 @@ TEST_F(LoginFormTest, KeepsItsDesignedSizeAtTheDefaultFontAndGrowsWithLargerOnes
             EXPECT_GE(control->height(),
                       std::min(control->minimumSizeHint().height(), control->sizeHint().height()))
                 << control->objectName().toStdString() << " at " << points;
-            for (QWidget* other : controls)
-                if (other != control && other->parentWidget() == control->parentWidget())
+            for (QWidget* other : controls) {
+                if (other != control && other->parentWidget() == control->parentWidget()) {
                     EXPECT_FALSE(control->geometry().intersects(other->geometry()))
                         << control->objectName().toStdString() << " and "
                         << other->objectName().toStdString() << " at " << points;
+                }
+            }
         }
     }
 }
