@@ -219,12 +219,15 @@ QComboBox* NewEditableComboBox(QWidget* parent) {
     box->setMinimumContentsLength(20);
     box->setDuplicatesEnabled(true);
     // A long location put in by the program shows its start, not its tail with the first letter
-    // cut; the whole text is in the tool tip. What the user types keeps the caret where it is.
+    // cut; the whole text is in the tool tip. Setting a text moves the caret to its end (even a
+    // text equal to the one shown, without any change signal), so every move of the caret while
+    // the user is elsewhere goes back to the start; what the user types keeps the caret where it
+    // is. (The edit's own signals: they also come while the box's signals are blocked.)
     QLineEdit* edit = box->lineEdit();
-    // (The edit's own signal: it also comes while the box's signals are blocked.)
-    QObject::connect(edit, &QLineEdit::textChanged, box, [box, edit](const QString& text) {
-        box->setToolTip(text);
-        if (!edit->hasFocus())
+    QObject::connect(edit, &QLineEdit::textChanged, box,
+                     [box](const QString& text) { box->setToolTip(text); });
+    QObject::connect(edit, &QLineEdit::cursorPositionChanged, box, [edit](int, int position) {
+        if (position != 0 && !edit->hasFocus())
             edit->setCursorPosition(0);
     });
     return box;

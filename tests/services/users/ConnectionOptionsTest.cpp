@@ -239,6 +239,11 @@ TEST_F(ConnectionOptionsTest, EveryControlFitsThePlaceTheOptionsDialogGivesThePa
 // At its own minimum size the page holds at every font: every control inside it at its own
 // height, none over another, and the panels tall enough for their wrapped text.
 TEST_F(ConnectionOptionsTest, ItsMinimumSizeHoldsAtEveryFont) {
+    const QString location =
+        "/opt/selfix/servers/a-rather-long-folder-name/another-level/libselfix-testserver.so";
+    PutString("Local", "Location", location);
+    Settings().WriteBool("DefaultService", false);
+    Settings().WriteString("ServiceLoc", location);
     QSize previous;
     for (const double points : kFontSizes) {
         TAppFontSize size(points);
@@ -255,7 +260,9 @@ TEST_F(ConnectionOptionsTest, ItsMinimumSizeHoldsAtEveryFont) {
         dialog.show();
         QApplication::processEvents();
         // The stored location the page shows starts at its beginning.
+        ASSERT_EQ(page->ServerComboBox()->currentText(), location);
         EXPECT_EQ(page->ServerComboBox()->lineEdit()->cursorPosition(), 0);
+        EXPECT_EQ(page->ServerComboBox()->toolTip(), location);
         const QList<QWidget*> controls = {
             page->ServerPanel(),    page->DefaultRadioButton(), page->OtherRadioButton(),
             page->ServerComboBox(), page->BrowseButton(),       page->LoginPanel(),
