@@ -28,8 +28,8 @@ endfunction()
 
 # selfix_fuzzer(<name> SOURCES ... [LIBS ...] [CORPUS dir] [GENERATED_SEEDS] [RUNS n])
 # A libFuzzer target; CTest runs it for a bounded number of inputs (RUNS, 20000 unless given; a
-# target that works through files takes fewer) over its seed corpus. With
-# GENERATED_SEEDS the target writes further seeds itself after every link (it is run once with
+# target that works through files takes fewer) over its seed corpus. With GENERATED_SEEDS the
+# target writes further seeds itself (a CTest fixture, <name>_seeds, runs it once with
 # SELFIX_FUZZ_WRITE_SEEDS naming the corpus copy), so seeds made from the schemas stay current.
 function(selfix_fuzzer name)
     cmake_parse_arguments(A "GENERATED_SEEDS" "CORPUS;RUNS" "SOURCES;LIBS" ${ARGN})
@@ -51,12 +51,16 @@ function(selfix_fuzzer name)
         file(COPY ${A_CORPUS}/ DESTINATION ${corpus})
     endif()
     if(A_GENERATED_SEEDS)
-        add_custom_command(TARGET ${name} POST_BUILD
-            COMMAND ${CMAKE_COMMAND} -E env SELFIX_FUZZ_WRITE_SEEDS=${corpus}
-                    QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:${name}>
-            COMMENT "Writing the generated seeds of ${name}")
+        # Configuring empties the corpus copy, so the seeds are written again before every run.
+        add_test(NAME ${name}_seeds COMMAND ${CMAKE_COMMAND} -E env SELFIX_FUZZ_WRITE_SEEDS=${corpus}
+                 $<TARGET_FILE:${name}>)
+        set_tests_properties(${name}_seeds PROPERTIES LABELS fuzz FIXTURES_SETUP ${name}_seeds
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
     endif()
     add_test(NAME ${name} COMMAND ${name} -runs=${A_RUNS} -max_len=65536 -rss_limit_mb=2048 ${corpus})
     set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
+    if(A_GENERATED_SEEDS)
+        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${name}_seeds)
+    endif()
 endfunction()

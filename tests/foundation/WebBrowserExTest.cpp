@@ -162,6 +162,20 @@ TEST_F(WebBrowser, ATextAboveTwoMegabytesIsShownWhole) {
               "small");
 }
 
+// A listening loopback socket; its port.
+int ListenOnLoopback(int& port) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(socket, 8);
+    socklen_t length = sizeof address;
+    ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return socket;
+}
+
 // A one-page PDF made here, and a loopback server that answers every request with it.
 QByteArray SamplePdf() {
     QBuffer buffer;
@@ -176,16 +190,7 @@ QByteArray SamplePdf() {
 
 class PdfServer {
 public:
-    explicit PdfServer(QByteArray pdf) : pdf_(std::move(pdf)) {
-        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(socket_, 8);
-        socklen_t length = sizeof address;
-        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+    explicit PdfServer(QByteArray pdf) : pdf_(std::move(pdf)), socket_(ListenOnLoopback(port_)) {
         thread_ = std::thread([this] {
             for (;;) {
                 const int connection = ::accept(socket_, nullptr, nullptr);
@@ -212,8 +217,8 @@ public:
 
 private:
     QByteArray pdf_;
-    int socket_ = -1;
     int port_ = 0;
+    int socket_ = -1;
     std::thread thread_;
 };
 
@@ -254,23 +259,13 @@ TEST_F(WebBrowser, AnEmptyTextShowsAnEmptyPage) {
 // A loopback port whose connections the system accepts and nobody ever answers.
 class SilentListener {
 public:
-    SilentListener() {
-        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(socket_, 8);
-        socklen_t length = sizeof address;
-        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-    }
+    SilentListener() : socket_(ListenOnLoopback(port_)) {}
     ~SilentListener() { ::close(socket_); }
     QUrl Url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/never").arg(port_)); }
 
 private:
-    int socket_ = -1;
     int port_ = 0;
+    int socket_ = -1;
 };
 
 TEST_F(WebBrowser, WaitsAreBounded) {

@@ -1,4 +1,5 @@
 #include "tests/fuzz/ServiceReplies.h"
+#include "tests/fuzz/Seeds.h"
 
 #include "services/common/ovCommon_Intf.h"
 #include "services/users/ovUsers_Intf.h"
@@ -9,11 +10,6 @@
 #include "platform/remoting/ComplexType.h"
 #include "platform/remoting/Message.h"
 #include "platform/remoting/Persistent.h"
-
-#include <QDir>
-#include <QFile>
-
-#include <cstdlib>
 
 #include <vector>
 
@@ -202,7 +198,6 @@ void ReadServiceReply(TROMessage& message, const std::uint8_t* data, std::size_t
 
 void WriteServiceReplySeeds(const TMessageMaker& make, const QString& folder) {
     RegisterServiceSchemas();
-    QDir().mkpath(folder);
     for (int i = 0; i < ServiceReplyCount(); ++i) {
         const TReplyType& reply = ReplyTypes()[size_t(i)];
         QByteArray seed;
@@ -211,17 +206,10 @@ void WriteServiceReplySeeds(const TMessageMaker& make, const QString& folder) {
         seed.append(SampleServiceReply(make, i));
         const QString name = reply.Operation ? QString::fromUtf8(reply.Operation->Name)
                                              : QString::fromUtf8(reply.Class->Name);
-        QFile file(QDir(folder).filePath(
-            QStringLiteral("%1-%2.seed").arg(i, 4, 10, QChar('0')).arg(name)));
-        if (file.open(QIODevice::WriteOnly))
-            file.write(seed);
+        WriteSeed(folder, QStringLiteral("%1-%2.seed").arg(i, 4, 10, QChar('0')).arg(name), seed);
     }
 }
 
-void WriteSeedsWhenAsked(const TMessageMaker& make) {
-    const QString folder = qEnvironmentVariable("SELFIX_FUZZ_WRITE_SEEDS");
-    if (folder.isEmpty())
-        return;
-    WriteServiceReplySeeds(make, folder);
-    std::exit(0);
+void WriteServiceSeedsWhenAsked(const TMessageMaker& make) {
+    WriteSeedsWhenAsked([&](const QString& folder) { WriteServiceReplySeeds(make, folder); });
 }

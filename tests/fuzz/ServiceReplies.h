@@ -34,4 +34,4 @@ void WriteServiceReplySeeds(const TMessageMaker& make, const QString& folder);
 // For a target's LLVMFuzzerInitialize: when SELFIX_FUZZ_WRITE_SEEDS names a folder, writes the
 // seeds there and ends the program; the fuzz build runs each message target so once after linking,
 // so the corpus always matches the schemas.
-void WriteSeedsWhenAsked(const TMessageMaker& make);
+void WriteServiceSeedsWhenAsked(const TMessageMaker& make);

@@ -9,7 +9,7 @@
 #include "platform/remoting/BinMessage.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    WriteSeedsWhenAsked([] { return std::make_unique<TROBinMessage>(); });
+    WriteServiceSeedsWhenAsked([] { return std::make_unique<TROBinMessage>(); });
     return 0;
 }
 

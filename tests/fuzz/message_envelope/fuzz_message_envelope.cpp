@@ -3,16 +3,12 @@
 //   odd:  the rest (after two bytes that choose a reply type of the service schemas) is wrapped
 //         validly first, so the fuzzer reaches the message and the values behind the envelope.
 
+#include "tests/fuzz/Seeds.h"
 #include "tests/fuzz/ServiceReplies.h"
 
 #include "platform/base/Exception.h"
 #include "platform/remoting/BinMessage.h"
 #include "platform/remoting/Envelope.h"
-
-#include <QDir>
-#include <QFile>
-
-#include <cstdlib>
 
 namespace {
 
@@ -30,32 +26,22 @@ std::unique_ptr<TROMessage> PlainMessage() {
 }
 
 void WriteSeeds(const QString& folder) {
-    QDir().mkpath(folder);
     for (int i = 0; i < ServiceReplyCount(); i += 7) {
         const QByteArray reply = SampleServiceReply(&PlainMessage, i);
         QByteArray wrapped("\x01", 1);
         wrapped.append(char(i & 0xFF));
         wrapped.append(char(i >> 8));
         wrapped.append(reply);
-        QByteArray raw("\x00", 1);
-        raw.append(Envelope()->Wrap(reply));
-        for (const auto& [name, bytes] : {std::pair{QStringLiteral("wrapped-%1.seed"), wrapped},
-                                          std::pair{QStringLiteral("raw-%1.seed"), raw}}) {
-            QFile file(QDir(folder).filePath(name.arg(i)));
-            if (file.open(QIODevice::WriteOnly))
-                file.write(bytes);
-        }
+        WriteSeed(folder, QStringLiteral("wrapped-%1.seed").arg(i), wrapped);
+        WriteSeed(folder, QStringLiteral("raw-%1.seed").arg(i),
+                  QByteArray("\x00", 1) + Envelope()->Wrap(reply));
     }
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const QString folder = qEnvironmentVariable("SELFIX_FUZZ_WRITE_SEEDS");
-    if (!folder.isEmpty()) {
-        WriteSeeds(folder);
-        std::exit(0);
-    }
+    WriteSeedsWhenAsked(&WriteSeeds);
     RegisterServiceSchemas();
     return 0;
 }

@@ -12,11 +12,10 @@
 #include "platform/registry/RegistryHive.h"
 #include "platform/registry/RegistryStore.h"
 #include "services/users/ovServerManager.h"
+#include "tests/fuzz/Seeds.h"
 
 #include <QDir>
-#include <QFile>
 
-#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -125,7 +124,6 @@ void ReadBack(const std::vector<TValue>& values) {
 }
 
 void WriteSeeds(const QString& folder) {
-    QDir().mkpath(folder);
     auto value = [](QByteArray& seed, std::uint8_t key, std::uint8_t type, const QByteArray& name,
                     const QByteArray& data) {
         seed.append(char(key)).append(char(type)).append(char(name.size())).append(name);
@@ -146,22 +144,15 @@ void WriteSeeds(const QString& folder) {
     value(large, 0, 3, "Layout", QByteArray(6000, '\x7f'));
     value(large, 2, 5, "Location", QByteArray("a\0b\0\0", 5));
     value(large, 3 + 8, 200, "Odd type", QByteArray(300, 'z'));
-    for (const auto& [name, seed] : {std::pair{"settings", settings}, std::pair{"servers", servers},
-                                     std::pair{"large", large}}) {
-        QFile file(QDir(folder).filePath(QStringLiteral("%1.seed").arg(QLatin1String(name))));
-        if (file.open(QIODevice::WriteOnly))
-            file.write(seed);
-    }
+    WriteSeed(folder, QStringLiteral("settings.seed"), settings);
+    WriteSeed(folder, QStringLiteral("servers.seed"), servers);
+    WriteSeed(folder, QStringLiteral("large.seed"), large);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const QString folder = qEnvironmentVariable("SELFIX_FUZZ_WRITE_SEEDS");
-    if (!folder.isEmpty()) {
-        WriteSeeds(folder);
-        std::exit(0);
-    }
+    WriteSeedsWhenAsked(&WriteSeeds);
     // A registry file of this process alone, on the temporary folder.
     qputenv("SELFIX_REGISTRY",
             QDir::temp()

@@ -7,6 +7,7 @@
 // Scripted faults and the journal are cleared after each input: a delay armed by one must not
 // slow the next, and a journal that only grows would look like a leak to every input.
 
+#include "tests/fuzz/Seeds.h"
 #include "tests/fuzz/ServiceReplies.h"
 
 #include "platform/base/Exception.h"
@@ -14,11 +15,6 @@
 #include "platform/remoting/Envelope.h"
 #include "platform/remoting/SOAPMessage.h"
 #include "testserver/tsTestServer.h"
-
-#include <QDir>
-#include <QFile>
-
-#include <cstdlib>
 
 namespace {
 
@@ -40,38 +36,29 @@ TTestServer& Server() {
 }
 
 void WriteSeeds(const QString& folder) {
-    QDir().mkpath(folder);
     const TMessageMaker makers[] = {[] { return std::make_unique<TROBinMessage>(); },
                                     [] { return std::make_unique<TROSOAPMessage>(); }};
     for (int i = 0; i < ServiceReplyCount(); i += 3) {
         for (int soap = 0; soap < 2; ++soap) {
             const QByteArray request = SampleServiceRequest(makers[soap], i);
-            if (request.isEmpty())
-                continue;
-            QFile file(QDir(folder).filePath(
-                QStringLiteral("request-%1-%2.seed").arg(i).arg(soap ? "soap" : "bin")));
-            if (file.open(QIODevice::WriteOnly))
-                file.write(QByteArray(1, char(2 | soap)) + request);
+            if (!request.isEmpty())
+                WriteSeed(folder,
+                          QStringLiteral("request-%1-%2.seed").arg(i).arg(soap ? "soap" : "bin"),
+                          QByteArray(1, char(2 | soap)) + request);
         }
     }
     for (const char* control : {"status", "journal", "fault?name=garbage&count=1", "clear-faults",
-                                "expire-sessions", "fault?name=nil-entries&count=-1&ms=5"}) {
-        QFile file(
-            QDir(folder).filePath(QStringLiteral("control-%1.seed")
-                                      .arg(QString::fromLatin1(control).section('?', 0, 0))));
-        if (file.open(QIODevice::WriteOnly))
-            file.write(QByteArray(1, char(4)) + control);
-    }
+                                "expire-sessions", "fault?name=nil-entries&count=-1&ms=5"})
+        WriteSeed(
+            folder,
+            QStringLiteral("control-%1.seed").arg(QString::fromLatin1(control).section(u'?', 0, 0)),
+            QByteArray(1, char(4)) + control);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const QString folder = qEnvironmentVariable("SELFIX_FUZZ_WRITE_SEEDS");
-    if (!folder.isEmpty()) {
-        WriteSeeds(folder);
-        std::exit(0);
-    }
+    WriteSeedsWhenAsked(&WriteSeeds);
     Server();
     return 0;
 }

@@ -9,7 +9,7 @@
 #include "platform/remoting/SOAPMessage.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    WriteSeedsWhenAsked([] { return std::make_unique<TROSOAPMessage>(); });
+    WriteServiceSeedsWhenAsked([] { return std::make_unique<TROSOAPMessage>(); });
     return 0;
 }
 

@@ -4,36 +4,25 @@
 // text itself must come back whole from EncryptString and DecryptString.
 
 #include "foundation/kpfStringFuncs.h"
-
-#include <QDir>
-#include <QFile>
-
-#include <cstdlib>
+#include "tests/fuzz/Seeds.h"
 
 namespace {
 
 const QString kKey = QStringLiteral("Zq8vN3tLw5xR2mYc7bKp1sHd4gFj6aEu");
 
 void WriteSeeds(const QString& folder) {
-    QDir().mkpath(folder);
     int n = 0;
     for (const QString& password :
          {QString(), QStringLiteral("Tweeter#2024"), QStringLiteral("p\u00e4ss w\u00f6rd \u20ac"),
-          QString(100, QLatin1Char('x'))}) {
-        QFile file(QDir(folder).filePath(QStringLiteral("cipher-%1.seed").arg(n++)));
-        if (file.open(QIODevice::WriteOnly))
-            file.write(EncryptString(password, kKey).toUtf8());
-    }
+          QString(100, QLatin1Char('x'))})
+        WriteSeed(folder, QStringLiteral("cipher-%1.seed").arg(n++),
+                  EncryptString(password, kKey).toUtf8());
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const QString folder = qEnvironmentVariable("SELFIX_FUZZ_WRITE_SEEDS");
-    if (!folder.isEmpty()) {
-        WriteSeeds(folder);
-        std::exit(0);
-    }
+    WriteSeedsWhenAsked(&WriteSeeds);
     return 0;
 }
 

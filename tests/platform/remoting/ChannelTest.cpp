@@ -110,6 +110,14 @@ private:
     QTemporaryDir dir_;
 };
 
+// A proxy over a new HTTP channel and binary message to the loopback server.
+struct HttpClient {
+    explicit HttpClient(HttpServer& server) { message->Envelopes.push_back({server.envelope}); }
+    std::shared_ptr<TROWinInetHTTPChannel> channel = std::make_shared<TROWinInetHTTPChannel>();
+    std::shared_ptr<TROBinMessage> message = std::make_shared<TROBinMessage>();
+    tTestService_Proxy proxy{message, channel};
+};
+
 QString FailureOf(const std::function<void()>& call) {
     try {
         call();
@@ -165,10 +173,9 @@ TEST_F(ChannelTest, CallsRoundTripOverLoopbackHttpInBothMessageKinds) {
 
 TEST_F(ChannelTest, TransportFailuresRaiseAndReachTheFailureEvent) {
     HttpServer server;
-    auto channel = std::make_shared<TROWinInetHTTPChannel>();
-    auto message = std::make_shared<TROBinMessage>();
-    message->Envelopes.push_back({server.envelope});
-    tTestService_Proxy proxy(message, channel);
+    HttpClient client(server);
+    auto& channel = client.channel;
+    auto& proxy = client.proxy;
     int failures = 0;
     channel->OnFailure = [&](TROTransportChannel*, Exception&, bool&) { ++failures; };
 
@@ -192,10 +199,9 @@ TEST_F(ChannelTest, TransportFailuresRaiseAndReachTheFailureEvent) {
 
 TEST_F(ChannelTest, AnErrorPageInsteadOfAMessageIsReportedByItsStatus) {
     HttpServer server;
-    auto channel = std::make_shared<TROWinInetHTTPChannel>();
-    auto message = std::make_shared<TROBinMessage>();
-    message->Envelopes.push_back({server.envelope});
-    tTestService_Proxy proxy(message, channel);
+    HttpClient client(server);
+    auto& channel = client.channel;
+    auto& proxy = client.proxy;
     channel->SetTargetURL(server.Url("/error-page"));
     EXPECT_EQ(FailureOf([&] { proxy.Fail(0); }),
               QStringLiteral("The server at %1 answered with HTTP status 500 (Internal Server "
@@ -218,11 +224,10 @@ TEST_F(ChannelTest, EveryCallHasAnOverallDeadlineFromTheSiteSettings) {
     }
     HttpServer server;
     SiteFile site("[Network]\nCallTimeoutSeconds=2\n");
-    auto channel = std::make_shared<TROWinInetHTTPChannel>();
+    HttpClient client(server);
+    auto& channel = client.channel;
+    auto& proxy = client.proxy;
     EXPECT_EQ(channel->CallTimeoutSeconds(), 2);
-    auto message = std::make_shared<TROBinMessage>();
-    message->Envelopes.push_back({server.envelope});
-    tTestService_Proxy proxy(message, channel);
     channel->SetTargetURL(server.Url("/trickle"));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(FailureOf([&] { proxy.Fail(0); }),
