@@ -8,6 +8,7 @@
 
 #include "platform/remoting/Array.h"
 #include "platform/remoting/ComplexType.h"
+#include "platform/remoting/Envelope.h"
 #include "platform/remoting/Message.h"
 #include "platform/remoting/Persistent.h"
 
@@ -160,6 +161,19 @@ QByteArray SampleServiceRequest(const TMessageMaker& make, int index) {
     }
     client->Finalize();
     return client->WriteToStream();
+}
+
+QString FuzzEnvelopePassword() {
+    return QString(64, QLatin1Char('k'));
+}
+
+std::shared_ptr<TROAESEncryptionEnvelope> FuzzEnvelope() {
+    static const std::shared_ptr<TROAESEncryptionEnvelope> envelope = [] {
+        auto e = std::make_shared<TROAESEncryptionEnvelope>();
+        e->SetPassword(FuzzEnvelopePassword());
+        return e;
+    }();
+    return envelope;
 }
 
 void RegisterServiceSchemas() {

@@ -12,9 +12,14 @@
 #include <functional>
 #include <memory>
 
+class TROAESEncryptionEnvelope;
 class TROMessage;
 
 using TMessageMaker = std::function<std::unique_ptr<TROMessage>()>;
+
+// The envelope password of the fuzz targets, and one envelope keyed with it (made once).
+QString FuzzEnvelopePassword();
+std::shared_ptr<TROAESEncryptionEnvelope> FuzzEnvelope();
 
 // Registers the four schemas' classes, exceptions and enumerations (once).
 void RegisterServiceSchemas();

@@ -12,15 +12,6 @@
 
 namespace {
 
-std::shared_ptr<TROAESEncryptionEnvelope> Envelope() {
-    static const std::shared_ptr<TROAESEncryptionEnvelope> envelope = [] {
-        auto e = std::make_shared<TROAESEncryptionEnvelope>();
-        e->SetPassword(QString(64, QLatin1Char('k')));
-        return e;
-    }();
-    return envelope;
-}
-
 std::unique_ptr<TROMessage> PlainMessage() {
     return std::make_unique<TROBinMessage>();
 }
@@ -34,7 +25,7 @@ void WriteSeeds(const QString& folder) {
         wrapped.append(reply);
         WriteSeed(folder, QStringLiteral("wrapped-%1.seed").arg(i), wrapped);
         WriteSeed(folder, QStringLiteral("raw-%1.seed").arg(i),
-                  QByteArray("\x00", 1) + Envelope()->Wrap(reply));
+                  QByteArray("\x00", 1) + FuzzEnvelope()->Wrap(reply));
     }
 }
 
@@ -52,11 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray rest(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     try {
         if ((data[0] & 1) == 0) {
-            Envelope()->Unwrap(rest);
+            FuzzEnvelope()->Unwrap(rest);
         } else if (rest.size() >= 2) {
-            const QByteArray wrapped = rest.left(2) + Envelope()->Wrap(rest.mid(2));
+            const QByteArray wrapped = rest.left(2) + FuzzEnvelope()->Wrap(rest.mid(2));
             TROBinMessage message;
-            message.Envelopes.push_back({Envelope()});
+            message.Envelopes.push_back({FuzzEnvelope()});
             ReadServiceReply(message, reinterpret_cast<const uint8_t*>(wrapped.constData()),
                              size_t(wrapped.size()));
         }

@@ -18,20 +18,9 @@
 
 namespace {
 
-const QString kPassword(64, QLatin1Char('s'));
-
-std::shared_ptr<TROAESEncryptionEnvelope> Envelope() {
-    static const std::shared_ptr<TROAESEncryptionEnvelope> envelope = [] {
-        auto e = std::make_shared<TROAESEncryptionEnvelope>();
-        e->SetPassword(kPassword);
-        return e;
-    }();
-    return envelope;
-}
-
 TTestServer& Server() {
-    static TTestServer server(
-        TTestServerOptions{QStringLiteral(SELFIX_TESTSERVER_DATA_DIR), kPassword, 1200});
+    static TTestServer server(TTestServerOptions{QStringLiteral(SELFIX_TESTSERVER_DATA_DIR),
+                                                 FuzzEnvelopePassword(), 1200});
     return server;
 }
 
@@ -73,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } else {
             const TMessageFormat format =
                 (data[0] & 1) ? TMessageFormat::Soap : TMessageFormat::Binary;
-            Server().Handle((data[0] & 2) ? Envelope()->Wrap(rest) : rest, format);
+            Server().Handle((data[0] & 2) ? FuzzEnvelope()->Wrap(rest) : rest, format);
         }
     } catch (const Exception&) {
     }
