@@ -263,6 +263,11 @@ void TMainForm::ReportError(const std::exception& error) {
                           ErrorText(error), QMessageBox::Ok);
 }
 
+void TMainForm::ReportWarning(const QString& text) {
+    QMessageBox::warning(isVisible() ? this : nullptr, QStringLiteral("Selfix Guide"), text,
+                         QMessageBox::Ok);
+}
+
 int TMainForm::OpenPage(const QMetaObject& pageClass) {
     return pageTabs_->OpenPage(pageClass);
 }

@@ -87,6 +87,7 @@ public:
     bool IsMakeListEmpty() override;
     void FillMakeList() override;
     void ReportException(const std::exception& error) override { ReportError(error); }
+    void ReportWarning(const QString& text) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
