@@ -37,7 +37,7 @@ const char* TypeName(TXKind kind) {
 
 // A number truncated toward zero; the text may carry a fraction. out of range of qint64 gives
 // false in inRange.
-qint64 TruncatedNumber(const QString& text, TXKind kind, bool& inRange) {
+qint64 TruncatedNumber(QStringView text, TXKind kind, bool& inRange) {
     inRange = true;
     bool ok = false;
     const qint64 whole = text.trimmed().toLongLong(&ok);
@@ -54,6 +54,13 @@ qint64 TruncatedNumber(const QString& text, TXKind kind, bool& inRange) {
     return static_cast<qint64>(truncated);
 }
 
+void SetFromText(TXObject& object, const TXProperty& property, QStringView text) {
+    if (property.SetText)
+        property.SetText(object, text);
+    else
+        property.Set(object, TextToXValue(property, text));
+}
+
 } // namespace
 
 TXClass::TXClass(const char* className, const TXClass* parent, std::vector<TXProperty> properties)
@@ -63,6 +70,8 @@ TXClass::TXClass(const char* className, const TXClass* parent, std::vector<TXPro
     for (auto& property : properties)
         properties_.push_back(std::move(property));
     std::stable_sort(properties_.begin(), properties_.end(), NameBefore);
+    hasObjects_ = std::any_of(properties_.begin(), properties_.end(),
+                              [](const TXProperty& p) { return p.Kind == TXKind::Object; });
 }
 
 QString XValueToText(const TXProperty& property, const QVariant& value) {
@@ -91,47 +100,61 @@ QString XValueToText(const TXProperty& property, const QVariant& value) {
     return QString();
 }
 
-QVariant TextToXValue(const TXProperty& property, const QString& text) {
-    switch (property.Kind) {
-    case TXKind::Boolean: {
-        bool inRange = true;
-        const qint64 number = TruncatedNumber(text, property.Kind, inRange);
-        return QVariant(qint64(!inRange || number != 0 ? 1 : 0));
-    }
-    case TXKind::Integer:
-    case TXKind::Enumeration: {
-        bool inRange = true;
-        const qint64 number = TruncatedNumber(text, property.Kind, inRange);
-        if (!inRange || number < property.Min || number > property.Max)
-            throw ERangeError();
-        return QVariant(number);
-    }
-    case TXKind::Int64: {
-        bool ok = false;
-        const qint64 number = text.trimmed().toLongLong(&ok);
-        if (!ok)
-            CannotConvert(property.Kind);
-        return QVariant(number);
-    }
-    case TXKind::Float: {
-        const QString trimmed = text.trimmed();
-        const QString upper = UpperCaseAscii(trimmed);
+qint64 TextToXInteger(QStringView text, qint64 min, qint64 max, TXKind kind) {
+    bool inRange = true;
+    const qint64 number = TruncatedNumber(text, kind, inRange);
+    if (!inRange || number < min || number > max)
+        throw ERangeError();
+    return number;
+}
+
+bool TextToXBoolean(QStringView text) {
+    bool inRange = true;
+    const qint64 number = TruncatedNumber(text, TXKind::Boolean, inRange);
+    return !inRange || number != 0;
+}
+
+qint64 TextToXInt64(QStringView text) {
+    bool ok = false;
+    const qint64 number = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        CannotConvert(TXKind::Int64);
+    return number;
+}
+
+double TextToXFloat(QStringView text) {
+    const QStringView trimmed = text.trimmed();
+    if (trimmed.size() <= 4) {
+        const QString upper = UpperCaseAscii(trimmed.toString());
         if (upper == QLatin1String("NAN"))
-            return QVariant(std::nan(""));
+            return std::nan("");
         if (upper == QLatin1String("INF"))
-            return QVariant(HUGE_VAL);
+            return HUGE_VAL;
         if (upper == QLatin1String("-INF"))
-            return QVariant(-HUGE_VAL);
-        bool ok = false;
-        const double number = trimmed.toDouble(&ok);
-        if (!ok || !std::isfinite(number))
-            CannotConvert(property.Kind);
-        return QVariant(number);
+            return -HUGE_VAL;
     }
+    bool ok = false;
+    const double number = trimmed.toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        CannotConvert(TXKind::Float);
+    return number;
+}
+
+QVariant TextToXValue(const TXProperty& property, QStringView text) {
+    switch (property.Kind) {
+    case TXKind::Boolean:
+        return QVariant(qint64(TextToXBoolean(text) ? 1 : 0));
+    case TXKind::Integer:
+    case TXKind::Enumeration:
+        return QVariant(TextToXInteger(text, property.Min, property.Max, property.Kind));
+    case TXKind::Int64:
+        return QVariant(TextToXInt64(text));
+    case TXKind::Float:
+        return QVariant(TextToXFloat(text));
     case TXKind::String:
-        return QVariant(text);
+        return QVariant(text.toString());
     case TXKind::Set: {
-        QString list = text.trimmed();
+        QString list = text.trimmed().toString();
         if (list.startsWith(QLatin1Char('[')) && list.endsWith(QLatin1Char(']')))
             list = list.mid(1, list.size() - 2);
         quint64 bits = 0;
@@ -209,10 +232,79 @@ bool TXObject::LoadFromXML(const TXmlNode& element) {
                 }
             }
         } else if (property.Set && element.HasAttribute(property.Name)) {
-            property.Set(*this, TextToXValue(property, element.Attribute(property.Name)));
+            SetFromText(*this, property, element.Attribute(property.Name));
         }
     }
     return true;
+}
+
+void TXObject::LoadXValues(const TXmlReader& reader) {
+    const QXmlStreamAttributes& attributes = reader.Attributes();
+    // Files written by SaveToXML hold the attributes in property order, so the search for the
+    // next property starts after the attribute the last one found.
+    qsizetype next = 0;
+    for (const TXProperty& property : XClass().Properties()) {
+        if (property.Kind == TXKind::Object || !property.Set)
+            continue;
+        for (qsizetype step = 0; step < attributes.size(); ++step) {
+            const qsizetype at = (next + step) % attributes.size();
+            if (attributes[at].qualifiedName() == property.Name) {
+                SetFromText(*this, property, attributes[at].value());
+                next = at + 1;
+                break;
+            }
+        }
+    }
+}
+
+bool TXObject::LoadFromXML(TXmlReader& reader) {
+    LoadXValues(reader);
+    const TXClass& cls = XClass();
+    const std::vector<TXProperty>& properties = cls.Properties();
+    // The nested objects already read: only the first child of each name counts.
+    std::vector<const TXProperty*> loaded;
+    while (reader.Next()) {
+        if (!reader.AtStart())
+            return true; // this element's end
+        TXObject* nested = nullptr;
+        if (cls.HasObjects()) {
+            // As the tree form: the first child named like a nested object's property.
+            const QStringView name = reader.Attribute(u"Name");
+            for (size_t i = 0; !name.isNull() && i < properties.size(); ++i) {
+                const TXProperty& property = properties[i];
+                if (property.Kind == TXKind::Object && property.Name == name &&
+                    std::find(loaded.begin(), loaded.end(), &property) == loaded.end()) {
+                    loaded.push_back(&property);
+                    nested = property.Nested ? property.Nested(*this) : nullptr;
+                    break;
+                }
+            }
+        }
+        if (!nested)
+            reader.SkipElement();
+        else if (!nested->LoadFromXML(reader))
+            return false;
+    }
+    return true;
+}
+
+TXDocumentLoad LoadXObjectDocument(TXObject& object, const QByteArray& bytes) {
+    TXmlReader reader(bytes);
+    TXDocumentLoad result = TXDocumentLoad::NoObject;
+    if (reader.Next()) {
+        // Inside the root: its first element is the object, the rest is only checked.
+        while (reader.Next() && reader.AtStart()) {
+            if (result == TXDocumentLoad::NoObject) {
+                if (!object.LoadFromXML(reader))
+                    return TXDocumentLoad::Failed;
+                result = TXDocumentLoad::Loaded;
+            } else {
+                reader.SkipElement();
+            }
+        }
+    }
+    reader.Finish();
+    return result;
 }
 
 const TXClass& TXList::StaticXClass() {
@@ -234,6 +326,24 @@ bool TXList::SaveToXML(TXmlNode& parent, TXmlNode*& element) const {
     for (int i = 0; i < GetCount(); ++i) {
         TXmlNode* child = nullptr;
         if (!GetItems(i)->SaveToXML(*element, child))
+            return false;
+    }
+    return true;
+}
+
+bool TXList::LoadFromXML(TXmlReader& reader) {
+    // A list with nested objects of its own reads its children both as items and as those
+    // objects: that takes the tree.
+    if (XClass().HasObjects()) {
+        const std::unique_ptr<TXmlNode> element = reader.ReadTree();
+        return LoadFromXML(static_cast<const TXmlNode&>(*element));
+    }
+    LoadXValues(reader);
+    Clear();
+    while (reader.Next()) {
+        if (!reader.AtStart())
+            return true;
+        if (!Add()->LoadFromXML(reader))
             return false;
     }
     return true;

@@ -32,6 +32,7 @@
 // their names compared without regard to ASCII case, a name before the longer names it begins.
 
 class TXObject;
+class TXmlReader;
 
 enum class TXKind {
     Integer,     // any integer type up to 32 bits and the character types, range-checked
@@ -56,6 +57,9 @@ struct TXProperty {
     QVariant (*Get)(const TXObject&) = nullptr;
     // Null for a property that cannot be written; loading skips it.
     void (*Set)(TXObject&, const QVariant&) = nullptr;
+    // The same from an attribute's text without the variant in between, where the kind has it;
+    // it converts as TextToXValue does.
+    void (*SetText)(TXObject&, QStringView) = nullptr;
     // Object: the nested object, or null for an empty reference.
     TXObject* (*Nested)(const TXObject&) = nullptr;
 };
@@ -69,10 +73,13 @@ public:
     // The class name without its first letter.
     QString ElementName() const { return className_.mid(1); }
     const std::vector<TXProperty>& Properties() const { return properties_; }
+    // Some property is a nested object.
+    bool HasObjects() const { return hasObjects_; }
 
 private:
     QString className_;
     std::vector<TXProperty> properties_;
+    bool hasObjects_ = false;
 };
 
 // The base of every persistable node. Both operations return false when the operation of a nested
@@ -90,9 +97,17 @@ public:
 
     // Sets the properties from element; properties without an attribute or child keep their value.
     virtual bool LoadFromXML(const TXmlNode& element);
+    // The same, from the element the reader has just started, read as it goes: the reader is left
+    // at that element's end. A class that reads itself in its own way overrides both forms.
+    virtual bool LoadFromXML(TXmlReader& reader);
     // Writes this object as a new last child of parent; element receives it, or null when nothing
     // was written (an object without values or nested objects writes nothing).
     virtual bool SaveToXML(TXmlNode& parent, TXmlNode*& element) const;
+
+protected:
+    // Sets the properties that are values from the attributes of the element the reader has just
+    // started.
+    void LoadXValues(const TXmlReader& reader);
 };
 
 // A node that also holds an ordered list of items it owns. Items are written as the children of
@@ -109,6 +124,7 @@ public:
     virtual void Clear() = 0;
 
     bool LoadFromXML(const TXmlNode& element) override;
+    bool LoadFromXML(TXmlReader& reader) override;
     bool SaveToXML(TXmlNode& parent, TXmlNode*& element) const override;
 };
 
@@ -126,16 +142,34 @@ public:
         items_.push_back(std::make_unique<TItem>());
         return items_.back().get();
     }
-    TItem* Items(int index) const { return items_.at(static_cast<size_t>(index)).get(); }
+    // Raises the list-index error (EListError) for an index outside 0 .. count - 1.
+    TItem* Items(int index) const {
+        if (index < 0 || index >= GetCount())
+            throw EListError::IndexOutOfBounds(index);
+        return items_[static_cast<size_t>(index)].get();
+    }
 
 private:
     std::vector<std::unique_ptr<TItem>> items_;
 };
 
+// The conversions of TextToXValue for one kind each; Integer takes the range a value must lie in.
+qint64 TextToXInteger(QStringView text, qint64 min, qint64 max, TXKind kind = TXKind::Integer);
+bool TextToXBoolean(QStringView text);
+qint64 TextToXInt64(QStringView text);
+double TextToXFloat(QStringView text);
+
 // Text conversions of property values, as written to and read from attributes. TextToXValue
 // raises EConvertError for a text of the wrong form and ERangeError for a number out of range.
 QString XValueToText(const TXProperty& property, const QVariant& value);
-QVariant TextToXValue(const TXProperty& property, const QString& text);
+QVariant TextToXValue(const TXProperty& property, QStringView text);
+
+// An object read from the first element inside the root of an XML document, as
+// TXmlDocument::FromXml and LoadFromXML of the root's first child would read it, without building
+// the tree. The whole document is checked as FromXml checks it (EXmlError), unless the object's
+// load returned false. NoObject: the root holds no element and nothing was read.
+enum class TXDocumentLoad { NoObject, Loaded, Failed };
+TXDocumentLoad LoadXObjectDocument(TXObject& object, const QByteArray& bytes);
 
 // ---- Declaring properties ------------------------------------------------------------------
 
@@ -175,21 +209,36 @@ template <auto Field> TXProperty XField(const char* name) {
         p.Set = [](TXObject& o, const QVariant& v) {
             static_cast<C&>(o).*Field = v.toLongLong() != 0;
         };
+        p.SetText = [](TXObject& o, QStringView t) {
+            static_cast<C&>(o).*Field = TextToXBoolean(t);
+        };
     } else if constexpr (std::is_same_v<V, QString>) {
         p.Kind = TXKind::String;
         p.Get = [](const TXObject& o) { return QVariant(static_cast<const C&>(o).*Field); };
         p.Set = [](TXObject& o, const QVariant& v) { static_cast<C&>(o).*Field = v.toString(); };
+        p.SetText = [](TXObject& o, QStringView t) { static_cast<C&>(o).*Field = t.toString(); };
     } else if constexpr (std::is_floating_point_v<V>) {
         p.Kind = TXKind::Float;
         p.Get = [](const TXObject& o) { return QVariant(double(static_cast<const C&>(o).*Field)); };
         p.Set = [](TXObject& o, const QVariant& v) { static_cast<C&>(o).*Field = V(v.toDouble()); };
+        p.SetText = [](TXObject& o, QStringView t) {
+            static_cast<C&>(o).*Field = V(TextToXFloat(t));
+        };
     } else if constexpr (std::is_integral_v<V>) {
         if constexpr (sizeof(V) == 8) {
             p.Kind = TXKind::Int64;
+            p.SetText = [](TXObject& o, QStringView t) {
+                static_cast<C&>(o).*Field = V(TextToXInt64(t));
+            };
         } else {
             p.Kind = TXKind::Integer;
             p.Min = qint64(std::numeric_limits<V>::min());
             p.Max = qint64(std::numeric_limits<V>::max());
+            p.SetText = [](TXObject& o, QStringView t) {
+                static_cast<C&>(o).*Field =
+                    V(TextToXInteger(t, qint64(std::numeric_limits<V>::min()),
+                                     qint64(std::numeric_limits<V>::max())));
+            };
         }
         p.Get = [](const TXObject& o) { return QVariant(qint64(static_cast<const C&>(o).*Field)); };
         p.Set = [](TXObject& o, const QVariant& v) {

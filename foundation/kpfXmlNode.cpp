@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 TXmlNode::TXmlNode(QString name) : name_(std::move(name)) {}
@@ -26,6 +25,14 @@ QString TXmlNode::Attribute(const QString& name, const QString& defaultValue) co
         if (key == name)
             return value;
     return defaultValue;
+}
+
+void TXmlNode::AppendAttribute(QString name, QString value) {
+    attributes_.emplace_back(std::move(name), std::move(value));
+}
+
+void TXmlNode::ReserveAttributes(int count) {
+    attributes_.reserve(static_cast<size_t>(count));
 }
 
 void TXmlNode::AddAttribute(const QString& name, const QString& value) {
@@ -51,13 +58,6 @@ void WriteNode(QXmlStreamWriter& writer, const TXmlNode& node) {
     writer.writeEndElement();
 }
 
-[[noreturn]] void Refuse(const QXmlStreamReader& reader, const QString& reason) {
-    throw EXmlError(QStringLiteral("Invalid XML document (line %1, column %2): %3")
-                        .arg(reader.lineNumber())
-                        .arg(reader.columnNumber())
-                        .arg(reason));
-}
-
 } // namespace
 
 QByteArray TXmlDocument::ToXml() const {
@@ -76,45 +76,101 @@ QByteArray TXmlDocument::ToXml() const {
     return bytes;
 }
 
-TXmlDocument TXmlDocument::FromXml(const QByteArray& bytes) {
-    QXmlStreamReader reader(bytes);
-    reader.setNamespaceProcessing(false);
-    std::unique_ptr<TXmlNode> root;
-    std::vector<TXmlNode*> open;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        switch (token) {
+// ---- reading ----
+
+TXmlReader::TXmlReader(const QByteArray& bytes) : reader_(bytes) {
+    reader_.setNamespaceProcessing(false);
+}
+
+void TXmlReader::Refuse(const QString& reason) const {
+    throw EXmlError(QStringLiteral("Invalid XML document (line %1, column %2): %3")
+                        .arg(reader_.lineNumber())
+                        .arg(reader_.columnNumber())
+                        .arg(reason));
+}
+
+bool TXmlReader::Next() {
+    attributes_ = QXmlStreamAttributes();
+    // An end was the last step: the element is closed now.
+    if (!start_ && depth_ > 0 && reader_.isEndElement())
+        --depth_;
+    while (!reader_.atEnd()) {
+        switch (reader_.readNext()) {
         case QXmlStreamReader::DTD:
-            Refuse(reader, QStringLiteral("document type declarations are not accepted"));
+            Refuse(QStringLiteral("document type declarations are not accepted"));
         case QXmlStreamReader::EntityReference:
-            Refuse(reader, QStringLiteral("entity references are not accepted"));
-        case QXmlStreamReader::StartElement: {
-            if (static_cast<int>(open.size()) >= kMaxDepth)
-                Refuse(reader, QStringLiteral("elements are nested too deeply"));
-            TXmlNode* node = nullptr;
-            if (open.empty()) {
-                root = std::make_unique<TXmlNode>(reader.qualifiedName().toString());
-                node = root.get();
-            } else {
-                node = &open.back()->AddChild(reader.qualifiedName().toString());
-            }
-            for (const QXmlStreamAttribute& attribute : reader.attributes())
-                node->AddAttribute(attribute.qualifiedName().toString(),
-                                   attribute.value().toString());
-            open.push_back(node);
-            break;
-        }
+            Refuse(QStringLiteral("entity references are not accepted"));
+        case QXmlStreamReader::StartElement:
+            if (depth_ >= TXmlDocument::kMaxDepth)
+                Refuse(QStringLiteral("elements are nested too deeply"));
+            ++depth_;
+            sawRoot_ = true;
+            start_ = true;
+            attributes_ = reader_.attributes();
+            return true;
         case QXmlStreamReader::EndElement:
-            open.pop_back();
-            break;
+            start_ = false;
+            return true;
         default:
             break;
         }
     }
-    if (reader.hasError())
-        Refuse(reader, reader.errorString());
-    if (!root)
-        Refuse(reader, QStringLiteral("the document has no root element"));
+    if (reader_.hasError())
+        Refuse(reader_.errorString());
+    start_ = false;
+    return false;
+}
+
+QStringView TXmlReader::Attribute(QStringView name) const {
+    for (const QXmlStreamAttribute& attribute : attributes_)
+        if (attribute.qualifiedName() == name)
+            return attribute.value();
+    return {};
+}
+
+void TXmlReader::SkipElement() {
+    const int level = depth_;
+    while (Next())
+        if (!start_ && depth_ == level)
+            return;
+}
+
+std::unique_ptr<TXmlNode> TXmlReader::ReadTree() {
+    auto root = std::make_unique<TXmlNode>(Name().toString());
+    std::vector<TXmlNode*> open{root.get()};
+    // The reader refuses an attribute given twice, so none needs replacing.
+    const auto fill = [this](TXmlNode& node) {
+        node.ReserveAttributes(int(attributes_.size()));
+        for (const QXmlStreamAttribute& attribute : attributes_)
+            node.AppendAttribute(attribute.qualifiedName().toString(),
+                                 attribute.value().toString());
+    };
+    fill(*root);
+    while (!open.empty() && Next()) {
+        if (start_) {
+            TXmlNode& child = open.back()->AddChild(Name().toString());
+            fill(child);
+            open.push_back(&child);
+        } else {
+            open.pop_back();
+        }
+    }
+    return root;
+}
+
+void TXmlReader::Finish() {
+    while (Next()) {
+    }
+    if (!sawRoot_)
+        Refuse(QStringLiteral("the document has no root element"));
+}
+
+TXmlDocument TXmlDocument::FromXml(const QByteArray& bytes) {
+    TXmlReader reader(bytes);
+    std::unique_ptr<TXmlNode> root;
+    if (reader.Next())
+        root = reader.ReadTree();
+    reader.Finish();
     TXmlDocument document(root->Name());
     document.root_ = std::move(root);
     return document;

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QXmlStreamReader>
 
 #include <memory>
 #include <utility>
@@ -44,11 +45,53 @@ public:
     // Appends the attribute after the existing ones; an attribute of that name is replaced in
     // place.
     void AddAttribute(const QString& name, const QString& value);
+    // Appends the attribute; the caller knows the element holds none of that name yet.
+    void AppendAttribute(QString name, QString value);
+    void ReserveAttributes(int count);
 
 private:
     QString name_;
     std::vector<std::pair<QString, QString>> attributes_;
     std::vector<std::unique_ptr<TXmlNode>> children_;
+};
+
+// A document read one element at a time under the rules of TXmlDocument::FromXml, for loaders
+// that take what they need as they go instead of building the whole tree first.
+class TXmlReader {
+public:
+    explicit TXmlReader(const QByteArray& bytes);
+    TXmlReader(const TXmlReader&) = delete;
+    TXmlReader& operator=(const TXmlReader&) = delete;
+
+    // Moves to the next start or end of an element, passing over text, comments and processing
+    // instructions; false once the document has ended. Raises EXmlError for a document that is
+    // not well-formed, carries a document type declaration or nests deeper than
+    // TXmlDocument::kMaxDepth.
+    bool Next();
+    bool AtStart() const { return start_; }
+    // Of the element just started.
+    QStringView Name() const { return reader_.qualifiedName(); }
+    const QXmlStreamAttributes& Attributes() const { return attributes_; }
+    // The value of the attribute of the element just started; isNull when it has none.
+    QStringView Attribute(QStringView name) const;
+    // Reads on to the end of the element just started.
+    void SkipElement();
+    // The element just started, with everything in it, as a tree; the reader is left at its end.
+    std::unique_ptr<TXmlNode> ReadTree();
+    // Reads on to the end of the document; raises EXmlError as Next does, and for a document
+    // without any element.
+    void Finish();
+
+private:
+    [[noreturn]] void Refuse(const QString& reason) const;
+
+    QXmlStreamReader reader_;
+    // Shares the reader's list while an element's start is current, and lets go before the next
+    // token, so that the reader refills its own list instead of making a new one.
+    QXmlStreamAttributes attributes_;
+    int depth_ = 0;
+    bool start_ = false;
+    bool sawRoot_ = false;
 };
 
 class TXmlDocument {

@@ -2,7 +2,9 @@
 
 #include <QString>
 
+class IovDownloadProgress;
 class IovPrompter;
+class IovVehicleDisplayShell;
 class TovCrashReporter;
 
 // What the application data module needs of the program's shell (the main window and the
@@ -36,4 +38,9 @@ public:
     // at start, saved at shut-down when they were loaded.
     virtual void LoadPrinterSettings() = 0;
     virtual void SavePrinterSettings() = 0;
+
+    // What displaying a vehicle asks of the main window and its pages.
+    virtual IovVehicleDisplayShell& VehicleDisplayShell() = 0;
+    // The cancellable progress dialog of the document downloads.
+    virtual IovDownloadProgress& DownloadProgressDialog() = 0;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/ovAppShell.h"
+#include "model/ovDownloadProgress.h"
+#include "model/ovVehicleDisplayShell.h"
 #include "platform/widgets/cxImageList.h"
 #include "services/users/ovConnectionHost.h"
 #include "shell/ovGridServicesHost.h"
@@ -37,6 +39,7 @@ class TovCrashReporter;
 class TovGridLayouts;
 class TovPrintingServices;
 class TPageTabs;
+class TProgressDialog;
 class TSplashForm;
 
 // The text of an error as the user sees it.
@@ -55,7 +58,9 @@ class TMainForm : public QMainWindow,
                   public IovAppShell,
                   public IovConnectionWindow,
                   public IovGridServicesHost,
-                  public IovOptionsHost {
+                  public IovOptionsHost,
+                  public IovVehicleDisplayShell,
+                  public IovDownloadProgress {
     Q_OBJECT
 public:
     // `splash` is freed when the window is first shown; `reporter` outlives the window.
@@ -173,6 +178,8 @@ public:
     bool OpenWebAddress(const QString& address) override;
     void LoadPrinterSettings() override;
     void SavePrinterSettings() override;
+    IovVehicleDisplayShell& VehicleDisplayShell() override { return *this; }
+    IovDownloadProgress& DownloadProgressDialog() override { return *this; }
 
     // IovConnectionWindow (ApplySavedSkin serves both)
     bool IsMainWindowVisible() override { return isVisible(); }
@@ -182,6 +189,22 @@ public:
     bool IsMakeListEmpty() override;
     void FillMakeList() override;
     void ReportException(const std::exception& error) override { ReportError(error); }
+    void ReportWarning(const QString& text) override;
+
+    // IovVehicleDisplayShell
+    void CancelAttributeEditing() override;
+    void BuildVehicleCategoryTree() override;
+    void ShowVehicleCategories() override;
+    void RefreshVehicleCategoryTree() override;
+    bool AskFavoriteName(QString& name) override;
+    void AddFavoriteNode(TovVehicleFavorite& favorite) override;
+    void ShowDocumentPreview(const QString& fileOrUrl) override;
+
+    // IovDownloadProgress: the cancellable progress dialog, window-modal over this window.
+    void BeginDownload(const QString& fileName, qint64 totalBytes) override;
+    bool DownloadProgress(qint64 receivedBytes, qint64 totalBytes) override;
+    void EndDownload() override;
+    TProgressDialog* DownloadDialog() const { return downloadDialog_.get(); }
 
     // IovGridServicesHost
     TkpfSettings& Settings() override;
@@ -278,6 +301,7 @@ private:
     TApplicationData* data_ = nullptr;
     std::unique_ptr<TcxDesktopAlert> desktopAlert_;
     std::unique_ptr<TFormSaver> formSaver_;
+    std::unique_ptr<TProgressDialog> downloadDialog_;
     TLayoutThrottle tabularLayout_;
     TShowVehicleServer* showVehicleServer_ = nullptr;
     // Set by FormCreate: the start-up checks follow a start that ran.

@@ -1,7 +1,6 @@
 #include "shell/fOptions.h"
 
 #include "foundation/controls/cxOfficeGizmo.h"
-#include "foundation/controls/cxOfficeGizmoPainters.h"
 #include "foundation/kpfBusyCursor.h"
 #include "foundation/kpfUtils.h"
 #include "model/dmApplication.h"
@@ -68,7 +67,6 @@ void TOptionsForm::CreateControls() {
     titlePanel_->SetImages(host_.GetImages48());
     titlePanel_->SetImageIndex(kTitleImage);
     titlePanel_->setFixedHeight(56);
-    titlePanel_->setMinimumWidth(OfficeGizmoCaptionWidth(*titlePanel_));
 
     TcxImageList* images = host_.GetImages48();
     menu_ = new QWidget(this);

@@ -16,19 +16,20 @@ struct ImageRow {
 
 // One row per image index the windows use; each issue that brings a window adds its rows.
 constexpr ImageRow kImages[] = {
-    {13, "preferences-desktop"},        // interface options
-    {20, "go-home"},                    // home page tab
-    {21, "car"},                        // vehicle selection page
-    {22, "view-list-tree"},             // vehicle browse page
-    {23, "folder-documents"},           // document browse page
-    {24, "system-software-update"},     // update notice, check for updates
-    {25, "configure"},                  // application options
-    {34, "dialog-information"},         // vehicle information page
-    {38, "document-open"},              // the server file button, browse for folder
-    {43, "dialog-information"},         // general notices
-    {45, "package-x-generic"},          // product browse page
-    {47, "document-preview"},           // document preview, custom installs
-    {48, "system-users"},               // community forums, prompt opt-outs
+    {13, "preferences-desktop"},    // interface options
+    {20, "go-home"},                // home page tab
+    {21, "car"},                    // vehicle selection page
+    {22, "view-list-tree"},         // vehicle browse page
+    {23, "folder-documents"},       // document browse page
+    {24, "system-software-update"}, // update notice, check for updates
+    {25, "configure"},              // application options
+    {34, "dialog-information"},     // vehicle information page
+    {37, "folder"},                 // a closed category
+    {38, "document-open"},          // the server file button, an open category, browse for folder
+    {43, "dialog-information"},     // general notices
+    {45, "package-x-generic"},      // product browse page
+    {47, "document-preview"},       // document preview, custom installs
+    {48, "system-users"},           // community forums, prompt opt-outs
     {49, "preferences-system-windows"}, // desktop integration options
     {50, "folder"},                     // folder options
     {51, "network-connect"},            // connection options
@@ -47,6 +48,14 @@ constexpr ImageRow kImages[] = {
     {79, "arrow-up"},                   // move up
     {80, "arrow-down"},                 // move down
     {82, "accessories-calculator"},     // problem solvers
+    {83, "speaker"},                    // a unit of a circuit solver
+    {84, "qelectrotech"},               // circuit, resistor and Zobel solutions
+    {85, "draw-cuboid"},                // rectangular enclosure
+    {86, "draw-circle"},                // cylindrical enclosure
+    {89, "draw-triangle"},              // triangular wedge enclosure
+    {90, "draw-polygon"},               // quadrangular wedge enclosure
+    {91, "measure"},                    // port length
+    {92, "kcalc"},                      // a problem solver
     {94, "measure"},                    // measurement units
     {105, "dialog-warning"},            // warnings
     {110, "view-refresh"},              // refreshed data

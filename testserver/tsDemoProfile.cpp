@@ -3,7 +3,7 @@
 #include "foundation/kpfStringFuncs.h"
 #include "platform/registry/Registry.h"
 
-void WriteDemoProfile(const QString& serviceLocation) {
+void WriteDemoProfile(const QString& serviceLocation, const QString& contentServer) {
     TRegistry registry;
     registry.SetRootKey(HKEY_CURRENT_USER);
     if (!registry.OpenKey(QStringLiteral("\\Software\\Orvane Technologies, Inc.\\Selfix Guide"),
@@ -11,6 +11,8 @@ void WriteDemoProfile(const QString& serviceLocation) {
         throw ERegistryException(QStringLiteral("Cannot open the settings key of the profile"));
     registry.WriteBool(QStringLiteral("DefaultService"), false);
     registry.WriteString(QStringLiteral("ServiceLoc"), serviceLocation);
+    if (!contentServer.isEmpty())
+        registry.WriteString(QStringLiteral("ContentServer"), contentServer);
     registry.WriteString(QStringLiteral("LastUser"), QString::fromLatin1(kDemoUser));
     // Stored as the program stores a saved password: through the string cipher.
     registry.WriteString(QStringLiteral("LastPassword"),

@@ -1,19 +1,29 @@
 #include "testserver/tsDocumentService.h"
 
+#include "testserver/tsJsonFields.h"
 #include "testserver/tsServiceRegistry.h"
 
+#include <QDir>
+
 TDocumentServiceHandler::TDocumentServiceHandler(std::shared_ptr<TVehicleCatalogue> catalogue,
-                                                 std::shared_ptr<TServiceAccounts> accounts)
-    : catalogue_(std::move(catalogue)), accounts_(std::move(accounts)), records_(*catalogue_) {}
+                                                 std::shared_ptr<TServiceAccounts> accounts,
+                                                 std::map<int, QString> productDocuments)
+    : catalogue_(std::move(catalogue)), accounts_(std::move(accounts)), records_(*catalogue_),
+      productDocuments_(std::move(productDocuments)) {}
 
 bool TDocumentServiceHandler::GetDocumentById(const QString& SessionId, std::int32_t DocumentId,
                                               std::unique_ptr<TROBinaryMemoryStream>& Document) {
     accounts_->UserOf(SessionId);
-    const TCatalogueDocument* document = catalogue_->FindDocument(DocumentId);
-    if (!document)
+    if (const TCatalogueDocument* document = catalogue_->FindDocument(DocumentId)) {
+        Document = std::make_unique<TROBinaryMemoryStream>(
+            catalogue_->ReadFile(document->Kind, document->FileName));
+        return true;
+    }
+    const auto product = productDocuments_.find(DocumentId);
+    if (product == productDocuments_.end())
         return false; // no Document in the reply
     Document = std::make_unique<TROBinaryMemoryStream>(
-        catalogue_->ReadFile(document->Kind, document->FileName));
+        catalogue_->ReadFile(QStringLiteral("product_images"), product->second));
     return true;
 }
 
@@ -52,9 +62,16 @@ TServiceEntry DocumentServiceEntry() {
     entry.Operations = ovDocumentServices_Operations;
     entry.OperationCount = ovDocumentServices_OperationCount;
     entry.Register = [](TROServerDispatcher& dispatcher, TServerContext& context) {
+        std::map<int, QString> productDocuments;
+        const QJsonObject details = JsonField::ReadFile(
+            QDir(context.DataDir).filePath(QStringLiteral("product_details.json")));
+        for (const QJsonValue& d : JsonField::List(details, "Documents"))
+            productDocuments[JsonField::Int(d.toObject(), "DocumentId")] =
+                JsonField::Str(d.toObject(), "FileName");
         TovDocumentServices_Invoker::Register(
             dispatcher, std::make_shared<TDocumentServiceHandler>(ServerCatalogue(context),
-                                                                  SessionAccountsOf(context)));
+                                                                  SessionAccountsOf(context),
+                                                                  std::move(productDocuments)));
     };
     return entry;
 }

@@ -9,12 +9,16 @@
 #include "testserver/tsServiceAccounts.h"
 #include "testserver/tsVehicleCatalogue.h"
 
+#include <map>
 #include <memory>
 
 class TDocumentServiceHandler : public TovDocumentServices_Handler {
 public:
+    // `productDocuments`: the pictures of the product documents (id -> file name in
+    // files/product_images), which GetDocumentById serves beside the library's documents.
     TDocumentServiceHandler(std::shared_ptr<TVehicleCatalogue> catalogue,
-                            std::shared_ptr<TServiceAccounts> accounts);
+                            std::shared_ptr<TServiceAccounts> accounts,
+                            std::map<int, QString> productDocuments = {});
 
     bool GetDocumentById(const QString& SessionId, std::int32_t DocumentId,
                          std::unique_ptr<TROBinaryMemoryStream>& Document) override;
@@ -29,6 +33,7 @@ private:
     std::shared_ptr<TVehicleCatalogue> catalogue_;
     std::shared_ptr<TServiceAccounts> accounts_;
     TCatalogueRecords records_;
+    std::map<int, QString> productDocuments_;
 };
 
 struct TServiceEntry;

@@ -5,7 +5,8 @@
 //
 // With no server process there is still a download site (documents, images, the update package,
 // the home page) and the translation service: the library answers their routes on a loopback
-// port it picks when the server starts, and the replies name that port.
+// port it picks when the server starts ($SELFIX_TESTSERVER_SITE_PORT, when set, names the port),
+// and the replies name that port.
 //
 // The data folder is $SELFIX_TESTSERVER_DATA, else the one of the source tree; the envelope
 // password comes from the site settings file.
@@ -57,7 +58,8 @@ TTestServer& Server() {
         options.EnvelopePassword = SiteSettings::Value(QStringLiteral("Security/EnvelopePassword"));
         auto server = std::make_unique<TTestServer>(options);
         auto site = std::make_unique<THttpFrontEnd>(*server, THttpFrontEnd::TRoutes::SiteOnly);
-        const int port = site->Bind(0);
+        // A fixed port lets a profile name the site before the library is loaded (the demo).
+        const int port = site->Bind(qEnvironmentVariableIntValue("SELFIX_TESTSERVER_SITE_PORT"));
         server->Site().SetBase(QStringLiteral("http://127.0.0.1:%1").arg(port));
         THttpFrontEnd* listening = site.get();
         auto ended = std::make_shared<std::atomic<bool>>(false);

@@ -46,4 +46,12 @@ inline QJsonArray List(const QJsonObject& o, const char* key) {
     return o.value(QLatin1String(key)).toArray();
 }
 
+// A date-time written "yyyy-mm-ddThh:mm:ss"; 0 for an empty text.
+inline TDateTime DateTime(const QJsonValue& value) {
+    const QString text = value.toString();
+    if (text.isEmpty())
+        return 0.0;
+    return DateTimeFromQt(QDateTime::fromString(text, Qt::ISODate));
+}
+
 } // namespace JsonField

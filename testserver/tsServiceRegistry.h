@@ -64,6 +64,9 @@ struct TServiceEntry {
     // check, log-off); every other operation with a session id is refused for a dead session. A
     // scripted invalid-session fault hits both kinds.
     QStringList SessionOptional;
+    // The session is the request message's client id rather than a parameter (the data
+    // services): every operation needs it live.
+    bool SessionInClientId = false;
 };
 
 class TServiceRegistry {

@@ -1,3 +1,4 @@
+#include "testserver/tsDataService.h"
 #include "testserver/tsDocumentService.h"
 #include "testserver/tsForumService.h"
 #include "testserver/tsProductService.h"
@@ -14,4 +15,7 @@ void AddAllServices(TServiceRegistry& registry) {
     registry.Add(ProductServiceEntry());
     registry.Add(ForumServiceEntry());
     registry.Add(UpdateServiceEntry());
+    registry.Add(StructureDataServiceEntry());
+    registry.Add(DocumentDataServiceEntry());
+    registry.Add(ProductDataServiceEntry());
 }

@@ -76,7 +76,8 @@ public:
 private:
     std::unique_ptr<TROMessage> NewMessage(TMessageFormat format) const;
     // True when the request carries a session id and a fault answers it, or when it needs a live
-    // session and has none; reads the session id from the request that `message` holds.
+    // session and has none; reads the session id from the request that `message` holds (or, for
+    // the data services, takes its client id).
     bool SessionRefused(TROMessage& message, TJournalEntry& entry);
 
     TTestServerOptions options_;

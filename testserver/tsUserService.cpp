@@ -16,13 +16,6 @@
 
 namespace {
 
-TDateTime DateValue(const QJsonValue& value) {
-    const QString text = value.toString();
-    if (text.isEmpty())
-        return 0.0;
-    return DateTimeFromQt(QDateTime::fromString(text, Qt::ISODate));
-}
-
 using JsonField::CurrencyValue;
 
 bool Flag(const QJsonObject& object, const char* name) {
@@ -46,6 +39,8 @@ public:
             throw LoginException(QStringLiteral("Invalid user name or password."));
         if (context_.Faults.Take(TFault::RefuseLogins) || !MayLogIn(*user))
             return false;
+        if (context_.Faults.Take(TFault::EmptyLogin))
+            return true; // and no session opened for it
 
         const int userId = user->value(QStringLiteral("UserId")).toInt();
         QString sessionId;
@@ -155,12 +150,14 @@ private:
 
         const QJsonObject& dates = directory_.StructureDates();
         ovStructureDates3* structureDates = result->GetStructureDates();
-        structureDates->SetAttributes(DateValue(dates.value(QStringLiteral("Attributes"))));
-        structureDates->SetDocuments(DateValue(dates.value(QStringLiteral("Documents"))));
-        structureDates->SetProducts(DateValue(dates.value(QStringLiteral("Products"))));
-        structureDates->SetCommonInstalls(DateValue(dates.value(QStringLiteral("CommonInstalls"))));
+        structureDates->SetAttributes(
+            JsonField::DateTime(dates.value(QStringLiteral("Attributes"))));
+        structureDates->SetDocuments(JsonField::DateTime(dates.value(QStringLiteral("Documents"))));
+        structureDates->SetProducts(JsonField::DateTime(dates.value(QStringLiteral("Products"))));
+        structureDates->SetCommonInstalls(
+            JsonField::DateTime(dates.value(QStringLiteral("CommonInstalls"))));
         structureDates->SetHorizontalStructure(
-            DateValue(dates.value(QStringLiteral("HorizontalStructure"))));
+            JsonField::DateTime(dates.value(QStringLiteral("HorizontalStructure"))));
 
         const QJsonObject scheduling = company.value(QStringLiteral("Scheduling")).toObject();
         result->GetSchedulingInfo()->SetSchedulingEnabled(Flag(scheduling, "SchedulingEnabled"));
@@ -180,7 +177,8 @@ private:
         }
         result->SetTopTierApp(Flag(company, "TopTierApp"));
         result->SetMember(Flag(company, "Member"));
-        result->SetLastNPDSubmission(DateValue(company.value(QStringLiteral("LastNPDSubmission"))));
+        result->SetLastNPDSubmission(
+            JsonField::DateTime(company.value(QStringLiteral("LastNPDSubmission"))));
         result->SetHomepagePath(user.value(QStringLiteral("HomepagePath")).toString());
         result->SetAuthorizedUse(Flag(user, "AuthorizedUse"));
         result->SetAssocDistributorId(

@@ -6,6 +6,7 @@
 
 #include "foundation/kpfSettings.h"
 #include "foundation/kpfStringFuncs.h"
+#include "model/dmDataAbstract.h"
 #include "platform/remoting/Message.h"
 #include "services/common/kpfROFuncs.h"
 #include "services/users/ovServerChoice.h"
@@ -194,6 +195,24 @@ TEST_F(LoginDriverTest, TwoCallsGiveTwoRowsNewestFirst) {
     EXPECT_GE(log.Item(0).Duration, 0);
     EXPECT_EQ(log.data(log.index(0, TovCallLog::MethodColumn)).toString(),
               QStringLiteral("ovUserServices:GetUser6"));
+}
+
+// The remote-data module made at start-up reaches the logged-in session's location, dates its
+// cache with the login's structure date and enters its calls in the same call log.
+TEST_F(LoginDriverTest, TheRemoteDataModuleSharesTheSessionAndTheCallLog) {
+    UseTestServer();
+    SaveAccount(QString::fromLatin1(kInstaller), QString::fromLatin1(kInstallerPassword));
+    Data().DataModuleCreate();
+    ASSERT_TRUE(Data().EnsureLoggedIn());
+    EXPECT_GT(Data().GetCommonInstallsStructureDate(), 0);
+    TDataAbstractData& tables = Data().GetDataAbstractData();
+    tables.LoadCommonInstallStructure();
+    EXPECT_TRUE(tables.CommonInstallLoaded());
+    TovCallLog& log = Data().GetCallLog();
+    ASSERT_GE(log.rowCount(), 2);
+    EXPECT_TRUE(log.Item(0).Method.startsWith(QStringLiteral("ovStructureDAServices:")))
+        << log.Item(0).Method.toStdString();
+    EXPECT_EQ(log.Item(log.rowCount() - 1).Method, QStringLiteral("ovUserServices:Login25"));
 }
 
 TEST(CallTimerTest, AFailedCallLeavesNoRowAndTheNextOneReplacesIt) {

@@ -5,6 +5,7 @@
 
 #include "foundation/kpfBusyCursor.h"
 #include "model/ovCrashReporter.h"
+#include "platform/widgets/cxGridSite.h"
 #include "shell/fBase.h"
 #include "shell/fMain.h"
 #include "shell/fNavigatorBase.h"
@@ -33,6 +34,7 @@ QTableView* NewGrid(QWidget* parent, const QString& cell) {
     model->setItem(1, 0, new QStandardItem(QStringLiteral("second")));
     grid->setModel(model);
     grid->setCurrentIndex(model->index(0, 0));
+    MarkAsGridView(*grid);
     return grid;
 }
 

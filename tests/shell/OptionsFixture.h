@@ -6,7 +6,9 @@
 #include "model/dmApplication.h"
 #include "model/ovAppShell.h"
 #include "model/ovCrashReporter.h"
+#include "model/ovDownloadProgress.h"
 #include "model/ovPrompter.h"
+#include "model/ovVehicleDisplayShell.h"
 #include "platform/widgets/cxImageList.h"
 #include "services/common/kpfROFuncs.h"
 #include "services/users/ovConnectionHost.h"
@@ -25,7 +27,9 @@
 class TOptionsTestHost : public IovAppShell,
                          public IovPrompter,
                          public IovOptionsHost,
-                         public IovConnectionWindow {
+                         public IovConnectionWindow,
+                         public IovVehicleDisplayShell,
+                         public IovDownloadProgress {
 public:
     TOptionsTestHost() : images16_(16), images32_(32), images48_(48) {
         UseDefaultIconTheme();
@@ -46,6 +50,20 @@ public:
     bool OpenWebAddress(const QString&) override { return false; }
     void LoadPrinterSettings() override {}
     void SavePrinterSettings() override {}
+    IovVehicleDisplayShell& VehicleDisplayShell() override { return *this; }
+    IovDownloadProgress& DownloadProgressDialog() override { return *this; }
+
+    // No vehicle is displayed and nothing downloaded here.
+    void CancelAttributeEditing() override {}
+    void BuildVehicleCategoryTree() override {}
+    void ShowVehicleCategories() override {}
+    void RefreshVehicleCategoryTree() override {}
+    bool AskFavoriteName(QString&) override { return false; }
+    void AddFavoriteNode(TovVehicleFavorite&) override {}
+    void ShowDocumentPreview(const QString&) override {}
+    void BeginDownload(const QString&, qint64) override {}
+    bool DownloadProgress(qint64, qint64) override { return true; }
+    void EndDownload() override {}
 
     // IovPrompter: every message is answered OK.
     TovModalResult ShowTaskDialog(const TovTaskDialog& dialog) override {
@@ -69,6 +87,7 @@ public:
     bool IsMakeListEmpty() override { return false; }
     void FillMakeList() override {}
     void ReportException(const std::exception& error) override { errors << error.what(); }
+    void ReportWarning(const QString& text) override { errors << text; }
 
     std::unique_ptr<TApplicationData> data;
     bool help = false;

@@ -1,59 +1,29 @@
 #pragma once
 
-// The whole program started as a user starts it, on the demo profile: a registry, data folder and
-// show-vehicle socket of the test's own, the in-process test server as the service location and
-// the demo account's saved login. Messages the program shows are answered and recorded.
+// The whole program started as a user starts it, on the demo profile, with the messages it shows
+// answered and recorded.
+
+#include "DemoProfileFixture.h"
 
 #include "foundation/kpfStringFuncs.h"
 #include "model/dmApplication.h"
 #include "platform/registry/Registry.h"
-#include "services/common/kpfROFuncs.h"
 #include "shell/fMain.h"
 #include "shell/uEntry.h"
 #include "tests/support/TestApplication.h"
-#include "tests/testserver/TestServerHarness.h"
-#include "testserver/tsDemoProfile.h"
 
 #include <QDialog>
-#include <QDir>
-#include <QJsonArray>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-class ProgramFixture : public ::testing::Test {
+class ProgramFixture : public DemoProfileTest {
 protected:
-    void SetUp() override {
-        TestApplication();
-        ASSERT_TRUE(dir_.isValid());
-        qputenv("SELFIX_REGISTRY", dir_.filePath(QStringLiteral("registry.reg")).toUtf8());
-        qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("SELFIX_SHOW_VEHICLE_SOCKET",
-                dir_.filePath(QStringLiteral("run/show-vehicle")).toUtf8());
-        QDir().mkpath(dir_.filePath(QStringLiteral("data")));
-        server_ = &SharedServer(TServerKind::InProcess);
-        server_->Reset();
-        WriteDemoProfile(server_->Location());
-    }
-    void TearDown() override {
-        FreeServiceObjects();
-        for (const char* name : {"SELFIX_REGISTRY", "XDG_DATA_HOME", "SELFIX_SHOW_VEHICLE_SOCKET"})
-            qunsetenv(name);
-    }
-
-    QStringList Operations() {
-        QStringList ops;
-        for (const QJsonValue& entry : server_->Journal())
-            ops << entry[QStringLiteral("operation")].toString();
-        return ops;
-    }
-
     // Starts the program, runs `body` once its main window has painted, then closes the
     // window; answers the exit code. The desktop's openers are replaced by ones that record.
     int Run(const std::function<void(TMainForm& window)>& body) {
@@ -115,8 +85,6 @@ protected:
         PutSetting(QStringLiteral("LastPassword"), EncryptString(QString::fromLatin1(password)));
     }
 
-    QTemporaryDir dir_;
-    TServerUnderTest* server_ = nullptr;
     int starts = 0;
     QStringList opened;
     QStringList messages;

@@ -1,18 +1,13 @@
 // The program as a user starts it on the demo profile: it logs in to the in-process test server
 // with the saved account, shows its main window, and stores its settings when it is closed.
 
-#include "ProgramFixture.h"
-
 #include "foundation/kpfSettings.h"
 #include "model/dmApplication.h"
 #include "platform/registry/Registry.h"
-#include "services/common/kpfROFuncs.h"
 #include "services/users/ovSessionManager.h"
 #include "shell/fMain.h"
 #include "shell/uEntry.h"
-#include "tests/support/TestApplication.h"
-#include "tests/testserver/TestServerHarness.h"
-#include "testserver/tsDemoProfile.h"
+#include "tests/shell/DemoProfileFixture.h"
 
 #include <QDialog>
 #include <QDir>
@@ -25,7 +20,7 @@
 
 namespace {
 
-class ProgramStartTest : public ProgramFixture {};
+using ProgramStartTest = DemoProfileTest;
 
 TEST_F(ProgramStartTest, DemoProfileShowsTheMainWindowAndStoresItsSettingsOnClose) {
     const QFont original = QApplication::font();

@@ -45,6 +45,16 @@ public:
     QJsonArray Downloads() {
         return server_->Control(QStringLiteral("downloads"))[QStringLiteral("downloads")].toArray();
     }
+    // The site notes a download once its last byte has left, which can be after the client has
+    // read it: wait a while for the count.
+    QJsonArray DownloadsOnceThereAre(qsizetype count) {
+        QJsonArray noted = Downloads();
+        for (int i = 0; i < 250 && noted.size() < count; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            noted = Downloads();
+        }
+        return noted;
+    }
 
 protected:
     TServerUnderTest* server_ = nullptr;
@@ -81,11 +91,17 @@ TEST_P(DownloadSite, EveryKindOfFileComesWithItsSizeAndType) {
         EXPECT_EQ(res->get_header_value("Content-Type"), c.Type);
         EXPECT_TRUE(QByteArray::fromStdString(res->body) == expected);
     }
-    const QJsonArray noted = Downloads();
+    const QJsonArray noted = DownloadsOnceThereAre(std::size(cases));
     ASSERT_EQ(noted.size(), static_cast<qsizetype>(std::size(cases)));
-    EXPECT_TRUE(noted[0][QStringLiteral("complete")].toBool());
-    EXPECT_EQ(noted[0][QStringLiteral("path")].toString().toStdString(),
-              "/vehicle_documents/DOC05001.PDF");
+    // Each download is noted whole, under the path the client asked for; the notes of downloads
+    // on one connection may come in either order.
+    QStringList paths;
+    for (const QJsonValue& entry : noted) {
+        EXPECT_TRUE(entry[QStringLiteral("complete")].toBool());
+        paths << entry[QStringLiteral("path")].toString();
+    }
+    for (const auto& c : cases)
+        EXPECT_TRUE(paths.contains(QLatin1String(c.Path))) << c.Path;
 }
 
 TEST_P(DownloadSite, NothingOutsideTheSitesFolderIsServed) {
@@ -127,9 +143,7 @@ TEST_P(DownloadSite, ASlowDownloadComesInPiecesAndCanBeCancelled) {
     EXPECT_LT(received, static_cast<size_t>(package.size()));
 
     // The site notes that the file did not go out whole; the next download is fast and whole.
-    for (int i = 0; i < 100 && Downloads().isEmpty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const QJsonArray noted = Downloads();
+    const QJsonArray noted = DownloadsOnceThereAre(1);
     ASSERT_EQ(noted.size(), 1);
     EXPECT_FALSE(noted[0][QStringLiteral("complete")].toBool());
     // Paced, the site had not sent the whole file when the client gave up (unpaced, all of it

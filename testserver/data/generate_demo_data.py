@@ -17,6 +17,7 @@ Files written beside this script:
     documents.json        document category tree and documents (file, vehicles, services)
     products.json         product category tree, manufacturers, products with their vehicles
     vehicle_topics.json   forum topic summaries with the vehicles they are about
+    tables.json           the typed tables of the data services (demo_tables.py)
     files/<kind>/...      the document and image files (PDF, PNG, JPEG)
 and, through demo_services.py, the content of the product details, forum, update and
 translation services and the rest of the download site (see there).
@@ -809,6 +810,9 @@ def main():
                               picture, us_date),
         {"product_categories": prod_categories, "products": products, "vehicles": vehicles,
          "makes": makes, "models": models, "body_types": body_types, "topics": topics})
+    # The data services' tables, from the files written above.
+    import demo_tables
+    demo_tables.write_tables(HERE, write_json)
     print("%d makes, %d models, %d vehicles, %d attributes, %d documents, %d products"
           % (len(makes), len(models), len(vehicles), len(attributes), len(documents), len(products)))
 

@@ -175,9 +175,67 @@ class Service(Decl):
 class DataService(Decl):
     what = "data service"
 
-    def __init__(self, lib, name, line, guid):
+    def __init__(self, lib, name, line, guid, base_word):
         super().__init__(lib, name, line)
         self.guid = guid or derived_guid(lib.name, name)
+        self.base_word = base_word  # the service whose operations it offers, or None
+        self.base = None
+
+
+# Field types of a table (matched without regard to case) and their canonical spelling; String
+# takes its size in parentheses.
+TABLE_TYPES = {
+    "string": "String",
+    "integer": "Integer",
+    "autoinc": "AutoInc",
+    "int64": "Int64",
+    "datetime": "DateTime",
+    "boolean": "Boolean",
+    "binary": "Binary",
+}
+FIELD_MARKS = ("key", "required", "read-only", "calculated")
+LINK_OPTIONS = ("cascade-open", "cascade-close", "cascade-apply", "cascade-delete")
+
+
+class TableField:
+    def __init__(self, name, kind, size, marks, default, line):
+        self.name = name
+        self.kind = kind  # a value of TABLE_TYPES
+        self.size = size
+        self.marks = marks  # subset of FIELD_MARKS
+        self.default = default  # canonical constant text, or None
+        self.line = line
+
+
+class TableLink:
+    def __init__(self, master_word, pairs, mapping, options, line):
+        self.master_word = master_word
+        self.master = None
+        self.master_fields = [a for a, _ in pairs]
+        self.detail_fields = [b for _, b in pairs]
+        self.mapping = mapping  # "where" or "params"
+        self.options = options
+        self.line = line
+
+
+class Table(Decl):
+    """A typed remote table: its fields, parameters, master link and rules identifiers."""
+
+    what = "table"
+
+    def __init__(self, lib, name, line, guid):
+        super().__init__(lib, name, line)
+        self.guid = guid or derived_guid(lib.name, "table:" + name)  # client rules class id
+        self.interface = "I" + name
+        self.interface_guid = derived_guid(lib.name, "interface:" + name)
+        self.interface_line = line
+        self.processor_guid = None  # the change interface's GUID when a processor class is made
+        self.processor_line = line
+        self.rules_id = None  # the business-rules identifier the table is given
+        self.all_in_one = False
+        self.link = None
+        self.params = []  # (name, kind, line)
+        self.fields = []
 
 
 def derived_guid(library, interface):
@@ -198,11 +256,12 @@ class Library:
         self.exceptions = []
         self.enums = []
         self.services = []
+        self.tables = []
 
     def decls(self):
         services = [s for s in self.services]
         datas = [s.dataservice for s in self.services if s.dataservice]
-        return self.records + self.arrays + self.exceptions + self.enums + services + datas
+        return self.records + self.arrays + self.exceptions + self.enums + services + datas + self.tables
 
     def visible_libraries(self):
         """This library and everything it imports, directly or not (each once)."""
@@ -236,12 +295,22 @@ RE_RECORD = re.compile(rf"^record\s+({NAME})\s*:\s*(-|{NAME})$")
 RE_ARRAY = re.compile(rf"^array\s+({NAME})\s*:\s*({NAME})(?:\s+(add))?$")
 RE_EXCEPTION = re.compile(rf"^exception\s+({NAME})(?:\s*:\s*({NAME}))?$")
 RE_SERVICE = re.compile(rf"^service\s+({NAME})(?:\s+(\S+))?$")
-RE_DATASERVICE = re.compile(rf"^dataservice\s+({NAME})(?:\s+(\S+))?$")
+RE_DATASERVICE = re.compile(rf"^dataservice\s+({NAME})(?:\s+(\{{[^}}]*\}}|[^\s:]+))?(?:\s*:\s*({NAME}))?$")
 RE_ATTRIBUTES = re.compile(rf"^attributes\s+({NAME})$")
 RE_FIELD = re.compile(rf"^({NAME})\s*:\s*({NAME})$")
 RE_OPERATION = re.compile(rf"^({NAME})\s*\((.*)\)\s*->\s*\((.*)\)$")
 RE_PARAM = re.compile(rf"^({NAME})\s*:\s*({NAME})(\s*\(\s*in-out\s*\))?$")
-KEYWORDS = ("library", "import", "enum", "record", "array", "exception", "service")
+RE_TABLE = re.compile(rf"^table\s+({NAME})(?:\s+(\S+))?$")
+RE_TABLE_FIELD = re.compile(rf"^({NAME})\s*:\s*({NAME})(?:\s*\(\s*(\d+)\s*\))?((?:\s+(?!default\b)[a-z-]+)*)(?:\s+default\s+(.+))?$")
+RE_TABLE_PARAM = re.compile(rf"^param\s+({NAME})\s*:\s*({NAME})$")
+RE_TABLE_INTERFACE = re.compile(rf"^interface\s+({NAME})(?:\s+(\S+))?$")
+RE_TABLE_GUID_LINE = re.compile(r"^(processor|rules)\s+(\S+)$")
+RE_TABLE_DETAIL = re.compile(rf"^detail\s+of\s+({NAME})\s+on\s+(.+?)\s+(where|params)((?:\s+[a-z-]+)*)$")
+RE_LINK_PAIR = re.compile(rf"^({NAME})\s*=\s*({NAME})$")
+RE_DEFAULT_INT = re.compile(r"^-?\d+$")
+RE_DEFAULT_NUMBER = re.compile(r"^-?\d+(\.\d+)?([eE][+-]?\d+)?$")
+RE_DEFAULT_TEXT = re.compile(r"^'(?:[^']|'')*'$")
+KEYWORDS = ("library", "import", "enum", "record", "array", "exception", "service", "table")
 
 
 class Parser:
@@ -272,7 +341,7 @@ class Parser:
             body = line.strip()
             if indented:
                 if current is None:
-                    self.fail(number, "indented line without a record, exception or service above")
+                    self.fail(number, "indented line without a record, exception, service or table above")
                 self.parse_member(current, body, number)
                 continue
             current = None
@@ -313,6 +382,10 @@ class Parser:
                 m = self.match(RE_SERVICE, body, number, "service NAME {GUID}")
                 current = Service(lib, m.group(1), number, self.guid(m.group(2), number))
                 lib.services.append(current)
+            elif word == "table":
+                m = self.match(RE_TABLE, body, number, "table NAME {GUID}")
+                current = Table(lib, m.group(1), number, self.guid(m.group(2), number))
+                lib.tables.append(current)
         if lib is None:
             self.fail(1, "empty schema: the first statement must be 'library NAME'")
         return lib, imports
@@ -331,6 +404,9 @@ class Parser:
         return text.upper()
 
     def parse_member(self, owner, body, number):
+        if isinstance(owner, Table):
+            self.parse_table_member(owner, body, number)
+            return
         if isinstance(owner, (Record, ExceptionDecl)):
             m = self.match(RE_FIELD, body, number, "NAME: TYPE")
             field = Field(m.group(1), m.group(2), number)
@@ -345,11 +421,11 @@ class Parser:
             owner.attributes = m.group(1)
             return
         if body.split(None, 1)[0] == "dataservice":
-            m = self.match(RE_DATASERVICE, body, number, "dataservice NAME {GUID}")
+            m = self.match(RE_DATASERVICE, body, number, "dataservice NAME {GUID} [: BASE]")
             if owner.dataservice is not None:
                 self.fail(number, f"service '{owner.name}' has a second dataservice")
             owner.dataservice = DataService(owner.lib, m.group(1), number,
-                                            self.guid(m.group(2), number))
+                                            self.guid(m.group(2), number), m.group(3))
             return
         if body.count("->") != 1:
             self.fail(number, "malformed operation, expected 'Name(PARAMS) -> (VALUES)'")
@@ -357,6 +433,86 @@ class Parser:
         request = self.params(m.group(2), number)
         reply = self.params(m.group(3), number)
         owner.operations.append(Operation(m.group(1), number, request, reply))
+
+    def parse_table_member(self, table, body, number):
+        # A field line has its colon right after the first word; no directive line has.
+        m = RE_TABLE_FIELD.match(body)
+        if m:
+            self.table_field(table, m, number)
+            return
+        word = body.split(None, 1)[0]
+        if word == "interface":
+            m = self.match(RE_TABLE_INTERFACE, body, number, "interface NAME {GUID}")
+            table.interface = m.group(1)
+            table.interface_line = number
+            if m.group(2):
+                table.interface_guid = self.guid(m.group(2), number)
+        elif word in ("processor", "rules"):
+            m = self.match(RE_TABLE_GUID_LINE, body, number, f"{word} {{GUID}}")
+            guid = self.guid(m.group(2), number)
+            if word == "processor":
+                table.processor_guid, table.processor_line = guid, number
+            else:
+                table.rules_id = guid
+        elif word == "master":
+            if body.split()[1:] != ["all-in-one"]:
+                self.fail(number, "malformed line, expected 'master all-in-one'")
+            table.all_in_one = True
+        elif word == "detail":
+            m = self.match(RE_TABLE_DETAIL, body, number,
+                           "detail of MASTER on FIELD = FIELD[, ...] where|params [OPTIONS]")
+            if table.link is not None:
+                self.fail(number, f"table '{table.name}' has a second master link")
+            pairs = []
+            for part in m.group(2).split(","):
+                pm = RE_LINK_PAIR.match(part.strip())
+                if not pm:
+                    self.fail(number, f"malformed link '{part.strip()}', expected 'MASTERFIELD = DETAILFIELD'")
+                pairs.append((pm.group(1), pm.group(2)))
+            options = m.group(4).split()
+            for option in options:
+                if option not in LINK_OPTIONS:
+                    self.fail(number, f"unknown link option '{option}' (known: {', '.join(LINK_OPTIONS)})")
+            table.link = TableLink(m.group(1), pairs, m.group(3), options, number)
+        elif word == "param":
+            m = self.match(RE_TABLE_PARAM, body, number, "param NAME: TYPE")
+            kind = TABLE_TYPES.get(m.group(2).lower())
+            if kind is None or kind == "Binary":
+                self.fail(number, f"unknown parameter type '{m.group(2)}'")
+            table.params.append((m.group(1), kind, number))
+        else:
+            self.fail(number, "malformed table line, expected 'NAME: TYPE [MARKS] [default VALUE]'")
+
+    def table_field(self, table, m, number):
+        name, type_word, size, marks, default = m.groups()
+        kind = TABLE_TYPES.get(type_word.lower())
+        if kind is None:
+            self.fail(number, f"unknown field type '{type_word}'")
+        if kind == "String" and not size:
+            self.fail(number, f"field '{name}': a String needs its size, as String(50)")
+        if kind != "String" and size:
+            self.fail(number, f"field '{name}': only a String has a size")
+        if size is not None and int(size) <= 0:
+            self.fail(number, f"field '{name}': the size must be above 0")
+        marks = marks.split()
+        for mark in marks:
+            if mark not in FIELD_MARKS:
+                self.fail(number, f"unknown field mark '{mark}' (known: {', '.join(FIELD_MARKS)})")
+        if default is not None:
+            default = self.table_default(name, kind, default.strip(), number)
+        table.fields.append(TableField(name, kind, int(size or 0), marks, default, number))
+
+    def table_default(self, name, kind, text, number):
+        """The default in the canonical where-constant form the runtime reads."""
+        if kind in ("Integer", "AutoInc", "Int64") and RE_DEFAULT_INT.match(text):
+            return text
+        if kind == "Boolean" and text.lower() in ("true", "false"):
+            return text.lower()
+        if kind == "DateTime" and RE_DEFAULT_NUMBER.match(text):
+            return text
+        if kind == "String" and RE_DEFAULT_TEXT.match(text):
+            return text
+        self.fail(number, f"field '{name}': '{text}' is no default of a {kind}")
 
     def params(self, text, number):
         text = text.strip()
@@ -474,6 +630,8 @@ class Checker:
             arr.item = item
         for svc in lib.services:
             self.check_service(svc)
+        for table in lib.tables:
+            self.check_table(table)
         self.check_guids()
 
     def check_names(self):
@@ -542,14 +700,72 @@ class Checker:
     def check_guids(self):
         seen = {}
         for lib in reversed(self.lib.visible_libraries()):
+            owned = []  # (guid, what, line)
             for svc in lib.services:
                 for decl in [svc] + ([svc.dataservice] if svc.dataservice else []):
-                    prior = seen.get(decl.guid)
-                    if prior is not None and decl.lib is self.lib:
-                        self.fail(decl.line, f"'{decl.name}' has the GUID of '{prior.name}'")
-                    seen.setdefault(decl.guid, decl)
+                    owned.append((decl.guid, f"'{decl.name}'", decl.line))
+            for t in lib.tables:
+                owned.append((t.guid, f"table '{t.name}'", t.line))
+                owned.append((t.interface_guid, f"interface '{t.interface}'", t.interface_line))
+                if t.processor_guid:
+                    owned.append((t.processor_guid, f"the processor of table '{t.name}'", t.processor_line))
+            for guid, what, line in owned:
+                prior = seen.get(guid)
+                if prior is not None and lib is self.lib:
+                    self.fail(line, f"{what} has the GUID of {prior}")
+                seen.setdefault(guid, what)
+
+    def check_table(self, table):
+        if not table.fields:
+            self.fail(table.line, f"table '{table.name}' has no fields")
+        fields = {}
+        for f in table.fields:
+            key = f.name.upper()
+            if key in fields:
+                self.fail(f.line, f"duplicate field '{f.name}' in table '{table.name}'")
+            fields[key] = f
+            if f.kind == "Binary" and ("key" in f.marks or f.default is not None):
+                self.fail(f.line, f"field '{f.name}': a Binary field can be neither key nor defaulted")
+        params = {}
+        for name, _, line in table.params:
+            if name.upper() in params:
+                self.fail(line, f"duplicate parameter '{name}' in table '{table.name}'")
+            params[name.upper()] = name
+        for other in self.lib.tables:
+            if other is table:
+                break
+            if other.interface.upper() == table.interface.upper():
+                self.fail(table.interface_line, f"table '{table.name}' has the interface name of"
+                          f" table '{other.name}'")
+        if table.interface.upper() in self.names:
+            self.fail(table.interface_line, f"interface name '{table.interface}' is taken")
+        link = table.link
+        if link is None:
+            return
+        master = self.lookup(link.master_word)
+        if not isinstance(master, Table):
+            self.fail(link.line, f"unknown master table '{link.master_word}' of table '{table.name}'")
+        if master is table:
+            self.fail(link.line, f"table '{table.name}' cannot be its own master")
+        master_fields = {f.name.upper() for f in master.fields}
+        for mf, df in zip(link.master_fields, link.detail_fields):
+            if mf.upper() not in master_fields:
+                self.fail(link.line, f"master table '{master.name}' has no field '{mf}'")
+            if link.mapping == "where" and df.upper() not in fields:
+                self.fail(link.line, f"table '{table.name}' has no field '{df}'")
+            if link.mapping == "params" and df.upper() not in params:
+                self.fail(link.line, f"table '{table.name}' has no parameter '{df}'")
+        link.master = master
 
     def check_service(self, svc):
+        ds = svc.dataservice
+        if ds is not None and ds.base_word is not None:
+            base = self.lookup(ds.base_word)
+            if not isinstance(base, Service):
+                self.fail(ds.line, f"unknown base service '{ds.base_word}' of data service '{ds.name}'")
+            if base is svc:
+                self.fail(ds.line, f"data service '{ds.name}' cannot offer the operations of its own service")
+            ds.base = base
         seen = {}
         for op in svc.operations:
             if op.name in PROXY_BASE_NAMES:
@@ -601,7 +817,7 @@ def load_schema(path, import_dirs):
 def summary(lib):
     return (f"{lib.path}: library {lib.name}: {len(lib.records)} records, {len(lib.arrays)} arrays, "
             f"{len(lib.exceptions)} exceptions, {len(lib.enums)} enums, {len(lib.services)} services, "
-            f"{lib.operation_count()} operations")
+            f"{lib.operation_count()} operations, {len(lib.tables)} tables")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -687,6 +903,55 @@ def parents_first(items):
     for item in items:
         visit(item)
     return out
+
+
+# Tables: the C++ type of a field's value and the declaration of a write's argument.
+TABLE_CPP_TYPES = {
+    "String": ("QString", "const QString& value"),
+    "Integer": ("std::int32_t", "std::int32_t value"),
+    "AutoInc": ("std::int32_t", "std::int32_t value"),
+    "Int64": ("std::int64_t", "std::int64_t value"),
+    "DateTime": ("TDateTime", "TDateTime value"),
+    "Boolean": ("bool", "bool value"),
+    "Binary": ("TDABlobStream*", None),
+}
+# The row accessors of TDADataTableRules (by position) and the change accessors of
+# TDABusinessProcessorRules (by name) per field type.
+TABLE_ROW_ACCESS = {
+    "String": ("StringAt", "SetStringAt"),
+    "Integer": ("IntegerAt", "SetIntegerAt"),
+    "AutoInc": ("IntegerAt", "SetIntegerAt"),
+    "Int64": ("Int64At", "SetIntegerAt"),
+    "DateTime": ("DateTimeAt", "SetDateTimeAt"),
+    "Boolean": ("BooleanAt", "SetBooleanAt"),
+}
+TABLE_CHANGE_ACCESS = {
+    "String": ("NewString", "OldString", "FromText"),
+    "Integer": ("NewInteger", "OldInteger", "FromInt"),
+    "AutoInc": ("NewInteger", "OldInteger", "FromInt"),
+    "Int64": ("NewInt64", "OldInt64", "FromInt"),
+    "DateTime": ("NewDateTime", "OldDateTime", "FromDouble"),
+    "Boolean": ("NewBoolean", "OldBoolean", "FromBool"),
+}
+TABLE_DA_TYPES = {"String": "String", "Integer": "Integer", "AutoInc": "AutoInc", "Int64": "LargeInt",
+                  "DateTime": "DateTime", "Boolean": "Boolean", "Binary": "Blob"}
+FIELD_FLAG_CPP = {"key": "kDAKey", "required": "kDARequired", "read-only": "kDAReadOnly",
+                  "calculated": "kDACalculated"}
+LINK_OPTION_CPP = {"cascade-open": "kDACascadeOpen", "cascade-close": "kDACascadeClose",
+                   "cascade-apply": "kDACascadeApplyUpdates", "cascade-delete": "kDACascadeDelete"}
+
+
+def table_cpp(kind):
+    return TABLE_CPP_TYPES[kind]
+
+
+def table_old_cpp(kind):
+    """The old value comes as a new stream object for a Binary field."""
+    return "std::unique_ptr<TROBinaryMemoryStream>" if kind == "Binary" else TABLE_CPP_TYPES[kind][0]
+
+
+def blob_member(field):
+    return f"{field.name[0].lower()}{field.name[1:]}Blob_"
 
 
 class Writer:
@@ -872,7 +1137,9 @@ class IntfEmitter:
 
     def proxy_classes(self, w, svc):
         proxy = f"T{svc.name}_Proxy"
-        w(f"class {proxy} : public TROProxy, public I{svc.name} {{")
+        # The interface is a virtual base: a data-service twin derives from this proxy and from
+        # its own interface, which extends this one.
+        w(f"class {proxy} : public TROProxy, public virtual I{svc.name} {{")
         w("public:")
         w(f"    {proxy}(std::shared_ptr<TROMessage> message, std::shared_ptr<TROTransportChannel> channel);")
         w("    QString GetInterfaceName() const override;")
@@ -887,7 +1154,24 @@ class IntfEmitter:
         w(f"                                               std::shared_ptr<TROTransportChannel> channel);")
         w("};")
         w()
-        if svc.dataservice:
+        if svc.dataservice and svc.dataservice.base:
+            ds = svc.dataservice
+            base = ds.base.name
+            twin = f"T{ds.name}_Proxy"
+            w(f"// The remote-data service of the library: the operations of \"{base}\", under an interface")
+            w("// name of its own.")
+            w(f"class I{ds.name} : public virtual I{base} {{")
+            w("public:")
+            w(f"    static constexpr const char* InterfaceId = {cpp_string(ds.guid)};")
+            w("};")
+            w()
+            w(f"class {twin} : public T{base}_Proxy, public virtual I{ds.name} {{")
+            w("public:")
+            w(f"    {twin}(std::shared_ptr<TROMessage> message, std::shared_ptr<TROTransportChannel> channel);")
+            w("    QString GetInterfaceName() const override;")
+            w("};")
+            w()
+        elif svc.dataservice:
             twin = f"T{svc.dataservice.name}_Proxy"
             w(f"// The remote-data service of the library; only its interface name is its own.")
             w(f"class {twin} : public TROProxy {{")
@@ -990,9 +1274,140 @@ class IntfEmitter:
             ds = svc.dataservice
             twin = f"T{ds.name}_Proxy"
             w(f"{twin}::{twin}(std::shared_ptr<TROMessage> message, std::shared_ptr<TROTransportChannel> channel)")
-            w(f"    : TROProxy({ds.name}_Interface, std::move(message), std::move(channel)) {{}}")
+            if ds.base:
+                w(f"    : T{ds.base.name}_Proxy(std::move(message), std::move(channel)) {{}}")
+            else:
+                w(f"    : TROProxy({ds.name}_Interface, std::move(message), std::move(channel)) {{}}")
             w(f"QString {twin}::GetInterfaceName() const {{ return QStringLiteral({cpp_string(ds.name)}); }}")
             w()
+
+    # --- tables --------------------------------------------------------------------------------
+
+    def table_classes(self, w, t):
+        iface = t.interface
+        w(f"extern const TDATableInfo {t.name}_TableInfo;")
+        w()
+        w(f"// The typed fields of table \"{t.name}\", in field order.")
+        w(f"class {iface} : public virtual IDAStronglyTypedDataTable {{")
+        w("public:")
+        w(f"    static constexpr const char* InterfaceId = {cpp_string(t.interface_guid)};")
+        for f in t.fields:
+            ctype, arg = table_cpp(f.kind)
+            w(f"    virtual {ctype} Get{f.name}Value() = 0;")
+            if f.kind != "Binary":
+                w(f"    virtual void Set{f.name}Value({arg}) = 0;")
+            w(f"    virtual bool Get{f.name}IsNull() = 0;")
+            w(f"    virtual void Set{f.name}IsNull(bool value) = 0;")
+        w("};")
+        w()
+        blobs = [f for f in t.fields if f.kind == "Binary"]
+        cls = f"T{t.name}DataTableRules"
+        w(f"// The current row of a client table \"{t.name}\"; fields are taken by position.")
+        w(f"class {cls} : public TDADataTableRules, public virtual {iface} {{")
+        w("public:")
+        w(f"    static constexpr const char* RulesId = {cpp_string(t.guid)};")
+        hooks = " ".join(f"HookBlob({blob_member(f)}, {t.fields.index(f)});" for f in blobs)
+        w(f"    explicit {cls}(TDADataTable& table) : TDADataTableRules(table) {{{(' ' + hooks + ' ') if hooks else ''}}}")
+        for i, f in enumerate(t.fields):
+            ctype, arg = table_cpp(f.kind)
+            if f.kind == "Binary":
+                w(f"    {ctype} Get{f.name}Value() override {{ return BlobAt({blob_member(f)}, {i}); }}")
+            else:
+                getter, setter = TABLE_ROW_ACCESS[f.kind]
+                w(f"    {ctype} Get{f.name}Value() override {{ return {getter}({i}); }}")
+                w(f"    void Set{f.name}Value({arg}) override {{ {setter}({i}, value); }}")
+            w(f"    bool Get{f.name}IsNull() override {{ return IsNullAt({i}); }}")
+            w(f"    void Set{f.name}IsNull(bool value) override {{ SetNullAt({i}, value); }}")
+        if blobs:
+            w()
+            w("private:")
+            for f in blobs:
+                w(f"    TDABlobStream {blob_member(f)};")
+        w("};")
+        w()
+        if not t.processor_guid:
+            return
+        delta = f"{iface}Delta"
+        w(f"// The old values of a change of table \"{t.name}\" besides its new ones.")
+        w(f"class {delta} : public virtual {iface} {{")
+        w("public:")
+        w(f"    static constexpr const char* InterfaceId = {cpp_string(t.processor_guid)};")
+        for f in t.fields:
+            w(f"    virtual {table_old_cpp(f.kind)} GetOld{f.name}Value() = 0;")
+        w("};")
+        w()
+        cls = f"T{t.name}BusinessProcessorRules"
+        w(f"// The current change of a delta of table \"{t.name}\"; fields are found by name.")
+        w(f"class {cls} : public TDABusinessProcessorRules, public virtual {delta} {{")
+        w("public:")
+        w(f"    static constexpr const char* RulesId = {cpp_string(t.processor_guid)};")
+        hooks = " ".join(f"HookBlob({blob_member(f)}, QStringLiteral({cpp_string(f.name)}));" for f in blobs)
+        w(f"    explicit {cls}(TDABusinessProcessor& processor) : TDABusinessProcessorRules(processor) {{{(' ' + hooks + ' ') if hooks else ''}}}")
+        for f in t.fields:
+            ctype, arg = table_cpp(f.kind)
+            name = f"QStringLiteral({cpp_string(f.name)})"
+            if f.kind == "Binary":
+                w(f"    {ctype} Get{f.name}Value() override {{ return NewBlob({blob_member(f)}, {name}); }}")
+                w(f"    bool Get{f.name}IsNull() override {{ return NewIsNull({name}); }}")
+                w(f"    {table_old_cpp(f.kind)} GetOld{f.name}Value() override {{ return OldBlob({name}); }}")
+                w(f"    bool GetOld{f.name}IsNull() {{ return OldIsNull({name}); }}")
+            else:
+                new, old, make = TABLE_CHANGE_ACCESS[f.kind]
+                w(f"    {ctype} Get{f.name}Value() override {{ return {new}({name}); }}")
+                w(f"    bool Get{f.name}IsNull() override {{ return NewIsNull({name}); }}")
+                w(f"    {ctype} GetOld{f.name}Value() override {{ return {old}({name}); }}")
+                w(f"    bool GetOld{f.name}IsNull() {{ return OldIsNull({name}); }}")
+                w(f"    void Set{f.name}Value({arg}) override {{ SetNew({name}, TDAValue::{make}(value)); }}")
+            w(f"    void Set{f.name}IsNull(bool value) override {{ SetNewNull({name}, value); }}")
+        if blobs:
+            w()
+            w("private:")
+            for f in blobs:
+                w(f"    TDABlobStream {blob_member(f)};")
+        w("};")
+        w()
+
+    def table_infos(self, w):
+        tables = self.lib.tables
+        if not tables:
+            return
+        w("namespace {")
+        for t in tables:
+            w(f"const TDAFieldInfo k{t.name}Fields[] = {{")
+            for f in t.fields:
+                flags = " | ".join(FIELD_FLAG_CPP[m] for m in FIELD_MARKS if m in f.marks) or "0"
+                default = cpp_string(f.default) if f.default is not None else "nullptr"
+                w(f"    {{{cpp_string(f.name)}, TDADataType::{TABLE_DA_TYPES[f.kind]}, {f.size}, {flags}, {default}}},")
+            w("};")
+            if t.params:
+                w(f"const TDAParamInfo k{t.name}Params[] = {{")
+                for name, kind, _ in t.params:
+                    w(f"    {{{cpp_string(name)}, TDADataType::{TABLE_DA_TYPES[kind]}}},")
+                w("};")
+            if t.link:
+                for label, names in (("Master", t.link.master_fields), ("Detail", t.link.detail_fields)):
+                    w(f"const char* const k{t.name}{label}Fields[] = {{{', '.join(cpp_string(n) for n in names)}}};")
+        w("} // namespace")
+        w()
+        for t in tables:
+            params = (f"k{t.name}Params, {len(t.params)}") if t.params else "nullptr, 0"
+            master = "kDAAllInOneFetch" if t.all_in_one else "0"
+            if t.link:
+                options = " | ".join(LINK_OPTION_CPP[o] for o in LINK_OPTIONS if o in t.link.options) or "0"
+                mapping = "Parameters" if t.link.mapping == "params" else "WhereClause"
+                link = (f"{cpp_string(t.link.master.name)}, k{t.name}MasterFields, k{t.name}DetailFields,"
+                        f" {len(t.link.master_fields)}, TDADetailMapping::{mapping}, {options}")
+            else:
+                link = "nullptr, nullptr, nullptr, 0, TDADetailMapping::WhereClause, 0"
+            rules = cpp_string(t.rules_id) if t.rules_id else "nullptr"
+            w(f"const TDATableInfo {t.name}_TableInfo{{{cpp_string(t.name)}, k{t.name}Fields, {len(t.fields)},"
+              f" {params}, {master}, {link}, {rules}}};")
+        w()
+        w(f"const TDATableInfo* const {self.unit}_Tables[] = {{")
+        for t in tables:
+            w(f"    &{t.name}_TableInfo,")
+        w("    nullptr};")
+        w()
 
     # --- units ---------------------------------------------------------------------------------
 
@@ -1008,6 +1423,8 @@ class IntfEmitter:
         w('#include "platform/remoting/Exceptions.h"')
         if lib.services:
             w('#include "platform/remoting/Proxy.h"')
+        if lib.tables:
+            w('#include "platform/remotedata/DARules.h"')
         for imp in lib.imports:
             w(f'#include "{self.import_folders[imp]}/{imp.name}_Intf.h"')
         w()
@@ -1042,6 +1459,12 @@ class IntfEmitter:
             w()
             self.interface_class(w, svc)
             self.proxy_classes(w, svc)
+        for t in lib.tables:
+            self.table_classes(w, t)
+        if lib.tables:
+            w("// The descriptions of the library's tables, in declaration order; ends with a null entry.")
+            w(f"extern const TDATableInfo* const {self.unit}_Tables[];")
+            w()
         w(f"// Registers the library's classes, exceptions, enumerations and proxies; runs once, however")
         w(f"// often it is called (the library registers itself at start-up). Finalization undoes it at")
         w(f"// the last matching call.")
@@ -1128,6 +1551,7 @@ class IntfEmitter:
                     w()
             for svc in lib.services:
                 self.proxy_defs(w, svc)
+        self.table_infos(w)
         self.registration(w)
         return w.text()
 
@@ -1182,6 +1606,16 @@ class IntfEmitter:
         w("    }")
         w("    for (const ProxyClass* p = kProxies; p->InterfaceId; ++p)")
         w("        RegisterProxyClass(p->InterfaceId, p->Create);")
+        if lib.tables:
+            w("    // Rules classes stay registered to the end of the program.")
+        for t in lib.tables:
+            cls = f"T{t.name}DataTableRules"
+            w(f"    RegisterDataTableRules(QLatin1String({cls}::RulesId), &TDACreateDataTableRules<{cls}>);")
+        for t in lib.tables:
+            if t.processor_guid:
+                cls = f"T{t.name}BusinessProcessorRules"
+                w(f"    RegisterBusinessProcessorRules(QLatin1String({cls}::RulesId),")
+                w(f"                                   &TDACreateBusinessProcessorRules<{cls}>);")
         w("}")
         w()
         w(f"void {self.unit}_Finalization() {{")
@@ -1257,7 +1691,10 @@ class InvkEmitter:
             w(f"class T{svc.name}_Invoker {{")
             w("public:")
             w(f"    T{svc.name}_Invoker() = delete;")
-            w(f"    static void Register(TROServerDispatcher& dispatcher, std::shared_ptr<I{svc.name}> handler);")
+            w("    // `iface` names the interface the operations are served under (another service that")
+            w("    // offers the same operations answers under its own name).")
+            w(f"    static void Register(TROServerDispatcher& dispatcher, std::shared_ptr<I{svc.name}> handler,")
+            w(f"                         const TROInterfaceInfo& iface = {svc.name}_Interface);")
             w("};")
             w()
         return w.text()
@@ -1308,10 +1745,11 @@ class InvkEmitter:
             w("};")
             w("} // namespace")
             w()
-            w(f"void T{svc.name}_Invoker::Register(TROServerDispatcher& dispatcher, std::shared_ptr<I{svc.name}> handler) {{")
+            w(f"void T{svc.name}_Invoker::Register(TROServerDispatcher& dispatcher, std::shared_ptr<I{svc.name}> handler,")
+            w("                         const TROInterfaceInfo& iface) {")
             w(f"    for (int k = 0; k < {svc.name}_OperationCount; ++k) {{")
             w(f"        auto* call = k{svc.name}Calls[k];")
-            w(f"        dispatcher.Register({svc.name}_Interface, {svc.name}_Operations[k],")
+            w(f"        dispatcher.Register(iface, {svc.name}_Operations[k],")
             w(f"                            [handler, call](TROCallArgs& a) {{ call(*handler, a); }});")
             w("    }")
             w("}")

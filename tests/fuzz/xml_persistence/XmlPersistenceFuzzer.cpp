@@ -1,5 +1,6 @@
 // Structure cache files are read back from disk, where anything may have replaced them: any bytes
 // must give a tree or a clear exception, and a tree written out must read back to the same text.
+// The object read straight from the bytes must be the one read through the tree.
 
 #include "foundation/kpfErrors.h"
 #include "foundation/kpfXObject.h"
@@ -66,11 +67,29 @@ std::unique_ptr<TXmlDocument> RoundTrip(const QByteArray& bytes) {
     }
 }
 
+// The same, read without the tree.
+std::unique_ptr<TXmlDocument> StreamRoundTrip(const QByteArray& bytes) {
+    try {
+        Node node;
+        if (LoadXObjectDocument(node, bytes) != TXDocumentLoad::Loaded)
+            return nullptr;
+        auto written = std::make_unique<TXmlDocument>(TXmlDocument::FromXml(bytes).Root().Name());
+        TXmlNode* element = nullptr;
+        node.SaveToXML(written->Root(), element);
+        return written;
+    } catch (const Exception&) {
+        return nullptr;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const auto first = RoundTrip(bytes);
+    const auto streamed = StreamRoundTrip(bytes);
+    if (bool(first) != bool(streamed) || (first && first->ToXml() != streamed->ToXml()))
+        __builtin_trap();
     if (!first)
         return 0;
     const QByteArray text = first->ToXml();

@@ -87,6 +87,49 @@ BAD_SCHEMAS = [
      "names its call attributes twice"),
     ("call attributes without a name", "library a\nservice S\n  attributes\n", 3,
      "expected 'attributes FUNCTION'"),
+    ("unknown data service base", "library a\nservice S\n  dataservice D: Nope\n", 3,
+     "unknown base service 'Nope' of data service 'D'"),
+    ("data service base is its own service", "library a\nservice S\n  dataservice D: S\n", 3,
+     "cannot offer the operations of its own service"),
+    # tables
+    ("table without fields", "library a\ntable T\n  master all-in-one\n", 2, "table 'T' has no fields"),
+    ("unknown field type", "library a\ntable T\n  A: Float\n", 3, "unknown field type 'Float'"),
+    ("string without size", "library a\ntable T\n  A: String\n", 3, "a String needs its size"),
+    ("size on an integer", "library a\ntable T\n  A: Integer(4)\n", 3, "only a String has a size"),
+    ("zero size", "library a\ntable T\n  A: String(0)\n", 3, "the size must be above 0"),
+    ("unknown mark", "library a\ntable T\n  A: Integer primary\n", 3, "unknown field mark 'primary'"),
+    ("bad default", "library a\ntable T\n  A: Integer default 'x'\n", 3, "''x'' is no default of a Integer"),
+    ("boolean default", "library a\ntable T\n  A: Boolean default 1\n", 3, "'1' is no default of a Boolean"),
+    ("binary key", "library a\ntable T\n  A: Binary key\n", 3, "neither key nor defaulted"),
+    ("duplicate table field", "library a\ntable T\n  A: Integer\n  a: Integer\n", 4,
+     "duplicate field 'a' in table 'T'"),
+    ("duplicate parameter", "library a\ntable T\n  param P: Integer\n  param p: Integer\n  A: Integer\n", 4,
+     "duplicate parameter 'p'"),
+    ("binary parameter", "library a\ntable T\n  param P: Binary\n", 3, "unknown parameter type 'Binary'"),
+    ("malformed table line", "library a\ntable T\n  A Integer\n", 3, "malformed table line"),
+    ("master option", "library a\ntable T\n  master everything\n", 3, "expected 'master all-in-one'"),
+    ("unknown master", "library a\ntable T\n  detail of M on A = A where\n  A: Integer\n", 3,
+     "unknown master table 'M'"),
+    ("master lacks the field", "library a\ntable M\n  B: Integer\ntable T\n  detail of M on A = A where\n"
+     "  A: Integer\n", 5, "master table 'M' has no field 'A'"),
+    ("detail lacks the field", "library a\ntable M\n  A: Integer\ntable T\n  detail of M on A = B where\n"
+     "  A: Integer\n", 5, "table 'T' has no field 'B'"),
+    ("parameter link without parameter", "library a\ntable M\n  A: Integer\ntable T\n"
+     "  detail of M on A = A params\n  A: Integer\n", 5, "table 'T' has no parameter 'A'"),
+    ("own master", "library a\ntable T\n  detail of T on A = A where\n  A: Integer\n", 3,
+     "cannot be its own master"),
+    ("unknown link option", "library a\ntable M\n  A: Integer\ntable T\n"
+     "  detail of M on A = A where cascade-everything\n  A: Integer\n", 5, "unknown link option 'cascade-everything'"),
+    ("second master link", "library a\ntable M\n  A: Integer\ntable T\n  detail of M on A = A where\n"
+     "  detail of M on A = A where\n  A: Integer\n", 6, "second master link"),
+    ("malformed link", "library a\ntable M\n  A: Integer\ntable T\n  detail of M on A where\n  A: Integer\n", 5,
+     "malformed link 'A'"),
+    ("two tables one interface", "library a\ntable A\n  X: Integer\ntable B\n  interface IA\n  X: Integer\n", 5,
+     "has the interface name of table 'A'"),
+    ("table and record clash", "library a\nrecord T: -\ntable T\n  X: Integer\n", 3, "duplicate name 'T'"),
+    ("processor takes the table's GUID", "library a\ntable T {5E2B0A11-0000-4C1B-9A3E-5F2D8C0A41E7}\n"
+     "  processor {5E2B0A11-0000-4C1B-9A3E-5F2D8C0A41E7}\n  X: Integer\n", 3, "has the GUID of table 'T'"),
+    ("bad rules guid", "library a\ntable T\n  rules {123}\n  X: Integer\n", 3, "malformed GUID '{123}'"),
 ]
 
 
@@ -160,11 +203,29 @@ class CheckerTest(unittest.TestCase):
               attributes GoodCallAttributes
               Get(SessionID: string, List: ovAArray (in-out)) -> (Result: ovA, List: ovAArray (in-out), Count: Integer)
               Put() -> ()
+            service ovMoreServices
+              dataservice ovMoreDAServices: ovGoodServices
+            table Categories {5E2B0A11-0000-4C1B-9A3E-5F2D8C0A41E8}
+              interface ICategories {5E2B0A11-0000-4C1B-9A3E-5F2D8C0A41E9}
+              rules {5E2B0A11-0000-4C1B-9A3E-5F2D8C0A41EA}
+              master all-in-one
+              Id: AutoInc key required
+              Caption: String(50) default 'It''s new'
+              Order: Integer required default -1
+              On: Boolean default false
+              When: DateTime read-only default 0.5
+              Data: Binary
+              Local: Int64 calculated
+            table Items
+              processor {5E2B0A11-0000-4C1B-9A3E-5F2D8C0A41EB}
+              detail of Categories on Id = CategoryId params cascade-open cascade-close
+              param CategoryId: Integer
+              CategoryId: Integer
             """)
         result = run(self.write(text), "--import-dir", self.imports)
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertIn("library ovGood: 2 records, 2 arrays, 1 exceptions, 1 enums, 1 services,"
-                      " 2 operations", result.stdout)
+        self.assertIn("library ovGood: 2 records, 2 arrays, 1 exceptions, 1 enums, 2 services,"
+                      " 2 operations, 2 tables", result.stdout)
 
 
 if __name__ == "__main__":

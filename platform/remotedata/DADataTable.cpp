@@ -1,0 +1,707 @@
+#include "platform/remotedata/DADataTable.h"
+
+#include "platform/remotedata/DARemoteDataAdapter.h"
+#include "platform/remotedata/DARules.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+
+#include <unistd.h>
+
+namespace {
+
+bool SameStorage(TDADataType a, TDADataType b) {
+    auto integer = [](TDADataType t) {
+        return t == TDADataType::Integer || t == TDADataType::AutoInc;
+    };
+    return a == b || (integer(a) && integer(b));
+}
+
+TDAValue ParseDefault(const char* text, const TDAFieldInfo& field) {
+    if (!text)
+        return {};
+    // A default is written like a where-clause constant.
+    const auto e = TDAWhereExpression::Parse(QStringLiteral("d = ") + QString::fromUtf8(text));
+    return ConvertDAValue(e->Constant(), field.Type, QString::fromUtf8(field.Name));
+}
+
+} // namespace
+
+TDADataTable::TDADataTable(const QString& logicalName) : name_(logicalName) {}
+
+TDADataTable::TDADataTable(const TDATableInfo& info)
+    : name_(QString::fromUtf8(info.LogicalName)), info_(&info), masterOptions_(info.MasterOptions) {
+    for (int i = 0; i < info.FieldCount; ++i) {
+        const TDAFieldInfo& f = info.Fields[i];
+        fields_.Add(TDAField{QString::fromUtf8(f.Name), f.Type, f.Size, f.Flags,
+                             ParseDefault(f.Default, f)});
+    }
+    for (int i = 0; i < info.ParamCount; ++i)
+        params_.Add(TDAParam{QString::fromUtf8(info.Params[i].Name), info.Params[i].Type, {}});
+    if (info.BusinessRulesID)
+        SetBusinessRulesID(QString::fromUtf8(info.BusinessRulesID));
+}
+
+TDADataTable::~TDADataTable() {
+    // The rules object may still look at the table while it goes.
+    rules_.reset();
+    Detach();
+}
+
+void TDADataTable::Detach() {
+    if (link_.Master) {
+        auto& siblings = link_.Master->details_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        link_.Master = nullptr;
+    }
+    for (TDADataTable* d : details_)
+        d->link_.Master = nullptr;
+    details_.clear();
+}
+
+TDAFieldList& TDADataTable::Fields() {
+    return fields_;
+}
+
+void TDADataTable::SetDynamicWhere(std::unique_ptr<TDAWhereExpression> where) {
+    if (where)
+        TDAWhereMatcher(*where, fields_); // raises for an unknown field or a misfit constant
+    where_ = std::move(where);
+}
+
+void TDADataTable::SetMasterLink(TDADataTable& master, const QStringList& masterFields,
+                                 const QStringList& detailFields, TDADetailMapping mapping,
+                                 std::uint8_t options) {
+    if (&master == this)
+        throw EDAException(QStringLiteral("Table \"%1\" cannot be its own master").arg(name_));
+    if (masterFields.isEmpty() || masterFields.size() != detailFields.size())
+        throw EDAException(
+            QStringLiteral("The link of \"%1\" needs as many master fields as detail fields")
+                .arg(name_));
+    std::vector<int> masterIdx, detailIdx;
+    for (int k = 0; k < masterFields.size(); ++k) {
+        masterIdx.push_back(master.fields_.IndexOfField(masterFields[k]));
+        if (mapping == TDADetailMapping::Parameters) {
+            params_.ParamByName(detailFields[k]);
+            detailIdx.push_back(fields_.IndexOf(detailFields[k]));
+        } else {
+            detailIdx.push_back(fields_.IndexOfField(detailFields[k]));
+        }
+    }
+    Detach();
+    link_ = TDAMasterLink{&master, masterFields, detailFields, mapping, options};
+    linkMasterIdx_ = std::move(masterIdx);
+    linkDetailIdx_ = std::move(detailIdx);
+    master.details_.push_back(this);
+    if (Active())
+        RefreshShown(Keep::First);
+}
+
+void TDADataTable::LinkToMaster(TDADataTable& master) {
+    if (!info_ || !info_->MasterTable)
+        throw EDAException(QStringLiteral("Table \"%1\" declares no master").arg(name_));
+    if (master.name_.compare(QString::fromUtf8(info_->MasterTable), Qt::CaseInsensitive) != 0)
+        throw EDAException(QStringLiteral("The master of \"%1\" is \"%2\", not \"%3\"")
+                               .arg(name_, QString::fromUtf8(info_->MasterTable), master.name_));
+    QStringList masterFields, detailFields;
+    for (int k = 0; k < info_->LinkFieldCount; ++k) {
+        masterFields << QString::fromUtf8(info_->MasterFields[k]);
+        detailFields << QString::fromUtf8(info_->DetailFields[k]);
+    }
+    SetMasterLink(master, masterFields, detailFields, info_->Mapping, info_->LinkOptions);
+}
+
+void TDADataTable::CheckOpen(const char* operation) const {
+    if (!Active())
+        throw EDAException(QStringLiteral("Cannot %1 table \"%2\": it is not open")
+                               .arg(QLatin1String(operation), name_));
+}
+
+// ---- opening, closing, loading and saving ---------------------------------------------------
+
+void TDADataTable::Open() {
+    if (Active())
+        return;
+    if (adapter_ && remoteFetch_)
+        adapter_->Fill({this});
+    if (!Active()) {
+        rows_.clear();
+        deleted_.clear();
+        state_ = TDATableState::Browse;
+        RefreshShown(Keep::First);
+        CurrentChanged();
+        Notify(TDATableEvent::Opened);
+    }
+    for (TDADataTable* d : std::vector<TDADataTable*>(details_))
+        if ((d->link_.Options & kDACascadeOpen) && !d->Active())
+            d->Open();
+}
+
+void TDADataTable::Close() {
+    if (!Active())
+        return;
+    for (TDADataTable* d : std::vector<TDADataTable*>(details_))
+        if (d->link_.Options & kDACascadeClose)
+            d->Close();
+    buffer_.clear();
+    rows_.clear();
+    deleted_.clear();
+    shown_.clear();
+    current_ = 0;
+    eof_ = true;
+    fetchedFor_.reset();
+    state_ = TDATableState::Inactive;
+    Notify(TDATableEvent::Closed);
+    for (TDADataTable* d : std::vector<TDADataTable*>(details_))
+        d->MasterMoved();
+}
+
+void TDADataTable::LoadRows(const TDARowSet& rows) {
+    std::vector<int> columnOf(fields_.Count(), -1);
+    for (int i = 0; i < fields_.Count(); ++i) {
+        const int j = rows.Fields.IndexOf(fields_[i].Name);
+        if (j < 0)
+            continue;
+        if (!SameStorage(rows.Fields[j].DataType, fields_[i].DataType))
+            throw EDAException(
+                QStringLiteral(
+                    "Column \"%1\" of table \"%2\" has the type %3, its field the type %4")
+                    .arg(fields_[i].Name, name_, DADataTypeName(rows.Fields[j].DataType),
+                         DADataTypeName(fields_[i].DataType)));
+        columnOf[i] = j;
+    }
+    std::vector<Row> loaded;
+    loaded.reserve(rows.Rows.size());
+    for (const TDARowValues& source : rows.Rows) {
+        if (int(source.size()) != rows.Fields.Count())
+            throw EDAException(QStringLiteral("A row of table \"%1\" has %2 values for %3 columns")
+                                   .arg(name_)
+                                   .arg(source.size())
+                                   .arg(rows.Fields.Count()));
+        Row row;
+        row.Values.resize(fields_.Count());
+        for (int i = 0; i < fields_.Count(); ++i)
+            if (columnOf[i] >= 0)
+                row.Values[i] =
+                    ConvertDAValue(source[columnOf[i]], fields_[i].DataType, fields_[i].Name);
+        loaded.push_back(std::move(row));
+    }
+    // Nothing of the old content changes until every row has converted.
+    const TDABookmark before = GetBookmark();
+    buffer_.clear();
+    deleted_.clear();
+    rows_ = std::move(loaded);
+    shown_.clear();
+    for (Row& row : rows_) {
+        row.Id = NextId();
+        Calculate(row.Values);
+    }
+    state_ = TDATableState::Browse;
+    RefreshShown(Keep::First, 0, before);
+    CurrentChanged();
+    Notify(TDATableEvent::Opened);
+}
+
+TDARowSet TDADataTable::SaveRows() const {
+    TDARowSet set{name_, fields_, {}};
+    set.Rows.reserve(rows_.size());
+    for (const Row& row : rows_)
+        set.Rows.push_back(row.Values);
+    return set;
+}
+
+QByteArray TDADataTable::SaveToStream() const {
+    return TDABinDataStreamer::WriteRowSet(SaveRows());
+}
+
+void TDADataTable::LoadFromStream(const QByteArray& data) {
+    const std::vector<TDARowSet> sets = TDABinDataStreamer::ReadRowSets(data);
+    if (sets.size() != 1)
+        throw EDAException(QStringLiteral("The stream holds %1 tables, table \"%2\" needs one")
+                               .arg(sets.size())
+                               .arg(name_));
+    if (sets[0].Name.compare(name_, Qt::CaseInsensitive) != 0)
+        throw EDAException(
+            QStringLiteral("The stream holds table \"%1\", not \"%2\"").arg(sets[0].Name, name_));
+    LoadRows(sets[0]);
+}
+
+void TDADataTable::SaveToFile(const QString& fileName) const {
+    const QByteArray data = SaveToStream();
+    QSaveFile file(fileName);
+    auto fail = [&](const QString& why) {
+        throw EDAException(QStringLiteral("Cannot write the file \"%1\": %2").arg(fileName, why));
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        fail(file.errorString());
+    if (file.write(data) != data.size() || !file.flush())
+        fail(file.errorString());
+    // The rename makes the new content visible; the data must be on disk before it is.
+    if (::fsync(file.handle()) != 0)
+        fail(QStringLiteral("the data could not be written to disk"));
+    if (!file.commit())
+        fail(file.errorString());
+}
+
+void TDADataTable::LoadFromFile(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EDAException(
+            QStringLiteral("Cannot read the file \"%1\": %2").arg(fileName, file.errorString()));
+    if (file.size() > TDABinDataStreamer::kMaxStreamSize)
+        throw EDAException(QStringLiteral("The file \"%1\" is too large").arg(fileName));
+    LoadFromStream(file.readAll());
+}
+
+// ---- shown rows and navigation -----------------------------------------------------------------
+
+const TDADataTable::Row* TDADataTable::CurrentRow() const {
+    if (current_ < 0 || current_ >= int(shown_.size()))
+        return nullptr;
+    return &rows_[shown_[current_]];
+}
+
+TDADataTable::Row* TDADataTable::CurrentRow() {
+    return const_cast<Row*>(static_cast<const TDADataTable*>(this)->CurrentRow());
+}
+
+int TDADataTable::RowIndex(TDABookmark id) const {
+    if (id == 0)
+        return -1;
+    for (int i = 0; i < int(rows_.size()); ++i)
+        if (rows_[i].Id == id)
+            return i;
+    return -1;
+}
+
+bool TDADataTable::Shown(const Row& row) const {
+    if (link_.Master && link_.Master->Active()) {
+        const Row* master = link_.Master->CurrentRow();
+        if (!master)
+            return false;
+        for (std::size_t k = 0; k < linkDetailIdx_.size(); ++k)
+            if (linkDetailIdx_[k] >= 0 &&
+                row.Values[linkDetailIdx_[k]] != master->Values[linkMasterIdx_[k]])
+                return false;
+    }
+    return !(filtered_ && filter_) || filter_->Matches(row.Values);
+}
+
+void TDADataTable::RefreshShown(Keep keep, TDABookmark prefer, TDABookmark before) {
+    const TDABookmark beforeId = before == kCurrentRow ? GetBookmark() : before;
+    const int beforePosition = current_;
+    shown_.clear();
+    for (int i = 0; i < int(rows_.size()); ++i)
+        if (Shown(rows_[i]))
+            shown_.push_back(i);
+    current_ = 0;
+    const TDABookmark wanted = prefer ? prefer : (keep == Keep::Row ? beforeId : 0);
+    if (wanted) {
+        for (int p = 0; p < int(shown_.size()); ++p)
+            if (rows_[shown_[p]].Id == wanted)
+                current_ = p;
+    } else if (keep == Keep::Position && !shown_.empty()) {
+        current_ = std::min(beforePosition, int(shown_.size()) - 1);
+    }
+    eof_ = shown_.empty();
+    const Row* after = CurrentRow();
+    if ((after ? after->Id : 0) != beforeId)
+        CurrentChanged();
+}
+
+void TDADataTable::CurrentChanged() {
+    for (TDADataTable* d : std::vector<TDADataTable*>(details_))
+        d->MasterMoved();
+    Notify(TDATableEvent::Scrolled);
+}
+
+void TDADataTable::MasterMoved() {
+    if (!Active())
+        return;
+    if (fetchedFor_ && adapter_ && remoteFetch_ && link_.Master && link_.Master->Active() &&
+        link_.Master->CurrentValues(link_.MasterFields) != *fetchedFor_) {
+        adapter_->Fill({this});
+        return;
+    }
+    RefreshShown(Keep::First);
+}
+
+void TDADataTable::First() {
+    CheckOpen("move in");
+    if (state_ != TDATableState::Browse)
+        Post();
+    eof_ = shown_.empty();
+    if (!shown_.empty() && current_ != 0) {
+        current_ = 0;
+        CurrentChanged();
+    }
+}
+
+void TDADataTable::Next() {
+    CheckOpen("move in");
+    if (state_ != TDATableState::Browse)
+        Post();
+    if (current_ + 1 < int(shown_.size())) {
+        ++current_;
+        CurrentChanged();
+    } else {
+        eof_ = true;
+    }
+}
+
+void TDADataTable::SetRecNo(int position) {
+    CheckOpen("move in");
+    if (position < 0 || position >= int(shown_.size()))
+        throw EDAException(QStringLiteral("Table \"%1\" has no row %2").arg(name_).arg(position));
+    if (state_ != TDATableState::Browse)
+        Post();
+    eof_ = false;
+    if (position != current_) {
+        current_ = position;
+        CurrentChanged();
+    }
+}
+
+bool TDADataTable::Locate(const QString& fieldName, const TDAValue& value) {
+    CheckOpen("search");
+    const int field = fields_.IndexOfField(fieldName);
+    const TDAValue wanted = ConvertDAValue(value, fields_[field].DataType, fields_[field].Name);
+    for (int p = 0; p < int(shown_.size()); ++p)
+        if (rows_[shown_[p]].Values[field] == wanted) {
+            SetRecNo(p);
+            return true;
+        }
+    return false;
+}
+
+TDABookmark TDADataTable::GetBookmark() const {
+    const Row* row = CurrentRow();
+    return row ? row->Id : 0;
+}
+
+bool TDADataTable::BookmarkValid(TDABookmark bookmark) const {
+    return RowIndex(bookmark) >= 0;
+}
+
+void TDADataTable::GotoBookmark(TDABookmark bookmark) {
+    CheckOpen("move in");
+    for (int p = 0; p < int(shown_.size()); ++p)
+        if (rows_[shown_[p]].Id == bookmark) {
+            SetRecNo(p);
+            return;
+        }
+    throw EDAException(QStringLiteral("Record not found"));
+}
+
+void TDADataTable::SetFilter(const QString& text) {
+    std::unique_ptr<TDAWhereMatcher> matcher;
+    if (!text.trimmed().isEmpty())
+        matcher = std::make_unique<TDAWhereMatcher>(*TDAWhereExpression::Parse(text), fields_);
+    filterText_ = text;
+    filter_ = std::move(matcher);
+    if (Active() && filtered_)
+        RefreshShown(Keep::Row);
+}
+
+void TDADataTable::SetFiltered(bool on) {
+    if (on == filtered_)
+        return;
+    filtered_ = on;
+    if (Active())
+        RefreshShown(Keep::Row);
+}
+
+// ---- values and editing --------------------------------------------------------------------
+
+TDAValue TDADataTable::Value(int field) const {
+    if (field < 0 || field >= fields_.Count())
+        throw EDAException(QStringLiteral("Table \"%1\" has no field %2").arg(name_).arg(field));
+    if (state_ == TDATableState::Edit || state_ == TDATableState::Insert)
+        return buffer_[field];
+    const Row* row = CurrentRow();
+    return row ? row->Values[field] : TDAValue();
+}
+
+void TDADataTable::SetValue(int field, const TDAValue& value) {
+    if (state_ != TDATableState::Edit && state_ != TDATableState::Insert)
+        throw EDAException(QStringLiteral("Table \"%1\" is not in edit mode").arg(name_));
+    if (field < 0 || field >= fields_.Count())
+        throw EDAException(QStringLiteral("Table \"%1\" has no field %2").arg(name_).arg(field));
+    const TDAField& f = fields_[field];
+    if (f.ReadOnly())
+        throw EDAException(QStringLiteral("Field \"%1\" is read-only").arg(f.Name));
+    buffer_[field] = ConvertDAValue(value, f.DataType, f.Name);
+}
+
+void TDADataTable::Edit() {
+    CheckOpen("edit");
+    if (state_ != TDATableState::Browse)
+        return;
+    const Row* row = CurrentRow();
+    if (!row)
+        throw EDAException(QStringLiteral("Table \"%1\" has no current row").arg(name_));
+    buffer_ = row->Values;
+    state_ = TDATableState::Edit;
+}
+
+void TDADataTable::Append() {
+    CheckOpen("insert into");
+    if (state_ != TDATableState::Browse)
+        Post();
+    buffer_ = fields_.NewRow();
+    for (int i = 0; i < fields_.Count(); ++i)
+        if (fields_[i].DataType == TDADataType::AutoInc)
+            buffer_[i] = TDAValue::FromInt(nextTemporaryKey_--);
+    if (link_.Master && link_.Master->Active())
+        if (const Row* master = link_.Master->CurrentRow())
+            for (std::size_t k = 0; k < linkDetailIdx_.size(); ++k)
+                if (linkDetailIdx_[k] >= 0)
+                    buffer_[linkDetailIdx_[k]] = master->Values[linkMasterIdx_[k]];
+    state_ = TDATableState::Insert;
+}
+
+void TDADataTable::Post() {
+    if (state_ != TDATableState::Edit && state_ != TDATableState::Insert)
+        return;
+    for (int i = 0; i < fields_.Count(); ++i)
+        if (fields_[i].Required() && buffer_[i].IsNull())
+            throw EDAException(
+                QStringLiteral("Field \"%1\" must have a value").arg(fields_[i].Name));
+    Calculate(buffer_);
+    TDABookmark prefer = 0;
+    if (state_ == TDATableState::Insert) {
+        Row row{NextId(), std::move(buffer_), Row::Status::Inserted, {}};
+        prefer = row.Id;
+        rows_.push_back(std::move(row));
+    } else {
+        Row& row = *CurrentRow();
+        bool changed = false;
+        for (int i = 0; i < fields_.Count(); ++i)
+            if (!fields_[i].Calculated() && buffer_[i] != row.Values[i])
+                changed = true;
+        if (changed && row.State == Row::Status::Unchanged) {
+            row.Original = row.Values;
+            row.State = Row::Status::Modified;
+        }
+        row.Values = std::move(buffer_);
+        prefer = row.Id;
+    }
+    buffer_.clear();
+    state_ = TDATableState::Browse;
+    RefreshShown(Keep::Row, prefer);
+    // The details follow the posted values of the link fields.
+    for (TDADataTable* d : std::vector<TDADataTable*>(details_))
+        d->MasterMoved();
+    Notify(TDATableEvent::DataChanged);
+}
+
+void TDADataTable::Cancel() {
+    if (state_ == TDATableState::Edit || state_ == TDATableState::Insert) {
+        buffer_.clear();
+        state_ = TDATableState::Browse;
+    }
+}
+
+void TDADataTable::DeleteRow(int index) {
+    Row& row = rows_[index];
+    for (TDADataTable* d : std::vector<TDADataTable*>(details_))
+        if (d->link_.Options & kDACascadeDelete) {
+            TDARowValues key;
+            for (int m : d->linkMasterIdx_)
+                key.push_back(row.Values[m]);
+            d->DeleteRowsOf(key);
+        }
+    if (row.State != Row::Status::Inserted) {
+        Row gone = std::move(row);
+        if (gone.State == Row::Status::Modified)
+            gone.Values = gone.Original;
+        deleted_.push_back(std::move(gone));
+    }
+    rows_.erase(rows_.begin() + index);
+}
+
+void TDADataTable::DeleteRowsOf(const TDARowValues& masterValues) {
+    if (!Active())
+        return;
+    Cancel();
+    const TDABookmark before = GetBookmark();
+    for (int i = int(rows_.size()) - 1; i >= 0; --i) {
+        bool match = true;
+        for (std::size_t k = 0; k < linkDetailIdx_.size(); ++k)
+            if (linkDetailIdx_[k] >= 0 && rows_[i].Values[linkDetailIdx_[k]] != masterValues[k])
+                match = false;
+        if (match)
+            DeleteRow(i);
+    }
+    shown_.clear();
+    RefreshShown(Keep::Position, 0, before);
+    Notify(TDATableEvent::DataChanged);
+}
+
+void TDADataTable::Delete() {
+    CheckOpen("delete from");
+    if (state_ == TDATableState::Insert) {
+        Cancel();
+        return;
+    }
+    Cancel();
+    if (shown_.empty())
+        throw EDAException(QStringLiteral("Table \"%1\" has no current row").arg(name_));
+    const TDABookmark before = GetBookmark();
+    DeleteRow(shown_[current_]);
+    shown_.clear();
+    RefreshShown(Keep::Position, 0, before);
+    Notify(TDATableEvent::DataChanged);
+}
+
+void TDADataTable::Calculate(TDARowValues& values) {
+    if (rules_)
+        rules_->CalculateFields(fields_, values);
+}
+
+// ---- changes ----------------------------------------------------------------------------------
+
+bool TDADataTable::HasChanges() const {
+    if (!deleted_.empty())
+        return true;
+    return std::any_of(rows_.begin(), rows_.end(),
+                       [](const Row& r) { return r.State != Row::Status::Unchanged; });
+}
+
+TDADelta TDADataTable::PendingChanges(std::vector<TDABookmark>* rows) const {
+    TDADelta delta{name_, {}, {}};
+    std::vector<int> sent;
+    for (int i = 0; i < fields_.Count(); ++i)
+        if (!fields_[i].Calculated()) {
+            delta.Fields.Add(fields_[i]);
+            sent.push_back(i);
+        }
+    auto project = [&](const TDARowValues& values) {
+        TDARowValues out;
+        for (int i : sent)
+            out.push_back(values[i]);
+        return out;
+    };
+    auto add = [&](TDAChangeKind kind, const Row& row, const TDARowValues* oldValues,
+                   const TDARowValues* newValues) {
+        delta.Changes.push_back(TDAChange{kind, oldValues ? project(*oldValues) : TDARowValues(),
+                                          newValues ? project(*newValues) : TDARowValues()});
+        if (rows)
+            rows->push_back(row.Id);
+    };
+    for (const Row& row : deleted_)
+        add(TDAChangeKind::Delete, row, &row.Values, nullptr);
+    for (const Row& row : rows_)
+        if (row.State == Row::Status::Modified)
+            add(TDAChangeKind::Update, row, &row.Original, &row.Values);
+    for (const Row& row : rows_)
+        if (row.State == Row::Status::Inserted)
+            add(TDAChangeKind::Insert, row, nullptr, &row.Values);
+    return delta;
+}
+
+void TDADataTable::MergeAppliedChanges(const TDADelta& applied,
+                                       const std::vector<TDABookmark>& rows) {
+    if (applied.Changes.size() != rows.size())
+        throw EDAException(
+            QStringLiteral("The server answered %1 changes of table \"%2\" for %3 sent")
+                .arg(applied.Changes.size())
+                .arg(name_)
+                .arg(rows.size()));
+    std::vector<int> fieldOf(applied.Fields.Count(), -1);
+    for (int j = 0; j < applied.Fields.Count(); ++j)
+        fieldOf[j] = fields_.IndexOf(applied.Fields[j].Name);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const TDAChange& change = applied.Changes[k];
+        if (change.Kind == TDAChangeKind::Delete) {
+            deleted_.erase(std::remove_if(deleted_.begin(), deleted_.end(),
+                                          [&](const Row& r) { return r.Id == rows[k]; }),
+                           deleted_.end());
+            continue;
+        }
+        const int index = RowIndex(rows[k]);
+        if (index < 0)
+            continue;
+        Row& row = rows_[index];
+        for (int j = 0; j < applied.Fields.Count() && j < int(change.NewValues.size()); ++j)
+            if (fieldOf[j] >= 0)
+                row.Values[fieldOf[j]] = ConvertDAValue(
+                    change.NewValues[j], fields_[fieldOf[j]].DataType, fields_[fieldOf[j]].Name);
+        Calculate(row.Values);
+        row.State = Row::Status::Unchanged;
+        row.Original.clear();
+    }
+    RefreshShown(Keep::Row);
+    // The server may have given the link fields their values (a new row's key).
+    for (TDADataTable* d : std::vector<TDADataTable*>(details_))
+        d->MasterMoved();
+    Notify(TDATableEvent::DataChanged);
+}
+
+void TDADataTable::ApplyUpdates() {
+    CheckOpen("apply the updates of");
+    if (state_ != TDATableState::Browse)
+        Post();
+    if (!adapter_)
+        throw EDAException(QStringLiteral("Table \"%1\" has no data adapter").arg(name_));
+    std::vector<TDADataTable*> tables;
+    std::function<void(TDADataTable*)> collect = [&](TDADataTable* t) {
+        tables.push_back(t);
+        for (TDADataTable* d : t->details_)
+            if ((d->link_.Options & kDACascadeApplyUpdates) && d->Active())
+                collect(d);
+    };
+    collect(this);
+    adapter_->ApplyUpdates(tables);
+}
+
+// ---- observers and adapter helpers --------------------------------------------------------------
+
+void TDADataTable::EnableControls() {
+    if (controlsDisabled_ > 0 && --controlsDisabled_ == 0)
+        Notify(TDATableEvent::DataChanged);
+}
+
+int TDADataTable::Subscribe(std::function<void(TDATableEvent)> observer) {
+    observers_.emplace_back(++nextObserverId_, std::move(observer));
+    return nextObserverId_;
+}
+
+void TDADataTable::Unsubscribe(int id) {
+    observers_.erase(std::remove_if(observers_.begin(), observers_.end(),
+                                    [id](const auto& o) { return o.first == id; }),
+                     observers_.end());
+}
+
+void TDADataTable::Notify(TDATableEvent event) {
+    if (controlsDisabled_ > 0)
+        return;
+    const auto observers = observers_;
+    for (const auto& o : observers)
+        o.second(event);
+}
+
+TDARowValues TDADataTable::CurrentValues(const QStringList& fields) const {
+    TDARowValues out;
+    const Row* row = CurrentRow();
+    for (const QString& name : fields)
+        out.push_back(row ? row->Values[fields_.IndexOfField(name)] : TDAValue());
+    return out;
+}
+
+std::vector<TDARowValues> TDADataTable::DistinctValues(const QStringList& fields) const {
+    std::vector<int> idx;
+    for (const QString& name : fields)
+        idx.push_back(fields_.IndexOfField(name));
+    std::vector<TDARowValues> out;
+    for (const Row& row : rows_) {
+        TDARowValues key;
+        for (int i : idx)
+            key.push_back(row.Values[i]);
+        if (std::find(out.begin(), out.end(), key) == out.end())
+            out.push_back(std::move(key));
+    }
+    return out;
+}
