@@ -4,6 +4,7 @@
 #include "foundation/controls/cxOfficeGizmo.h"
 #include "foundation/kpfSettings.h"
 #include "model/dmApplication.h"
+#include "model/ovDocumentPaths.h"
 #include "services/users/ovServerChoice.h"
 #include "shell/ovOptionsHost.h"
 
@@ -127,8 +128,10 @@ bool TFolderOptionsFrame::SaveOptions() {
     TkpfSettings& settings = host_.ApplicationData().GetSettings();
     // An emptied box keeps its folder: with a delimiter added it would name the root folder.
     const QString common = commonEdit_->text().trimmed();
-    if (!common.isEmpty())
+    if (!common.isEmpty()) {
         settings.WriteString(QStringLiteral("CommonFolder"), WithSlash(common));
+        host_.ApplicationData().GetDocumentPaths().SetLocalFolder(commonEdit_->text());
+    }
     const QString installs = installsEdit_->text().trimmed();
     if (!installs.isEmpty())
         settings.WriteString(QStringLiteral("InstallsPath"), WithSlash(installs));

@@ -11,6 +11,7 @@
 #include "model/ovAlerts.h"
 #include "model/ovCrashReporter.h"
 #include "model/ovMailLink.h"
+#include "model/ovManufacturers.h"
 #include "model/ovStartupDialogs.h"
 #include "model/ovWebAddress.h"
 #include "platform/base/Exception.h"
@@ -18,6 +19,7 @@
 #include "platform/widgets/cxLookAndFeels.h"
 #include "platform/widgets/dxComponentPrinter.h"
 #include "platform/widgets/dxNavBar.h"
+#include "services/common/ovCommon_Intf.h"
 #include "services/users/fLogin.h"
 #include "services/users/ovSessionManager.h"
 #include "shell/fBase.h"
@@ -27,6 +29,7 @@
 #include "shell/fSplash.h"
 #include "shell/ovGridLayouts.h"
 #include "shell/ovInfoPageEntry.h"
+#include "shell/ovManufacturersPageEntry.h"
 #include "shell/ovPreviewPageEntry.h"
 #include "shell/ovPrinting.h"
 #include "shell/ovTranslationFrame.h"
@@ -275,6 +278,11 @@ void TMainForm::ConnectCommands() {
     Connect("BrowseVehiclesAction", [this] { OpenPageNamed("TBrowsePage"); });
     Connect("BrowseDocumentsAction", [this] { OpenPageNamed("TDocumentsPage"); });
     Connect("BrowseProductsAction", [this] { OpenPageNamed("TProductsPage"); });
+    Connect("ViewManufacturersAction", [this] {
+        if (const TovPage* row = FindPageRow(QStringLiteral("TManufacturersPage")))
+            if (auto* page = dynamic_cast<IovManufacturersPageEntry*>(ShowPage(*row->PageClass)))
+                page->FillGrid(data_->GetManufacturers());
+    });
     Connect("SolversAction", [this] { ActivateGroup(QStringLiteral("SolversGroup")); });
     Connect("CommunityAction", [this] { ActivateGroup(QStringLiteral("CommunityGroup")); });
     Connect("InstallsAction", [this] { ActivateGroup(QStringLiteral("InstallsGroup")); });
@@ -283,7 +291,12 @@ void TMainForm::ConnectCommands() {
     Connect("ContactInfoAction", [this] { ShowHelpContext(kContactInfoHelpContext); });
     Connect("WebsiteAction", [this] { OpenWebAddress(data_->GetWebSiteAddress()); });
     Connect("VehicleSupportAction", [this] {
-        SendSupportMail(data_->GetVehicleSupportAddress(), VehicleSupportSubject());
+        // The displayed vehicle, when there is one, is named in the subject.
+        const QString vehicle =
+            data_->CurrentVehicleId() >= 0
+                ? TApplicationData::FormatVehicleCaption(data_->GetCurrentVehicle())
+                : QString();
+        SendSupportMail(data_->GetVehicleSupportAddress(), VehicleSupportSubject(vehicle));
     });
     Connect("ApplicationSupportAction", [this] {
         SendSupportMail(data_->GetHelpDeskAddress(), QStringLiteral("Application Support Inquiry"));
@@ -773,7 +786,7 @@ void TMainForm::UpdateActions() {
     enable("BrowseVehiclesAction", HasPage("TBrowsePage"));
     enable("BrowseDocumentsAction", HasPage("TDocumentsPage"));
     enable("BrowseProductsAction", HasPage("TProductsPage"));
-    enable("ViewManufacturersAction", false);
+    enable("ViewManufacturersAction", HasPage("TManufacturersPage"));
     enable("SolversAction", GroupUsable(QStringLiteral("SolversGroup")));
     enable("CommunityAction", GroupUsable(QStringLiteral("CommunityGroup")));
     enable("InstallsAction", GroupUsable(QStringLiteral("InstallsGroup")));

@@ -9,6 +9,7 @@
 #include "shell/fFolderOptions.h"
 #include "shell/fIntegrationOptions.h"
 #include "shell/fInterfaceOptions.h"
+#include "shell/fProductOptions.h"
 #include "shell/fUnitOptions.h"
 #include "shell/ovOptionsHost.h"
 #include "shell/uOptionsPanel.h"
@@ -208,6 +209,10 @@ void TOptionsForm::ShowOptionsPage(const TPageFactory& create) {
         pageLayout_->addWidget(page_);
         stack_->setCurrentWidget(pageHolder_);
         page_->setVisible(true);
+        // A page that needs more room than the menu (larger fonts) widens the dialog.
+        const QSize needed = layout()->totalMinimumSize();
+        setMinimumSize(minimumSize().expandedTo(needed));
+        resize(size().expandedTo(needed));
         // The focus goes to the page's first control.
         page_->setFocus();
         if (QWidget* first = page_->nextInFocusChain(); first && page_->isAncestorOf(first))
@@ -243,7 +248,7 @@ void TOptionsForm::UnitsPanelClick() {
 }
 
 void TOptionsForm::ProductsPanelClick() {
-    // The products page comes with the manufacturer list.
+    ShowOptionsPage([this](QWidget* parent) { return new TProductOptionsFrame(host_, parent); });
 }
 
 void TOptionsForm::OkActionExecute() {
