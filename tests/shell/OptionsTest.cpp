@@ -2,23 +2,30 @@
 // pages' stored values, with screenshots of the menu and every page at 9 and 13.5 points.
 
 #include "OptionsFixture.h"
+#include "XdgFolders.h"
 
 #include "foundation/kpfPromptOverrides.h"
 #include "foundation/kpfSettings.h"
+#include "foundation/kpfUtils.h"
+#include "model/ovManufacturers.h"
 #include "platform/registry/Registry.h"
 #include "services/users/fConnectionOptions.h"
 #include "shell/fFolderOptions.h"
 #include "shell/fIntegrationOptions.h"
 #include "shell/fInterfaceOptions.h"
 #include "shell/fOptions.h"
+#include "shell/fProductOptions.h"
 #include "shell/fUnitOptions.h"
 #include "shell/uOptionsPanel.h"
 #include "tests/support/TestScreenshot.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 
 namespace {
 
@@ -269,6 +276,55 @@ TEST_F(OptionsTest, AnEmptiedFolderBoxKeepsItsFolderInsteadOfTheRootFolder) {
               QStringLiteral("/"));
 }
 
+TEST_F(OptionsTest, IntegrationPageMakesAndRemovesTheShortcuts) {
+    XdgFolders xdg;
+    const QString startup = xdg.Path("config/autostart/Selfix Guide.desktop");
+    const QString sharedMenu =
+        xdg.Path("shared-data/applications/Quellbrook, Inc./Selfix Guide/Selfix Guide.desktop");
+    QDir().mkpath(QFileInfo(sharedMenu).absolutePath());
+    QFile(sharedMenu).open(QIODevice::WriteOnly);
+
+    form_->IntegrationPanelClick();
+    auto* page = Page<TIntegrationOptionsFrame>();
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->DesktopCheckBox()->isChecked());
+    // A menu entry shared by all users counts as present.
+    EXPECT_TRUE(page->StartMenuCheckBox()->isChecked());
+    // No quick-launch bar on this desktop.
+    EXPECT_FALSE(page->QuickLaunchCheckBox()->isEnabled());
+    EXPECT_FALSE(page->QuickLaunchCheckBox()->isChecked());
+    EXPECT_FALSE(ApplyEnabled());
+
+    page->DesktopCheckBox()->setChecked(true);
+    page->StartupCheckBox()->setChecked(true);
+    page->StartMenuCheckBox()->setChecked(false);
+    EXPECT_TRUE(ApplyEnabled());
+    form_->ApplyActionExecute();
+    EXPECT_TRUE(QFileInfo::exists(xdg.Path("Desktop/Selfix Guide.desktop")));
+    EXPECT_TRUE(QFileInfo::exists(startup));
+    // Unticking the shared entry removes nothing: it is not the user's.
+    EXPECT_TRUE(QFileInfo::exists(sharedMenu));
+    EXPECT_FALSE(QFileInfo::exists(
+        xdg.Path("data/applications/Quellbrook, Inc./Selfix Guide/Selfix Guide.desktop")));
+    QFile entry(startup);
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(entry.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("Comment=Quellbrook, Inc. Selfix Guide\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Exec=\"") + GetAppFileName() + QStringLiteral("\"")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Path=") + GetAppDirectory()));
+
+    // Unticked again: the user's entries go.
+    form_->IntegrationPanelClick();
+    page = Page<TIntegrationOptionsFrame>();
+    EXPECT_TRUE(page->StartupCheckBox()->isChecked());
+    page->StartupCheckBox()->setChecked(false);
+    page->DesktopCheckBox()->setChecked(false);
+    form_->OkActionExecute();
+    EXPECT_FALSE(QFileInfo::exists(startup));
+    EXPECT_FALSE(QFileInfo::exists(xdg.Path("Desktop/Selfix Guide.desktop")));
+}
+
 TEST_F(OptionsTest, UnitsPage) {
     form_->UnitsPanelClick();
     auto* page = Page<TUnitOptionsFrame>();
@@ -281,8 +337,154 @@ TEST_F(OptionsTest, UnitsPage) {
     EXPECT_FALSE(Page<TUnitOptionsFrame>()->ImperialRadioButton()->isChecked());
 }
 
+TEST(CompareRanksTest, RankedFirstInRankOrderThenTheRestByName) {
+    struct Case {
+        int rankA;
+        const char* nameA;
+        int rankB;
+        const char* nameB;
+        int sign;
+    };
+    const Case cases[] = {
+        {0, "Zeta", 1, "Alpha", -1},
+        {3, "Alpha", 2, "Zeta", 1},
+        // Equal ranks, unranked ones too, by name with letter case heeded.
+        {2, "Beta", 2, "Alpha", 1},
+        {-1, "Alpha", -1, "Beta", -1},
+        {-1, "alpha", -1, "Beta", 1},
+        {-1, "Same", -1, "Same", 0},
+        // Unranked after ranked, whatever the names.
+        {-1, "Alpha", 7, "Zeta", 1},
+        {7, "Zeta", -1, "Alpha", -1},
+    };
+    for (const Case& c : cases) {
+        const int result = CompareRanks(c.rankA, QString::fromLatin1(c.nameA), c.rankB,
+                                        QString::fromLatin1(c.nameB));
+        EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.nameA << ' ' << c.nameB;
+    }
+}
+
+class ProductOptionsTest : public OptionsTest {
+protected:
+    const QString kRankKey = kKey + QStringLiteral("Rank\\");
+
+    void SetUp() override {
+        OptionsTest::SetUp();
+        TovManufacturerList& list = host_->data->GetManufacturers();
+        for (const auto& [id, name] : std::vector<std::pair<int, const char*>>{
+                 {11, "Kestrel Audio"}, {12, "amp works"}, {13, "Boltline"}, {14, "Zephyr"}}) {
+            auto m = std::make_unique<TovManufacturer>();
+            m->ManufacturerID = id;
+            m->Manufacturer = QString::fromLatin1(name);
+            list.Append(std::move(m));
+        }
+        list.SetLoaded(true);
+    }
+    void PutRank(const QString& name, const QVariant& value) {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(kRankKey, true));
+        if (value.typeId() == QMetaType::Bool)
+            registry.WriteBool(name, value.toBool());
+        else
+            registry.WriteInteger(name, value.toInt());
+    }
+    TProductOptionsFrame* Open() {
+        form_->ProductsPanelClick();
+        return Page<TProductOptionsFrame>();
+    }
+    QStringList Checked(const TProductOptionsFrame& page) {
+        QStringList texts;
+        for (int i = 0; i < page.ManufacturerList()->count(); ++i)
+            if (page.ManufacturerList()->item(i)->checkState() == Qt::Checked)
+                texts << page.ManufacturerList()->item(i)->text();
+        return texts;
+    }
+};
+
+TEST_F(ProductOptionsTest, StoredRanksOrderTheListAndTheUnrankedFollowByName) {
+    PutRank(QStringLiteral("14"), 0);
+    PutRank(QStringLiteral("11"), 1);
+    PutRank(QStringLiteral("11chk"), false);
+    PutRank(QStringLiteral("Ranked"), true);
+    TProductOptionsFrame* page = Open();
+    ASSERT_TRUE(page);
+    // Ranked first; the unranked by name, capitals before small letters.
+    EXPECT_EQ(page->ListedIds(), (QList<int>{14, 11, 13, 12}));
+    EXPECT_EQ(Checked(*page), (QStringList{"Zephyr", "Boltline", "amp works"}));
+    EXPECT_FALSE(page->Defaulted());
+    EXPECT_FALSE(page->Modified());
+    EXPECT_FALSE(ApplyEnabled());
+    EXPECT_EQ(page->ManufacturerList()->currentRow(), 0);
+    // This build does not rank: the ranking panel is hidden and the caption says so.
+    EXPECT_TRUE(page->ManufacturerPanel()->isHidden());
+    EXPECT_TRUE(
+        page->ProductPanel()->Caption().startsWith(QStringLiteral("By default, universal")));
+}
+
+TEST_F(ProductOptionsTest, SaveWritesEveryRankFromTheListOrder) {
+    PutRank(QStringLiteral("999"), 4); // a manufacturer that is gone
+    PutRank(QStringLiteral("999chk"), true);
+    TProductOptionsFrame* page = Open();
+    EXPECT_TRUE(page->Defaulted());
+    EXPECT_FALSE(page->DefaultsButton()->isEnabled());
+    // At first by name: Boltline, Kestrel Audio, Zephyr, amp works. Zephyr to the top, Boltline
+    // unticked.
+    EXPECT_EQ(page->ListedIds(), (QList<int>{13, 11, 14, 12}));
+    page->ManufacturerList()->setCurrentRow(2);
+    page->UpButtonClick();
+    page->UpButtonClick();
+    EXPECT_EQ(page->ManufacturerList()->currentRow(), 0);
+    EXPECT_FALSE(page->UpButton()->isEnabled());
+    page->ManufacturerList()->item(1)->setCheckState(Qt::Unchecked);
+    EXPECT_TRUE(page->Modified());
+    EXPECT_FALSE(page->Defaulted());
+    EXPECT_TRUE(page->DefaultsButton()->isEnabled());
+    EXPECT_TRUE(ApplyEnabled());
+    page->UniversalCheckBox()->setChecked(true);
+    EXPECT_EQ(page->ListedIds(), (QList<int>{14, 13, 11, 12}));
+    form_->ApplyActionExecute();
+
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly(kRankKey));
+    EXPECT_FALSE(registry.ValueExists(QStringLiteral("999")));
+    EXPECT_FALSE(registry.ValueExists(QStringLiteral("999chk")));
+    const QList<int> ids{14, 13, 11, 12};
+    for (int i = 0; i < ids.size(); ++i) {
+        const QString id = QString::number(ids[i]);
+        EXPECT_EQ(registry.ReadInteger(id), i) << i;
+        EXPECT_EQ(registry.ReadBool(id + QStringLiteral("chk")), ids[i] != 13) << i;
+    }
+    EXPECT_TRUE(host_->data->GetRankSettings().ReadBool(QStringLiteral("Ranked"), false));
+    EXPECT_TRUE(Settings().ReadBool(QStringLiteral("UniversalProducts"), false));
+    EXPECT_EQ(host_->refreshed, (QStringList{"TInfoPage", "TProductsPage"}));
+
+    // The next start reads the ranking back; Defaults goes back to the names, all ticked.
+    NewData();
+    {
+        TovManufacturerList& list = host_->data->GetManufacturers();
+        for (const int id : {11, 12, 13, 14}) {
+            auto m = std::make_unique<TovManufacturer>();
+            m->ManufacturerID = id;
+            m->Manufacturer = QString::number(id) + QStringLiteral(" Co");
+            list.Append(std::move(m));
+        }
+        list.SetLoaded(true);
+    }
+    NewForm();
+    page = Open();
+    EXPECT_EQ(page->ListedIds(), ids);
+    EXPECT_FALSE(page->Defaulted());
+    page->DefaultsButtonClick();
+    EXPECT_EQ(page->ListedIds(), (QList<int>{11, 12, 13, 14}));
+    EXPECT_EQ(Checked(*page).size(), 4);
+    EXPECT_TRUE(page->Defaulted());
+    EXPECT_FALSE(page->DefaultsButton()->isEnabled());
+    form_->OkActionExecute();
+    EXPECT_FALSE(host_->data->GetRankSettings().ReadBool(QStringLiteral("Ranked"), true));
+}
+
 // The menu and every page as the user sees them, at both fonts.
-TEST_F(OptionsTest, Screenshots) {
+TEST_F(ProductOptionsTest, ScreenshotsOfTheMenuAndEveryPage) {
     const QFont original = QApplication::font();
     for (const double points : {9.0, 13.5}) {
         QFont font = original;
@@ -299,6 +501,7 @@ TEST_F(OptionsTest, Screenshots) {
             {&TOptionsForm::ConnectionPanelClick, "options-connection"},
             {&TOptionsForm::InterfacePanelClick, "options-interface"},
             {&TOptionsForm::UnitsPanelClick, "options-units"},
+            {&TOptionsForm::ProductsPanelClick, "options-products"},
         };
         for (const auto& [open, name] : pages) {
             (form_.get()->*open)();
