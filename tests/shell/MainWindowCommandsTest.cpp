@@ -10,6 +10,7 @@
 #include "platform/widgets/cxLookAndFeels.h"
 #include "platform/widgets/dxPrintStyle.h"
 #include "platform/widgets/dxSkins.h"
+#include "services/common/ovCommon_Intf.h"
 #include "shell/fPrinterSetup.h"
 #include "shell/ovPrinting.h"
 #include "shell/uMainActions.h"
@@ -176,6 +177,15 @@ TEST_F(MainWindowCommandsTest, SupportMailsOpenALinkWithTheSignatureAsBody) {
             EXPECT_EQ(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), signature);
             EXPECT_FALSE(opened[i].contains(QStringLiteral("&amp;")));
         }
+        // With a vehicle displayed, the subject names it.
+        window.ApplicationData().DisplayVehicle(100201);
+        const QString caption =
+            TApplicationData::FormatVehicleCaption(window.ApplicationData().GetCurrentVehicle());
+        ASSERT_FALSE(caption.isEmpty());
+        EXPECT_TRUE(window.ExecuteAction(QStringLiteral("VehicleSupportAction")));
+        EXPECT_EQ(QUrlQuery(QUrl(opened.last()))
+                      .queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
+                  QStringLiteral("Vehicle Support Inquiry - ") + caption);
         // The maker's web site opens in the browser.
         EXPECT_TRUE(window.ExecuteAction(QStringLiteral("WebsiteAction")));
         EXPECT_EQ(opened.last(), QStringLiteral("https://www.orvane-services.example/"));
