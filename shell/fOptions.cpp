@@ -69,49 +69,51 @@ void TOptionsForm::CreateControls() {
     titlePanel_->SetImageIndex(kTitleImage);
     titlePanel_->setFixedHeight(56);
 
-    TcxImageList* images = host_.GetImages48();
     menu_ = new QWidget(this);
     menu_->setObjectName(QStringLiteral("MenuPanel"));
-    integrationPanel_ = new TOptionsPanel(
-        menu_, QStringLiteral("IntegrationPanel"), QStringLiteral("Windows Integration"),
-        QStringLiteral("Click to customize how the application integrates with Windows, "
-                       "including Desktop and Start Menu shortcuts."),
-        49, images);
-    folderPanel_ = new TOptionsPanel(
-        menu_, QStringLiteral("FolderPanel"), QStringLiteral("Application Folders"),
-        QStringLiteral("Click to customize the locations of various directories utilized by "
-                       "the application."),
-        50, images);
-    connectionPanel_ = new TOptionsPanel(
-        menu_, QStringLiteral("ConnectionPanel"), QStringLiteral("Connection Options"),
-        QStringLiteral("Click to customize how the application retrieves data including server "
-                       "location and authentication details."),
-        51, images);
-    interfacePanel_ = new TOptionsPanel(
-        menu_, QStringLiteral("InterfacePanel"), QStringLiteral("Interface Options"),
-        QStringLiteral("Click to customize advanced features of the user interface, such as "
-                       "toolbar and data grid behavior."),
-        13, images);
-    unitsPanel_ = new TOptionsPanel(
-        menu_, QStringLiteral("UnitsPanel"), QStringLiteral("Measurement Units"),
-        QStringLiteral("Click to customize the units used for displaying various vehicle "
-                       "information measurements."),
-        94, images);
-    productsPanel_ = new TOptionsPanel(
-        menu_, QStringLiteral("ProductsPanel"), QStringLiteral("Product Options"),
-        QStringLiteral("Click to customize how products are displayed within the program."), 45,
-        images);
-
     auto* grid = new QGridLayout(menu_);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(12);
-    grid->addWidget(integrationPanel_, 0, 0, Qt::AlignTop);
-    grid->addWidget(folderPanel_, 1, 0, Qt::AlignTop);
-    grid->addWidget(connectionPanel_, 2, 0, Qt::AlignTop);
-    grid->addWidget(interfacePanel_, 0, 1, Qt::AlignTop);
-    grid->addWidget(unitsPanel_, 1, 1, Qt::AlignTop);
-    grid->addWidget(productsPanel_, 2, 1, Qt::AlignTop);
+    // The six panels of the menu, by column and row.
+    struct PanelRow {
+        TOptionsPanel* TOptionsForm::*Panel;
+        const char* Name;
+        const char* Title;
+        const char* Caption;
+        int Image;
+        int Row;
+        int Column;
+    };
+    const PanelRow rows[] = {
+        {&TOptionsForm::integrationPanel_, "IntegrationPanel", "Windows Integration",
+         "Click to customize how the application integrates with Windows, including Desktop and "
+         "Start Menu shortcuts.",
+         49, 0, 0},
+        {&TOptionsForm::folderPanel_, "FolderPanel", "Application Folders",
+         "Click to customize the locations of various directories utilized by the application.", 50,
+         1, 0},
+        {&TOptionsForm::connectionPanel_, "ConnectionPanel", "Connection Options",
+         "Click to customize how the application retrieves data including server location and "
+         "authentication details.",
+         51, 2, 0},
+        {&TOptionsForm::interfacePanel_, "InterfacePanel", "Interface Options",
+         "Click to customize advanced features of the user interface, such as toolbar and data "
+         "grid behavior.",
+         13, 0, 1},
+        {&TOptionsForm::unitsPanel_, "UnitsPanel", "Measurement Units",
+         "Click to customize the units used for displaying various vehicle information "
+         "measurements.",
+         94, 1, 1},
+        {&TOptionsForm::productsPanel_, "ProductsPanel", "Product Options",
+         "Click to customize how products are displayed within the program.", 45, 2, 1},
+    };
+    for (const PanelRow& row : rows) {
+        this->*row.Panel =
+            new TOptionsPanel(menu_, QString::fromLatin1(row.Name), QString::fromLatin1(row.Title),
+                              QString::fromLatin1(row.Caption), row.Image, host_.GetImages48());
+        grid->addWidget(this->*row.Panel, row.Row, row.Column, Qt::AlignTop);
+    }
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(3, 1);
