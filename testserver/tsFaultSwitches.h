@@ -19,6 +19,8 @@ enum class TFault {
     Garbage,            // answer bytes that are no message
     CloseConnection,    // close the connection without answering
     SlowDownload,       // send a download of the site in small pieces with pauses between
+    ShortDownload,      // announce a download's whole size, then close after half of it
+    BadSignature,       // send a detached signature (".sig") of the site with one byte changed
 };
 
 class TFaultSwitches {
