@@ -89,9 +89,13 @@ TEST_F(ProgramStartTest, DemoProfileShowsTheMainWindowAndStoresItsSettingsOnClos
     }
     QApplication::setFont(original);
 
-    // The session was opened with the saved account and closed at the end, twice.
-    EXPECT_EQ(Operations(), (QStringList{QStringLiteral("Login25"), QStringLiteral("Logoff"),
-                                         QStringLiteral("Login25"), QStringLiteral("Logoff")}));
+    // The session was opened with the saved account and closed at the end, twice; the update
+    // check, never made before, ran in one of the two runs (whichever got to its first
+    // activation before it was closed) and not again within the week.
+    QStringList operations = Operations();
+    EXPECT_EQ(operations.removeAll(QStringLiteral("CheckForUpdates")), 1);
+    EXPECT_EQ(operations, (QStringList{QStringLiteral("Login25"), QStringLiteral("Logoff"),
+                                       QStringLiteral("Login25"), QStringLiteral("Logoff")}));
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKeyReadOnly(QLatin1Char('\\') + SettingsKey()));
     EXPECT_TRUE(registry.ReadBool(QStringLiteral("StatusBar")));
