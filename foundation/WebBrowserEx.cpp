@@ -36,6 +36,50 @@ QString HostStyleScript(const QString& css) {
         .arg(literal);
 }
 
+// The page of the control: it asks the control's handler before each navigation.
+class THostPage : public QWebEnginePage {
+public:
+    THostPage(TCustomWebBrowserEx& owner, QObject* parent)
+        : QWebEnginePage(parent), owner_(owner) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        if (!owner_.OnBeforeNavigate)
+            return true;
+        TBrowserNavigation navigation;
+        navigation.Url = url;
+        navigation.PageUrl = this->url();
+        navigation.MainFrame = isMainFrame;
+        switch (type) {
+        case NavigationTypeTyped:
+            navigation.Kind = TBrowserNavigation::Typed;
+            break;
+        case NavigationTypeLinkClicked:
+            navigation.Kind = TBrowserNavigation::LinkClicked;
+            break;
+        case NavigationTypeFormSubmitted:
+            navigation.Kind = TBrowserNavigation::FormSubmitted;
+            break;
+        case NavigationTypeBackForward:
+            navigation.Kind = TBrowserNavigation::BackForward;
+            break;
+        case NavigationTypeReload:
+            navigation.Kind = TBrowserNavigation::Reload;
+            break;
+        case NavigationTypeRedirect:
+            navigation.Kind = TBrowserNavigation::Redirected;
+            break;
+        default:
+            navigation.Kind = TBrowserNavigation::Other;
+            break;
+        }
+        return owner_.OnBeforeNavigate(navigation);
+    }
+
+private:
+    TCustomWebBrowserEx& owner_;
+};
+
 } // namespace
 
 void PrepareBrowserEnvironment() {
@@ -50,6 +94,7 @@ TCustomWebBrowserEx::TCustomWebBrowserEx(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
+    view_->setPage(new THostPage(*this, view_));
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     QWebEngineSettings* settings = view_->page()->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
@@ -62,7 +107,11 @@ TCustomWebBrowserEx::TCustomWebBrowserEx(QWidget* parent)
             &TCustomWebBrowserEx::ContextMenuRequested);
 }
 
-TCustomWebBrowserEx::~TCustomWebBrowserEx() = default;
+TCustomWebBrowserEx::~TCustomWebBrowserEx() {
+    // The page asks the navigation handler: it goes while the control is still whole.
+    OnBeforeNavigate = nullptr;
+    delete view_;
+}
 
 void TCustomWebBrowserEx::SetShow3DBorder(bool value) {
     if (show3DBorder_ != value) {
@@ -160,6 +209,11 @@ bool TCustomWebBrowserEx::LoadFromString(const QString& html) {
 
 bool TCustomWebBrowserEx::Navigate(const QUrl& url) {
     return WaitForLoad(url);
+}
+
+void TCustomWebBrowserEx::StartNavigation(const QUrl& url) {
+    ++navigations_;
+    view_->setUrl(url);
 }
 
 void TCustomWebBrowserEx::ContextMenuRequested(const QPoint& position) {
