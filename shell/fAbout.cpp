@@ -7,15 +7,13 @@
 #include "model/ovWebAddress.h"
 #include "shell/ovMainCommands.h"
 #include "shell/uHyperlinkColor.h"
+#include "shell/uPictureBand.h"
 
 #include <QDate>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -28,29 +26,12 @@ constexpr int kBannerWidth = 132;
 const QString kDefaultWebSite = QStringLiteral("https://www.orvane-services.example/");
 const QString kDefaultSupportEmail = QStringLiteral("support@orvane-services.example");
 
-// One of the two banners at the left of the box: a band in the maker's light blue with a
-// picture.
-class TAboutBanner : public QWidget {
-public:
-    TAboutBanner(const QString& iconName, QWidget* parent) : QWidget(parent), icon_(iconName) {
-        setFixedWidth(kBannerWidth);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        QLinearGradient band(0, 0, 0, height());
-        band.setColorAt(0, QColor(0xe4, 0xec, 0xf7));
-        band.setColorAt(1, QColor(0x8f, 0xac, 0xd6));
-        painter.fillRect(rect(), band);
-        const QIcon icon = QIcon::fromTheme(icon_);
-        const int size = 72;
-        icon.paint(&painter, QRect((width() - size) / 2, 28, size, size));
-    }
-
-private:
-    QString icon_;
-};
+// One of the two banners at the left of the box, in the maker's light blue.
+TPictureBand* NewBanner(const QString& iconName, QWidget* parent) {
+    return new TPictureBand(
+        {QColor(0xe4, 0xec, 0xf7), QColor(0x8f, 0xac, 0xd6), iconName, 72, 28, kBannerWidth},
+        parent);
+}
 
 QLabel* WrappedLabel(const QString& name, QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -130,9 +111,9 @@ TAboutForm::TAboutForm(TApplicationData& data, IovMainCommands* commands, QWidge
 TAboutForm::~TAboutForm() = default;
 
 void TAboutForm::CreateControls() {
-    vehicleBanner_ = new TAboutBanner(QStringLiteral("car"), this);
+    vehicleBanner_ = NewBanner(QStringLiteral("car"), this);
     vehicleBanner_->setObjectName(QStringLiteral("VehicleBanner"));
-    genericBanner_ = new TAboutBanner(QStringLiteral("applications-office"), this);
+    genericBanner_ = NewBanner(QStringLiteral("applications-office"), this);
     genericBanner_->setObjectName(QStringLiteral("GenericBanner"));
 
     productLabel_ = new QLabel(this);

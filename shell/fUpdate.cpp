@@ -14,6 +14,7 @@
 #include "services/updates/ovUpdates_Intf.h"
 #include "services/users/ovSessionManager.h"
 #include "shell/ovMainCommands.h"
+#include "shell/uPictureBand.h"
 #include "shell/uUpdateDownload.h"
 
 #include <QApplication>
@@ -25,8 +26,6 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -105,24 +104,6 @@ QLabel* TextLabel(const QString& text, QWidget* parent) {
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
-
-// The picture at the left of every sheet.
-class TWizardPicture : public QWidget {
-public:
-    explicit TWizardPicture(QWidget* parent) : QWidget(parent) { setFixedWidth(kPictureWidth); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        QLinearGradient band(0, 0, 0, height());
-        band.setColorAt(0, QColor(0x2c, 0x6a, 0xc8));
-        band.setColorAt(1, QColor(0x0e, 0x2f, 0x6b));
-        painter.fillRect(rect(), band);
-        const int size = 96;
-        QIcon::fromTheme(QLatin1String(kImage48))
-            .paint(&painter, QRect((width() - size) / 2, 24, size, size));
-    }
-};
 
 TWebBrowserEx* NewWhatsNewBrowser(const QString& name, QWidget* parent) {
     auto* browser = new TWebBrowserEx(parent);
@@ -308,7 +289,10 @@ void TUpdatesForm::CreateControls() {
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
-    body->addWidget(new TWizardPicture(this));
+    // The picture at the left of every sheet.
+    body->addWidget(new TPictureBand({QColor(0x2c, 0x6a, 0xc8), QColor(0x0e, 0x2f, 0x6b),
+                                      QLatin1String(kImage48), 96, 24, kPictureWidth},
+                                     this));
     body->addLayout(right, 1);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

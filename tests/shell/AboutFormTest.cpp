@@ -5,6 +5,7 @@
 
 #include "BuildConfig.h"
 #include "shell/fAbout.h"
+#include "tests/support/TestScreenshot.h"
 
 #include <QDate>
 #include <QLabel>
@@ -48,13 +49,7 @@ class AboutFormTest : public ShellDataTest {};
 TEST_F(AboutFormTest, TheBoxShowsTheProgramTheMachineAndTheMaker) {
     Data().GetSettings().WriteString(QStringLiteral("SupportEmail"),
                                      QStringLiteral("help@harbor.example"));
-    const QFont original = QApplication::font();
-    const QString folder = QStringLiteral(SELFIX_TEST_OUTPUT_DIR "/screenshots");
-    QDir().mkpath(folder);
-    for (const double points : {9.0, 13.5}) {
-        QFont font = original;
-        font.setPointSizeF(points);
-        QApplication::setFont(font);
+    AtScreenshotFonts([&](double points) {
         TAboutForm form(Data(), &commands_);
         form.show();
         EXPECT_EQ(S(form.windowTitle()), "About Selfix Guide");
@@ -74,9 +69,8 @@ TEST_F(AboutFormTest, TheBoxShowsTheProgramTheMachineAndTheMaker) {
         EXPECT_TRUE(form.OkButton()->hasFocus() || form.OkButton()->isDefault());
         EXPECT_GE(form.width(), 527);
         EXPECT_GE(form.height(), 461);
-        form.grab().save(folder + QStringLiteral("/about-%1pt.png").arg(points));
-    }
-    QApplication::setFont(original);
+        form.grab().save(ScreenshotPath(QStringLiteral("about-%1pt").arg(points)));
+    });
 }
 
 TEST_F(AboutFormTest, SupportGoesThroughTheMainWindowsSoftwareSupportCommand) {

@@ -7,7 +7,6 @@
 #include "model/dmApplication.h"
 #include "platform/registry/Registry.h"
 #include "platform/widgets/cxGridTableView.h"
-#include "services/common/kpfROFuncs.h"
 #include "shell/fHome.h"
 #include "shell/fLog.h"
 #include "shell/fMain.h"
@@ -15,8 +14,9 @@
 #include "shell/uEntry.h"
 #include "shell/uPageTabs.h"
 #include "shell/uShellPages.h"
+#include "tests/shell/ProgramProfileFixture.h"
 #include "tests/shell/ShellDataFixture.h"
-#include "testserver/tsDemoProfile.h"
+#include "tests/support/TestScreenshot.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -31,50 +31,20 @@ std::string S(const QString& text) {
     return text.toStdString();
 }
 
-class MainWindowPanelsTest : public ::testing::Test {
+class MainWindowPanelsTest : public ProgramProfileTest {
 protected:
     void SetUp() override {
-        TestApplication();
-        ASSERT_TRUE(dir_.isValid());
-        qputenv("SELFIX_REGISTRY", dir_.filePath(QStringLiteral("registry.reg")).toUtf8());
-        qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("SELFIX_SHOW_VEHICLE_SOCKET",
-                dir_.filePath(QStringLiteral("run/show-vehicle")).toUtf8());
-        QDir().mkpath(dir_.filePath(QStringLiteral("data")));
-        server_ = &SharedServer(TServerKind::InProcess);
-        server_->Reset();
+        ProgramProfileTest::SetUp();
         site_ =
             server_->Control(QStringLiteral("status"))[QStringLiteral("downloadBase")].toString();
         WriteDemoProfile(server_->Location(), site_);
         RegisterShellPages();
     }
-    void TearDown() override {
-        FreeServiceObjects();
-        for (const char* name : {"SELFIX_REGISTRY", "XDG_DATA_HOME", "SELFIX_SHOW_VEHICLE_SOCKET"})
-            qunsetenv(name);
-    }
-    // Runs the program; `check` sees its painted main window, which it closes after.
-    void Run(const std::function<void(TMainForm&)>& check) {
-        bool painted = false;
-        TStartupOptions options;
-        options.Arguments = {QStringLiteral("selfix-guide"), QStringLiteral("/NoInternetCheck")};
-        options.SplashPauseMs = 0;
-        options.OnMainWindowPainted = [&](TMainForm& window) {
-            painted = true;
-            check(window);
-            window.close();
-        };
-        EXPECT_EQ(RunSelfixGuide(TestApplication(), options), 0);
-        EXPECT_TRUE(painted);
-    }
-
-    QTemporaryDir dir_;
-    TServerUnderTest* server_ = nullptr;
     QString site_;
 };
 
 TEST_F(MainWindowPanelsTest, TheHomePageIsTheFirstTabOnTheContentServersDefaultFolder) {
-    Run([&](TMainForm& window) {
+    RunProgram([&](TMainForm& window) {
         ASSERT_EQ(window.PageControl()->count(), 1);
         EXPECT_EQ(S(window.PageControl()->tabText(0)), "Selfix Guide Home");
         auto* home = qobject_cast<THomePage*>(window.GetActivePage());
@@ -88,7 +58,7 @@ TEST_F(MainWindowPanelsTest, TheHomePageIsTheFirstTabOnTheContentServersDefaultF
 
 TEST_F(MainWindowPanelsTest, TranslationAndCallLogPanels) {
     QStringList history;
-    Run([&](TMainForm& window) {
+    RunProgram([&](TMainForm& window) {
         window.ShowTranslation(QStringLiteral("ground"));
         EXPECT_TRUE(window.TranslationPanelShown());
         TTranslateFrame* frame = window.TranslateFrame();
@@ -115,17 +85,11 @@ TEST_F(MainWindowPanelsTest, TranslationAndCallLogPanels) {
         EXPECT_EQ(S(log->DisplayText(log->RecordCount() - 1, log->Column(0))),
                   "ovUserServices:Login25");
 
-        const QFont original = QApplication::font();
-        const QString folder = QStringLiteral(SELFIX_TEST_OUTPUT_DIR "/screenshots");
-        QDir().mkpath(folder);
-        for (const double points : {9.0, 13.5}) {
-            QFont font = original;
-            font.setPointSizeF(points);
-            QApplication::setFont(font);
+        AtScreenshotFonts([&](double points) {
             PumpEvents(600);
-            window.grab().save(folder + QStringLiteral("/main-window-panels-%1pt.png").arg(points));
-        }
-        QApplication::setFont(original);
+            window.grab().save(
+                ScreenshotPath(QStringLiteral("main-window-panels-%1pt").arg(points)));
+        });
 
         window.SetLogPanelShown(false);
         window.SetTranslationPanelShown(false);
@@ -141,7 +105,7 @@ TEST_F(MainWindowPanelsTest, TranslationAndCallLogPanels) {
 }
 
 TEST_F(MainWindowPanelsTest, CommandsAreFoundByTheirActionsName) {
-    Run([&](TMainForm& window) {
+    RunProgram([&](TMainForm& window) {
         int ran = 0;
         auto* action = new QAction(QStringLiteral("Test"), &window);
         action->setObjectName(QStringLiteral("ViewManufacturersAction"));

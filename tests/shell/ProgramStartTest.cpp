@@ -4,77 +4,42 @@
 #include "foundation/kpfSettings.h"
 #include "model/dmApplication.h"
 #include "platform/registry/Registry.h"
-#include "services/common/kpfROFuncs.h"
 #include "services/users/ovSessionManager.h"
 #include "shell/fMain.h"
 #include "shell/uEntry.h"
-#include "tests/support/TestApplication.h"
-#include "tests/testserver/TestServerHarness.h"
-#include "testserver/tsDemoProfile.h"
+#include "tests/shell/ProgramProfileFixture.h"
+#include "tests/support/TestScreenshot.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QJsonArray>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class ProgramStartTest : public ::testing::Test {
+class ProgramStartTest : public ProgramProfileTest {
 protected:
-    void SetUp() override {
-        TestApplication();
-        ASSERT_TRUE(dir_.isValid());
-        qputenv("SELFIX_REGISTRY", dir_.filePath(QStringLiteral("registry.reg")).toUtf8());
-        qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("SELFIX_SHOW_VEHICLE_SOCKET",
-                dir_.filePath(QStringLiteral("run/show-vehicle")).toUtf8());
-        QDir().mkpath(dir_.filePath(QStringLiteral("data")));
-        server_ = &SharedServer(TServerKind::InProcess);
-        server_->Reset();
-        WriteDemoProfile(server_->Location());
-    }
-    void TearDown() override {
-        FreeServiceObjects();
-        for (const char* name : {"SELFIX_REGISTRY", "XDG_DATA_HOME", "SELFIX_SHOW_VEHICLE_SOCKET"})
-            qunsetenv(name);
-    }
-
     QStringList Operations() {
         QStringList ops;
         for (const QJsonValue& entry : server_->Journal())
             ops << entry[QStringLiteral("operation")].toString();
         return ops;
     }
-
-    QTemporaryDir dir_;
-    TServerUnderTest* server_ = nullptr;
 };
 
 TEST_F(ProgramStartTest, DemoProfileShowsTheMainWindowAndStoresItsSettingsOnClose) {
-    const QFont original = QApplication::font();
     QRect closedAt;
-    for (const double points : {9.0, 13.5}) {
-        QFont font = original;
-        font.setPointSizeF(points);
-        QApplication::setFont(font);
-        bool painted = false;
-        TStartupOptions options;
-        options.Arguments = {QStringLiteral("selfix-guide"), QStringLiteral("/NoInternetCheck")};
-        options.SplashPauseMs = 0;
-        options.OnMainWindowPainted = [&](TMainForm& window) {
-            painted = true;
+    AtScreenshotFonts([&](double points) {
+        RunProgram([&](TMainForm& window) {
             EXPECT_TRUE(window.isVisible());
             EXPECT_EQ(window.windowTitle(), QStringLiteral("Selfix Guide"));
             EXPECT_TRUE(window.ApplicationData().GetSessionManager().LoggedIn());
             EXPECT_TRUE(window.statusBar()->isVisible());
-            const QString folder = QStringLiteral(SELFIX_TEST_OUTPUT_DIR "/screenshots");
-            QDir().mkpath(folder);
             EXPECT_TRUE(
-                window.grab().save(folder + QStringLiteral("/main-window-%1pt.png").arg(points)));
+                window.grab().save(ScreenshotPath(QStringLiteral("main-window-%1pt").arg(points))));
             if (points > 9) {
                 // The second start restored where the first one was closed.
                 EXPECT_EQ(window.ApplicationData().GetSettings().ReadInteger(
@@ -82,12 +47,8 @@ TEST_F(ProgramStartTest, DemoProfileShowsTheMainWindowAndStoresItsSettingsOnClos
                           200);
             }
             closedAt = window.normalGeometry();
-            window.close();
-        };
-        EXPECT_EQ(RunSelfixGuide(TestApplication(), options), 0);
-        EXPECT_TRUE(painted);
-    }
-    QApplication::setFont(original);
+        });
+    });
 
     // The session was opened with the saved account and closed at the end, twice; the update
     // check, never made before, ran in one of the two runs (whichever got to its first

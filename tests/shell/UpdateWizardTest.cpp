@@ -103,10 +103,8 @@ TEST_F(UpdateWizardTest, AnUpdateIsDownloadedVerifiedAndHandedToTheInstaller) {
     EXPECT_TRUE(form_->WhatsNewHolder1()->isVisibleTo(form_.get()));
     EXPECT_TRUE(form_->BackButton()->isEnabled());
     EXPECT_GT(Data().GetSettings().ReadFloat(QStringLiteral("LastUpdateCheck"), 0), 0);
-    const QString folder = QStringLiteral(SELFIX_TEST_OUTPUT_DIR "/screenshots");
-    QDir().mkpath(folder);
     PumpEvents(300);
-    form_->grab().save(folder + QStringLiteral("/update-wizard-new-updates.png"));
+    form_->grab().save(ScreenshotPath(QStringLiteral("update-wizard-new-updates")));
 
     form_->NextButton()->click();
     ASSERT_EQ(form_->ActiveSheet(), TUpdatesForm::FinishSheet) << S(errors_.join(' '));
@@ -124,7 +122,7 @@ TEST_F(UpdateWizardTest, AnUpdateIsDownloadedVerifiedAndHandedToTheInstaller) {
                     "downloaded updates."));
     EXPECT_EQ(S(form_->NextButton()->text()), "Finish");
     EXPECT_FALSE(form_->CancelButton()->isEnabled());
-    form_->grab().save(folder + QStringLiteral("/update-wizard-finished.png"));
+    form_->grab().save(ScreenshotPath(QStringLiteral("update-wizard-finished")));
 
     form_->NextButton()->click();
     EXPECT_EQ(installed_, QStringList{SetupPath()});
@@ -179,8 +177,7 @@ TEST_F(UpdateWizardTest, CancelAsksWhileDownloadingAndYesStopsTheDownload) {
     QTimer::singleShot(400, form_.get(), [this] { form_->CancelButton()->click(); });
     QTimer::singleShot(1600, form_.get(), [this, &estimate] {
         estimate = form_->RemainingLabel()->text();
-        const QString folder = QStringLiteral(SELFIX_TEST_OUTPUT_DIR "/screenshots");
-        form_->grab().save(folder + QStringLiteral("/update-wizard-downloading.png"));
+        form_->grab().save(ScreenshotPath(QStringLiteral("update-wizard-downloading")));
         form_->CancelButton()->click();
     });
     form_->NextButton()->click();
@@ -254,30 +251,23 @@ TEST_F(UpdateWizardTest, AFailingCheckEndsOnTheLastPageWithoutTheCheckDate) {
 }
 
 TEST_F(UpdateWizardTest, TheSheetsAtBothFonts) {
-    const QFont original = QApplication::font();
-    const QString folder = QStringLiteral(SELFIX_TEST_OUTPUT_DIR "/screenshots");
-    QDir().mkpath(folder);
-    for (const double points : {9.0, 13.5}) {
-        QFont font = original;
-        font.setPointSizeF(points);
-        QApplication::setFont(font);
+    AtScreenshotFonts([&](double points) {
         TUpdatesForm form(Data(), shell_, &commands_);
         form.show();
         EXPECT_GE(form.width(), 569);
         EXPECT_GE(form.height(), 400);
         EXPECT_FALSE(form.HelpButton()->isVisible()) << "no help without the Help command";
-        form.grab().save(folder + QStringLiteral("/update-wizard-welcome-%1pt.png").arg(points));
+        form.grab().save(ScreenshotPath(QStringLiteral("update-wizard-welcome-%1pt").arg(points)));
         form.ShowAvailableUpdate(QStringLiteral("25.1.0"), SiteBase(),
                                  QStringLiteral("<h3>What's new</h3><ul><li>Faster</li></ul>"));
         PumpEvents(300);
-        form.grab().save(folder + QStringLiteral("/update-wizard-start-%1pt.png").arg(points));
-        // Every text fits: the labels are as wide as they need at this font.
+        form.grab().save(ScreenshotPath(QStringLiteral("update-wizard-start-%1pt").arg(points)));
+        // Every text fits: the labels are as high as they need at this font.
         EXPECT_GE(form.UpdatesLabel()->height(),
                   form.UpdatesLabel()->heightForWidth(form.UpdatesLabel()->width()));
         shell_.Answers = {ovmrOk};
         form.close();
-    }
-    QApplication::setFont(original);
+    });
 }
 
 TEST(UpdateEstimateTest, TheRestAtThePaceSoFarAtLeastOneSecond) {

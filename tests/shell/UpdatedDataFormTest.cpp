@@ -5,6 +5,7 @@
 
 #include "services/vehicles/ovVehicles_Intf.h"
 #include "shell/fUpdatedData.h"
+#include "tests/support/TestScreenshot.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -75,18 +76,11 @@ TEST_F(UpdatedDataFormTest, TheCountsOfTheServerShowAsSixColumns) {
     form.CloseButton()->click();
     EXPECT_EQ(form.result(), QDialog::Rejected);
 
-    const QFont original = QApplication::font();
-    const QString folder = QStringLiteral(SELFIX_TEST_OUTPUT_DIR "/screenshots");
-    QDir().mkpath(folder);
-    for (const double points : {9.0, 13.5}) {
-        QFont font = original;
-        font.setPointSizeF(points);
-        QApplication::setFont(font);
+    AtScreenshotFonts([&](double points) {
         TUpdatedDataForm shown(Data().GetSessionManager(), &commands_, nullptr, {});
         shown.show();
-        shown.grab().save(folder + QStringLiteral("/updated-data-%1pt.png").arg(points));
-    }
-    QApplication::setFont(original);
+        shown.grab().save(ScreenshotPath(QStringLiteral("updated-data-%1pt").arg(points)));
+    });
 }
 
 TEST_F(UpdatedDataFormTest, NoCountsOrAFailedCallLeaveAnEmptyChart) {

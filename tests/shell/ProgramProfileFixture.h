@@ -1,0 +1,59 @@
+#pragma once
+
+// A profile of its own for a test that starts the whole program: its registry file, data folder
+// and show-vehicle socket in a temporary folder, and the demo profile on the in-process test
+// server, reset for the test.
+
+#include "services/common/kpfROFuncs.h"
+#include "shell/fMain.h"
+#include "shell/uEntry.h"
+#include "tests/support/TestApplication.h"
+#include "tests/testserver/TestServerHarness.h"
+#include "testserver/tsDemoProfile.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+class ProgramProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApplication();
+        ASSERT_TRUE(dir_.isValid());
+        qputenv("SELFIX_REGISTRY", dir_.filePath(QStringLiteral("registry.reg")).toUtf8());
+        qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("SELFIX_SHOW_VEHICLE_SOCKET",
+                dir_.filePath(QStringLiteral("run/show-vehicle")).toUtf8());
+        QDir().mkpath(dir_.filePath(QStringLiteral("data")));
+        server_ = &SharedServer(TServerKind::InProcess);
+        server_->Reset();
+        WriteDemoProfile(server_->Location());
+    }
+    void TearDown() override {
+        FreeServiceObjects();
+        for (const char* name : {"SELFIX_REGISTRY", "XDG_DATA_HOME", "SELFIX_SHOW_VEHICLE_SOCKET"})
+            qunsetenv(name);
+    }
+
+    // Runs the program as its main does, without the splash window's pause and the probe of
+    // the content server; `check` sees its painted main window, which is closed after it.
+    void RunProgram(const std::function<void(TMainForm&)>& check) {
+        bool painted = false;
+        TStartupOptions options;
+        options.Arguments = {QStringLiteral("selfix-guide"), QStringLiteral("/NoInternetCheck")};
+        options.SplashPauseMs = 0;
+        options.OnMainWindowPainted = [&](TMainForm& window) {
+            painted = true;
+            check(window);
+            window.close();
+        };
+        EXPECT_EQ(RunSelfixGuide(TestApplication(), options), 0);
+        EXPECT_TRUE(painted);
+    }
+
+    QTemporaryDir dir_;
+    TServerUnderTest* server_ = nullptr;
+};
