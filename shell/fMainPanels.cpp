@@ -213,7 +213,8 @@ void TMainForm::ShowAboutForm() {
 }
 
 bool TMainForm::RunCommand(const QString& actionName) {
-    QAction* action = findChild<QAction*>(actionName);
+    // The window's own actions only: a page or a panel may have one of the same name.
+    QAction* action = findChild<QAction*>(actionName, Qt::FindDirectChildrenOnly);
     if (!action)
         return false;
     if (action->isEnabled())
@@ -222,7 +223,7 @@ bool TMainForm::RunCommand(const QString& actionName) {
 }
 
 bool TMainForm::IsCommandVisible(const QString& actionName) const {
-    const QAction* action = findChild<QAction*>(actionName);
+    const QAction* action = findChild<QAction*>(actionName, Qt::FindDirectChildrenOnly);
     return action != nullptr && action->isVisible();
 }
 

@@ -116,6 +116,8 @@ TEST_F(MainWindowPanelsTest, CommandsAreFoundByTheirActionsName) {
         EXPECT_TRUE(window.RunCommand(QStringLiteral("ViewManufacturersAction")));
         EXPECT_EQ(ran, 1) << "a disabled command does not run";
         EXPECT_FALSE(window.RunCommand(QStringLiteral("NoSuchAction")));
+        // The translation panel's own action is no command of the window.
+        EXPECT_FALSE(window.RunCommand(QStringLiteral("TranslateAction")));
         EXPECT_TRUE(window.IsCommandVisible(QStringLiteral("ViewManufacturersAction")));
         EXPECT_FALSE(window.IsCommandVisible(QStringLiteral("HelpAction")));
         delete action;
