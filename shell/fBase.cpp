@@ -2,6 +2,9 @@
 
 #include "foundation/kpfEditFuncs.h"
 #include "shell/fMain.h"
+#include "shell/uTranslation.h"
+
+#include <QApplication>
 
 TBasePage::TBasePage(QWidget* tabSheet) : QWidget(tabSheet), tabSheet_(tabSheet) {}
 
@@ -54,13 +57,16 @@ void TBasePage::Undo() {
 bool TBasePage::CanUndo() {
     return ActiveControlCanUndo();
 }
-
 void TBasePage::Translate() {
-    if (auto* main = qobject_cast<TMainForm*>(window()))
-        main->ShowTranslation(
-            GetActiveControlText().replace(QStringLiteral("&&"), QStringLiteral("&")));
+    auto* main = qobject_cast<TMainForm*>(window());
+    if (!main || IsPasswordBox(QApplication::focusWidget()))
+        return;
+    main->ShowTranslation(
+        GetActiveControlText().replace(QStringLiteral("&&"), QStringLiteral("&")));
 }
 bool TBasePage::CanTranslate() {
-    const auto* main = qobject_cast<const TMainForm*>(window());
-    return main && main->TranslationCommandVisible() && !GetActiveControlText().trimmed().isEmpty();
+    const auto* main = qobject_cast<TMainForm*>(window());
+    return main && main->IsCommandVisible(QStringLiteral("TranslationAction")) &&
+           !IsPasswordBox(QApplication::focusWidget()) &&
+           !GetActiveControlText().trimmed().isEmpty();
 }

@@ -23,22 +23,24 @@
 #include "services/users/fLogin.h"
 #include "services/users/ovSessionManager.h"
 #include "shell/fBase.h"
+#include "shell/fHome.h"
+#include "shell/fLog.h"
 #include "shell/fNavigatorBase.h"
 #include "shell/fOptions.h"
 #include "shell/fPrinterSetup.h"
 #include "shell/fSplash.h"
+#include "shell/fTranslate.h"
 #include "shell/ovGridLayouts.h"
 #include "shell/ovInfoPageEntry.h"
 #include "shell/ovManufacturersPageEntry.h"
 #include "shell/ovPreviewPageEntry.h"
 #include "shell/ovPrinting.h"
-#include "shell/ovTranslationFrame.h"
 #include "shell/uHelp.h"
+#include "shell/uHyperlinkColor.h"
 #include "shell/uImageLists.h"
 #include "shell/uMainActions.h"
 #include "shell/uMainBars.h"
 #include "shell/uMainLooks.h"
-#include "shell/uMainPanels.h"
 #include "shell/uPageTabs.h"
 #include "shell/uPages.h"
 #include "shell/uToolbarLayout.h"
@@ -91,10 +93,10 @@ constexpr const char* kTaskItems[] = {
     "SelectVehicleAction", "BrowseVehiclesAction", "InstallsAction",    "CommunityAction",
     "SolversAction",       "UpdatesAction",        "ChatterwellAction", "VehicleSupportAction"};
 
-// The commands whose target another unit gives through SetActionTarget.
-constexpr const char* kTargetCommands[] = {
-    "BackAction",    "ForwardAction",     "AddFavoriteAction", "DisplayInfoAction",
-    "UpdatesAction", "UpdatedDataAction", "AboutAction"};
+// The commands whose target another unit gives through SetActionTarget: the history and the
+// favourites of the vehicle bar.
+constexpr const char* kTargetCommands[] = {"BackAction", "ForwardAction", "AddFavoriteAction",
+                                           "DisplayInfoAction"};
 
 constexpr TEditCommand kEditCommands[] = {
     TEditCommand::Undo,  TEditCommand::Redo,   TEditCommand::Cut,      TEditCommand::Copy,
@@ -167,10 +169,7 @@ void TMainForm::CreateControls() {
     auto* row = new QHBoxLayout(holderPanel_);
     row->setContentsMargins(0, 0, 0, 0);
 
-    translateSplitter_ = new QSplitter(Qt::Horizontal, holderPanel_);
-    translateSplitter_->setObjectName(QStringLiteral("TranslateSplitter"));
-    translateSplitter_->setChildrenCollapsible(false);
-    navBarSplitter_ = new QSplitter(Qt::Horizontal, translateSplitter_);
+    navBarSplitter_ = new QSplitter(Qt::Horizontal, holderPanel_);
     navBarSplitter_->setObjectName(QStringLiteral("NavBarSplitter"));
     navBarSplitter_->setChildrenCollapsible(false);
     CreateNavigationBar();
@@ -179,28 +178,11 @@ void TMainForm::CreateControls() {
     rightPanel->setObjectName(QStringLiteral("RightPanel"));
     auto* rightColumn = new QVBoxLayout(rightPanel);
     rightColumn->setContentsMargins(0, 0, 0, 0);
-    logSplitter_ = new QSplitter(Qt::Vertical, rightPanel);
-    logSplitter_->setObjectName(QStringLiteral("LogSplitter"));
-    logSplitter_->setChildrenCollapsible(false);
-    pagePanel_ = new QWidget(logSplitter_);
-    pagePanel_->setObjectName(QStringLiteral("PagePanel"));
-    auto* pageColumn = new QVBoxLayout(pagePanel_);
-    pageColumn->setContentsMargins(0, 0, 0, 0);
-    pageTabs_ = new TPageTabs(PageTable(), QString(), pagePanel_);
+    pageTabs_ = new TPageTabs(PageTable(), QString(), rightPanel);
     pageTabs_->OnError = [this](const std::exception& error) { ReportError(error); };
-    pageColumn->addWidget(pageTabs_);
-    logPanel_ = new TMainPanel(QStringLiteral("LogPanel"), QStringLiteral("Method Call Log"),
-                               kLogImage, logSplitter_);
-    logPanel_->setVisible(false);
-    logSplitter_->setStretchFactor(0, 1);
-    rightColumn->addWidget(logSplitter_);
+    rightColumn->addWidget(CreatePanels(pageTabs_));
     navBarSplitter_->setStretchFactor(1, 1);
-
-    translatePanel_ = new TMainPanel(QStringLiteral("TranslatePanel"), QStringLiteral("Translate"),
-                                     kTranslateImage, translateSplitter_);
-    translatePanel_->setVisible(false);
-    translateSplitter_->setStretchFactor(0, 1);
-    row->addWidget(translateSplitter_);
+    row->addWidget(navBarSplitter_);
     setCentralWidget(holderPanel_);
 
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
@@ -211,7 +193,7 @@ void TMainForm::CreateControls() {
     TMainLooks::TParts parts;
     parts.HolderPanel = holderPanel_;
     parts.NavigationBar = navBar_;
-    parts.Splitters = {navBarSplitter_, logSplitter_, translateSplitter_};
+    parts.Splitters = {navBarSplitter_, logSplitter_};
     parts.StandardAction = Action(QStringLiteral("StandardAction"));
     parts.Office10Action = Action(QStringLiteral("Office10Action"));
     parts.Office11Action = Action(QStringLiteral("Office11Action"));
@@ -263,9 +245,8 @@ void TMainForm::ConnectCommands() {
     for (const TEditCommand command : kEditCommands)
         Connect(EditActionName(command), [this, command] { RunEdit(command); });
     Connect("TranslateAction", [this] { TranslateActionExecute(); });
-    Connect("TranslationAction",
-            [this] { TogglePanel(translatePanel_, translatePanel_->isHidden()); });
-    Connect("LogAction", [this] { TogglePanel(logPanel_, logPanel_->isHidden()); });
+    Connect("TranslationAction", [this] { SetTranslationPanelShown(!TranslationPanelShown()); });
+    Connect("LogAction", [this] { SetLogPanelShown(!LogPanelShown()); });
     Connect("StatusBarAction", [this] { statusBar()->setVisible(statusBar()->isHidden()); });
     Connect("RefreshAction", [this] { RefreshActionExecute(); });
     Connect("SearchAction", [this] {
@@ -287,6 +268,9 @@ void TMainForm::ConnectCommands() {
     Connect("CommunityAction", [this] { ActivateGroup(QStringLiteral("CommunityGroup")); });
     Connect("InstallsAction", [this] { ActivateGroup(QStringLiteral("InstallsGroup")); });
     Connect("OptionsAction", [this] { ShowOptions(); });
+    Connect("UpdatesAction", [this] { ShowUpdatesForm(); });
+    Connect("UpdatedDataAction", [this] { ShowUpdatedDataForm(); });
+    Connect("AboutAction", [this] { ShowAboutForm(); });
     Connect("HelpAction", [this] { OpenHelpContents(); });
     Connect("ContactInfoAction", [this] { ShowHelpContext(kContactInfoHelpContext); });
     Connect("WebsiteAction", [this] { OpenWebAddress(data_->GetWebSiteAddress()); });
@@ -315,8 +299,6 @@ void TMainForm::ConnectCommands() {
             if (found != targets_.constEnd() && (!found->CanRun || found->CanRun()))
                 found->Run();
         });
-    connect(translatePanel_, &TMainPanel::Closed, this, &TMainForm::UpdateActions);
-    connect(logPanel_, &TMainPanel::Closed, this, &TMainForm::UpdateActions);
     // The printers are looked up when the File menu opens, not at every update.
     connect(bars_->FileMenu(), &QMenu::aboutToShow, this, [this] {
         printersInstalled_ = !TdxComponentPrinter::InstalledPrinters().isEmpty();
@@ -359,23 +341,10 @@ void TMainForm::SetActionImages() {
     }
     bars_->FavoritesButton()->setIcon(Action(QStringLiteral("OrganizeFavoritesAction"))->icon());
     navBar_->SetImages(small, large);
-    translatePanel_->SetImages(small);
-    logPanel_->SetImages(small);
 }
 
 QAction* TMainForm::Action(const QString& name) const {
     return actions_.value(name);
-}
-
-bool TMainForm::ExecuteAction(const QString& name) {
-    QAction* action = Action(name);
-    if (!action)
-        return false;
-    UpdateActions();
-    if (!action->isEnabled())
-        return false;
-    action->trigger();
-    return true;
 }
 
 void TMainForm::SetActionTarget(const QString& actionName, std::function<void()> run,
@@ -427,6 +396,8 @@ bool TMainForm::FormCreate() {
     gridLayouts_ = std::make_unique<TovGridLayouts>(*this);
     applicationData_ = std::make_unique<TApplicationData>(*this, arguments_);
     data_ = applicationData_.get();
+    applicationData_->SetUpdateWizardHost(this);
+    CreatePanelFrames();
     applicationData_->DataModuleCreate();
 
     SetSplashProgress(50);
@@ -462,8 +433,9 @@ bool TMainForm::FormCreate() {
         QThread::msleep(splashPauseMs_);
     SetSplashProgress(100);
 
-    if (HasPage("THomePage"))
-        OpenPageNamed("THomePage");
+    // The home page is the first tab of a program that has one.
+    if (FindPageEntry(THomePage::staticMetaObject) >= 0)
+        OpenPage(THomePage::staticMetaObject);
     HandleShowVehicleSwitch();
     showVehicleServer_ = new TShowVehicleServer(this);
     connect(showVehicleServer_, &TShowVehicleServer::ShowVehicleRequested, this,
@@ -490,6 +462,11 @@ void TMainForm::FormDestroy() {
     desktopAlert_.reset();
     formSaver_.reset();
     downloadDialog_.reset();
+    // The call-log panel shows the data module's log: it goes first.
+    delete logFrame_;
+    logFrame_ = nullptr;
+    if (applicationData_)
+        applicationData_->SetUpdateWizardHost(nullptr);
     applicationData_.reset();
     data_ = nullptr;
     gridLayouts_.reset();
@@ -505,7 +482,8 @@ void TMainForm::LoadSettings() {
     ApplyOptionsToAll();
     statusBar()->setVisible(settings.ReadBool(QStringLiteral("StatusBar"), true));
     navBarWidth_ = settings.ReadInteger(QStringLiteral("NavBarWidth"), kNavBarDesignWidth);
-    navBarSplitter_->setSizes({navBarWidth_, std::max(1, width() - navBarWidth_)});
+    navBarSplitter_->setSizes({navBarWidth_, std::max(1, width() - navBarWidth_), 0});
+    translateFrame_->LoadSettings(settings);
 }
 
 void TMainForm::SaveSettings() {
@@ -516,6 +494,7 @@ void TMainForm::SaveSettings() {
     settings.WriteInteger(QStringLiteral("NavBarWidth"), width);
     SaveToolbarLayout();
     SaveLookAndFeel();
+    translateFrame_->SaveSettings(settings);
 }
 
 // --- captions, bars and what this build shows ---
@@ -751,8 +730,12 @@ void TMainForm::RefreshActionExecute() {
     }
 }
 
+bool TMainForm::CommandEnabled(const QString& actionName) const {
+    return Action(actionName) && !disabledCommands_.contains(actionName);
+}
+
 bool TMainForm::TranslationCommandVisible() const {
-    return Action(QStringLiteral("TranslationAction"))->isVisible();
+    return IsCommandVisible(QStringLiteral("TranslationAction"));
 }
 
 void TMainForm::UpdateActions() {
@@ -761,7 +744,12 @@ void TMainForm::UpdateActions() {
     const TRouteContext context = RouteContext();
     TBasePage* page = context.Page;
     auto enable = [this](const char* name, bool enabled) {
-        Action(QString::fromLatin1(name))->setEnabled(enabled);
+        const QString command = QString::fromLatin1(name);
+        Action(command)->setEnabled(enabled);
+        if (enabled)
+            disabledCommands_.remove(command);
+        else
+            disabledCommands_.insert(command);
     };
     enable("PrinterSetupAction", printersInstalled_);
     enable("PrintAction", page && page->CanPrint());
@@ -769,14 +757,14 @@ void TMainForm::UpdateActions() {
     for (const TEditCommand command : kEditCommands)
         enable(EditActionName(command), EditRoute(command, context) != TCommandRoute::None);
 
-    const bool translationFrame = translatePanel_->Frame() != nullptr;
+    const bool translationFrame = translateFrame_ != nullptr;
     enable("TranslateAction",
            translationFrame &&
                TranslateRoute(context, TranslationCommandVisible()) != TCommandRoute::None);
     enable("TranslationAction", translationFrame);
-    Action(QStringLiteral("TranslationAction"))->setChecked(!translatePanel_->isHidden());
-    enable("LogAction", logPanel_->Frame() != nullptr);
-    Action(QStringLiteral("LogAction"))->setChecked(!logPanel_->isHidden());
+    Action(QStringLiteral("TranslationAction"))->setChecked(TranslationPanelShown());
+    enable("LogAction", logFrame_ != nullptr);
+    Action(QStringLiteral("LogAction"))->setChecked(LogPanelShown());
     Action(QStringLiteral("StatusBarAction"))->setChecked(!statusBar()->isHidden());
 
     enable("RefreshAction", RefreshTarget(context) == TRefreshTarget::Page ? page->CanRefresh()
@@ -804,30 +792,6 @@ void TMainForm::UpdateActions() {
 }
 
 // --- panels, mail, chat and dialogs ---
-
-void TMainForm::TogglePanel(TMainPanel* panel, bool show) {
-    if (show && !panel->Frame())
-        return;
-    {
-        UpdateLockGuard lock;
-        panel->setVisible(show);
-    }
-    if (show && panel == translatePanel_)
-        if (auto* frame = dynamic_cast<IovTranslationFrame*>(panel->Frame()))
-            if (QWidget* box = frame->TextBox())
-                box->setFocus();
-    UpdateActions();
-}
-
-void TMainForm::ShowTranslation(const QString& text) {
-    if (!TranslationCommandVisible())
-        return;
-    auto* frame = dynamic_cast<IovTranslationFrame*>(translatePanel_->Frame());
-    if (!frame)
-        return;
-    frame->TranslateText(text);
-    TogglePanel(translatePanel_, true);
-}
 
 void TMainForm::SendSupportMail(const QString& address, const QString& subject) {
     // A mail program that cannot be opened is not reported.
@@ -1001,6 +965,8 @@ void TMainForm::ApplyOptionsToAll() {
 
 void TMainForm::ApplyLookAndFeelToAll() {
     pageTabs_->ApplyLookAndFeelToAll();
+    if (logFrame_)
+        logFrame_->ApplyLinkColor(ShellHyperlinkColor());
     for (int i = 0; i < navBar_->GroupCount(); ++i)
         if (auto* frame = qobject_cast<TNavigatorBaseFrame*>(navBar_->Group(i)->Frame()))
             frame->ApplyLookAndFeel();
@@ -1092,11 +1058,6 @@ QString TMainForm::PrintingFolder() {
 
 QString TMainForm::ApplicationTitle() const {
     return data_->GetApplicationTitle();
-}
-
-void TMainForm::ShowInformation(const QString& text) {
-    prompter_.ShowTaskDialog(
-        MessageDialog(TovDialogIcon::Information, data_->GetApplicationTitle(), text));
 }
 
 void TMainForm::ShowError(const QString& text) {

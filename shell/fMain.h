@@ -2,10 +2,12 @@
 
 #include "model/ovAppShell.h"
 #include "model/ovDownloadProgress.h"
+#include "model/ovUpdateWizardHost.h"
 #include "model/ovVehicleDisplayShell.h"
 #include "platform/widgets/cxImageList.h"
 #include "services/users/ovConnectionHost.h"
 #include "shell/ovGridServicesHost.h"
+#include "shell/ovHomePageHost.h"
 #include "shell/ovOptionsHost.h"
 #include "shell/uCommandRouting.h"
 #include "shell/uLayoutThrottle.h"
@@ -15,6 +17,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -27,20 +30,23 @@ class QTimer;
 class QToolBar;
 class TApplicationData;
 class TBasePage;
+class TcxCloseButton;
 class TcxDesktopAlert;
 class TcxOfficeGizmo;
 class TdxNavBar;
 class TdxNavBarGroup;
 class TFormSaver;
+class TLogFrame;
 class TMainBars;
 class TMainLooks;
-class TMainPanel;
 class TovCrashReporter;
 class TovGridLayouts;
 class TovPrintingServices;
 class TPageTabs;
 class TProgressDialog;
 class TSplashForm;
+class TTranslateFrame;
+class TUpdatesForm;
 
 // The text of an error as the user sees it.
 QString ErrorText(const std::exception& error);
@@ -50,7 +56,7 @@ QString ErrorText(const std::exception& error);
 // restores the window's settings; the window is shown only after a successful start. Its
 // destruction stores its settings and frees its pages and the data module.
 //
-// Its commands are named actions (Action, ExecuteAction), run alike from the menus, the toolbars,
+// Its commands are named actions (Action, RunCommand), run alike from the menus, the toolbars,
 // the navigation bar and the keyboard; each is enabled while its target exists and can act. A
 // command whose target is a dialog or a part of the window that another unit brings gets that
 // target through SetActionTarget.
@@ -60,7 +66,9 @@ class TMainForm : public QMainWindow,
                   public IovGridServicesHost,
                   public IovOptionsHost,
                   public IovVehicleDisplayShell,
-                  public IovDownloadProgress {
+                  public IovDownloadProgress,
+                  public IovHomePageHost,
+                  public IovUpdateWizardHost {
     Q_OBJECT
 public:
     // `splash` is freed when the window is first shown; `reporter` outlives the window.
@@ -97,8 +105,6 @@ public:
     // --- commands ---
     // The action of the name (as the window's action list names it), or null.
     QAction* Action(const QString& name) const;
-    // Runs the action of the name when it exists and is enabled; false otherwise.
-    bool ExecuteAction(const QString& name);
     // What a command runs when its target is a dialog or a part of the window another unit
     // brings (the update wizard, the statistics, the about box, the history, the favourites);
     // `canRun`, when given, says whether it can run now. Until then the command is disabled.
@@ -128,11 +134,39 @@ public:
     // The active group's frame refreshes itself (TNavigatorBaseFrame's hooks, when it has them).
     bool NavigatorCanRefresh() const;
     void RefreshNavigator();
-    TMainPanel* TranslatePanel() const { return translatePanel_; }
-    TMainPanel* LogPanel() const { return logPanel_; }
     bool TranslationCommandVisible() const;
-    // Shows the text in the translation panel, which translates it and takes the focus.
+
+    // The panels beside and below the pages. Showing the translation panel focuses its text box.
+    TTranslateFrame* TranslateFrame() const { return translateFrame_; }
+    TLogFrame* LogFrame() const { return logFrame_; }
+    QWidget* TranslatePanel() const { return translatePanel_; }
+    QWidget* LogPanel() const { return logPanel_; }
+    bool TranslationPanelShown() const;
+    void SetTranslationPanelShown(bool shown);
+    bool LogPanelShown() const;
+    void SetLogPanelShown(bool shown);
+    // Translates the text in the translation panel and shows the panel. The text of a password
+    // box is never sent.
     void ShowTranslation(const QString& text);
+
+    // The dialogs the window's commands open, each modal and freed when it closes: the update
+    // wizard from its Welcome page, the updated-data statistics and the About box.
+    void ShowUpdatesForm();
+    void ShowUpdatedDataForm();
+    void ShowAboutForm();
+
+    // IovMainCommands: the window's actions by name. RunCommand runs one that can run, its state
+    // brought up to date first, also when this build hides it; false when the window has no
+    // action of that name.
+    bool RunCommand(const QString& actionName) override;
+    // The command can run now (a hidden one too, which Qt reports as disabled).
+    bool CommandEnabled(const QString& actionName) const;
+    bool IsCommandVisible(const QString& actionName) const override;
+    // IovHomePageHost (ShowInformation and OpenWebAddress serve the other hosts too)
+    QUrl HomePageAddress() override;
+    // IovUpdateWizardHost
+    void ShowUpdateWizard(const QString& version, const QString& downloadUrl,
+                          const QString& whatsNew) override;
     // Opens a new message to the address in the user's mail program, the signature as its body.
     void SendSupportMail(const QString& address, const QString& subject);
     // How the window hands addresses and files to the desktop (the browser, the mail program,
@@ -243,6 +277,13 @@ private:
     void StartupChecks();
     void ChannelError();
     void QuickSearch();
+    // The page panel with the log panel under it, in the splitter it answers, and the
+    // translation panel beside them (fMainPanels).
+    QWidget* CreatePanels(QWidget* pages);
+    QWidget* NewPanel(const QString& name, const QString& caption, TcxOfficeGizmo*& header);
+    void CreatePanelFrames();
+    void PanelFocusChanged(QWidget* now);
+    void RunUpdatesForm(const std::function<void(TUpdatesForm&)>& prepare);
 
     // Runs a command's work the way every command runs: an error is the application's to show.
     void Guarded(const std::function<void()>& work);
@@ -252,7 +293,6 @@ private:
     void OpenPageNamed(const char* pageClassName);
     void ActivateGroup(const QString& groupName);
     bool GroupUsable(const QString& groupName) const;
-    void TogglePanel(TMainPanel* panel, bool show);
     void PrinterSetup();
     void ShowOptions();
     void OpenHelpContents();
@@ -270,14 +310,18 @@ private:
     TcxImageList images48_;
 
     TcxOfficeGizmo* holderPanel_ = nullptr;
-    QSplitter* translateSplitter_ = nullptr;
     QSplitter* navBarSplitter_ = nullptr;
-    QSplitter* logSplitter_ = nullptr;
     TdxNavBar* navBar_ = nullptr;
     QWidget* pagePanel_ = nullptr;
     TPageTabs* pageTabs_ = nullptr;
-    TMainPanel* translatePanel_ = nullptr;
-    TMainPanel* logPanel_ = nullptr;
+    QSplitter* logSplitter_ = nullptr;
+    QWidget* logPanel_ = nullptr;
+    TcxOfficeGizmo* logHeader_ = nullptr;
+    TLogFrame* logFrame_ = nullptr;
+    QWidget* translatePanel_ = nullptr;
+    TcxOfficeGizmo* translateHeader_ = nullptr;
+    QWidget* translateHolderPanel_ = nullptr;
+    TTranslateFrame* translateFrame_ = nullptr;
     int navBarWidth_ = 0;
     TMainBars* bars_ = nullptr;
     TMainLooks* looks_ = nullptr;
@@ -289,6 +333,8 @@ private:
     };
     QHash<QString, TActionTarget> targets_;
     QHash<QString, QAction*> actions_;
+    // The commands that cannot run now, as the last update found them.
+    QSet<QString> disabledCommands_;
     bool helpAvailable_ = false;
     bool printersInstalled_ = false;
 

@@ -16,20 +16,22 @@ struct ImageRow {
 
 // One row per image index the windows use; each issue that brings a window adds its rows.
 constexpr ImageRow kImages[] = {
-    {13, "preferences-desktop"},    // interface options
-    {20, "go-home"},                // home page tab
-    {21, "car"},                    // vehicle selection page
-    {22, "view-list-tree"},         // vehicle browse page
-    {23, "folder-documents"},       // document browse page
-    {24, "system-software-update"}, // update notice, check for updates
-    {25, "configure"},              // application options
-    {34, "dialog-information"},     // vehicle information page
-    {37, "folder"},                 // a closed category
-    {38, "document-open"},          // the server file button, an open category, browse for folder
-    {43, "dialog-information"},     // general notices
-    {45, "package-x-generic"},      // product browse page
-    {47, "document-preview"},       // document preview, custom installs
-    {48, "system-users"},           // community forums, prompt opt-outs
+    {13, "preferences-desktop"},        // interface options
+    {19, "languages"},                  // translate
+    {20, "go-home"},                    // home page tab
+    {21, "car"},                        // vehicle selection page
+    {22, "view-list-tree"},             // vehicle browse page
+    {23, "folder-documents"},           // document browse page
+    {24, "system-software-update"},     // update notice
+    {25, "configure"},                  // application options
+    {30, "office-chart-bar"},           // updated data statistics
+    {34, "dialog-information"},         // vehicle information page
+    {37, "folder"},                     // a closed category
+    {38, "document-open"},              // the server file button, an open category
+    {43, "dialog-information"},         // general notices
+    {45, "package-x-generic"},          // product browse page
+    {47, "document-preview"},           // document preview, custom installs
+    {48, "system-users"},               // community forums
     {49, "preferences-system-windows"}, // desktop integration options
     {50, "folder"},                     // folder options
     {51, "network-connect"},            // connection options

@@ -1,5 +1,5 @@
 // Writes the demo profile into the registry file named by $SELFIX_REGISTRY:
-//     selfix-demo-profile <service location> [<content server>]
+//     selfix-demo-profile <service location> [<site address>]
 
 #include "platform/base/Exception.h"
 #include "testserver/tsDemoProfile.h"
@@ -12,10 +12,10 @@
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    if ((arguments.size() != 2 && arguments.size() != 3) ||
+    if (arguments.size() < 2 || arguments.size() > 3 ||
         qEnvironmentVariableIsEmpty("SELFIX_REGISTRY")) {
         std::fprintf(stderr,
-                     "usage: SELFIX_REGISTRY=FILE selfix-demo-profile LOCATION [CONTENT-SERVER]\n");
+                     "usage: SELFIX_REGISTRY=FILE selfix-demo-profile LOCATION [SITE-ADDRESS]\n");
         return 2;
     }
     try {

@@ -9,8 +9,6 @@
 #include "shell/fBase.h"
 #include "shell/fMain.h"
 #include "shell/fNavigatorBase.h"
-#include "shell/ovTranslationFrame.h"
-#include "shell/uMainPanels.h"
 #include "shell/uPages.h"
 #include "tests/support/TestApplication.h"
 
@@ -84,17 +82,6 @@ public:
     QTableView* grid;
 };
 
-// The translation panel's frame: it keeps what it was given.
-class TRecordingTranslation : public QWidget, public IovTranslationFrame {
-    Q_OBJECT
-public:
-    TRecordingTranslation() : box(new QLineEdit(this)) {}
-    void TranslateText(const QString& text) override { texts << text; }
-    QWidget* TextBox() override { return box; }
-    QStringList texts;
-    QLineEdit* box;
-};
-
 class CommandRoutingTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -110,8 +97,6 @@ protected:
         window_->statusBar()->addWidget(outsideEdit_);
         frame_ = new TRouteFrame;
         window_->SetNavigatorFrame(QStringLiteral("SolversGroup"), frame_);
-        translation_ = new TRecordingTranslation;
-        window_->TranslatePanel()->SetFrame(translation_);
         window_->resize(900, 600);
         window_->show();
         QApplication::setActiveWindow(window_.get());
@@ -133,7 +118,6 @@ protected:
     TRoutePage* page_ = nullptr;
     QLineEdit* outsideEdit_ = nullptr;
     TRouteFrame* frame_ = nullptr;
-    TRecordingTranslation* translation_ = nullptr;
 };
 
 TEST_F(CommandRoutingTest, CopyGoesToThePageThenTheControlThenTheGrid) {
@@ -179,42 +163,32 @@ TEST_F(CommandRoutingTest, CtrlCInAPageGridReachesThePage) {
 }
 
 TEST_F(CommandRoutingTest, TranslateTakesThePageTheControlOrTheFocusedCell) {
-    // The focused control's text goes to the translation panel, which shows and takes the focus.
+    // The focused control's text.
     outsideEdit_->setText(QStringLiteral("Hello there"));
     Focus(outsideEdit_);
-    Run("TranslateAction");
-    EXPECT_EQ(translation_->texts, QStringList{QStringLiteral("Hello there")});
-    EXPECT_TRUE(window_->TranslatePanel()->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), translation_->box);
+    EXPECT_EQ(TranslateRoute(window_->RouteContext(), true), TCommandRoute::Control);
 
     // An empty edit box with a grid cell current elsewhere: nothing to translate, since the
     // grid does not hold the focus.
     outsideEdit_->clear();
     Focus(outsideEdit_);
     EXPECT_EQ(TranslateRoute(window_->RouteContext(), true), TCommandRoute::None);
-    Run("TranslateAction");
-    EXPECT_EQ(translation_->texts.size(), 1);
 
     // The focused grid's cell.
     Focus(frame_->grid);
-    Run("TranslateAction");
-    EXPECT_EQ(translation_->texts.last(), QStringLiteral("MAKER 1"));
+    EXPECT_EQ(TranslateRoute(window_->RouteContext(), true), TCommandRoute::Grid);
 
-    // The page's own translation: the focused control's text with "&&" as "&".
+    // The page translates what its focused control holds.
     page_->edit->setText(QStringLiteral("Nuts && Bolts"));
     Focus(page_->edit);
+    EXPECT_TRUE(page_->CanTranslate());
     EXPECT_EQ(TranslateRoute(window_->RouteContext(), true), TCommandRoute::Page);
-    Run("TranslateAction");
-    EXPECT_EQ(translation_->texts.last(), QStringLiteral("Nuts & Bolts"));
 
     // Nothing while the Translation command is hidden.
     window_->Action(QStringLiteral("TranslationAction"))->setVisible(false);
     EXPECT_FALSE(page_->CanTranslate());
-    EXPECT_EQ(TranslateRoute(window_->RouteContext(), false), TCommandRoute::None);
-    const int before = int(translation_->texts.size());
-    Run("TranslateAction");
-    window_->ShowTranslation(QStringLiteral("ignored"));
-    EXPECT_EQ(translation_->texts.size(), before);
+    EXPECT_EQ(TranslateRoute(window_->RouteContext(), window_->TranslationCommandVisible()),
+              TCommandRoute::None);
 }
 
 TEST_F(CommandRoutingTest, RefreshGoesToTheNavigatorFrameOutsideThePages) {

@@ -12,19 +12,24 @@
 #include "platform/widgets/dxSkins.h"
 #include "services/common/ovCommon_Intf.h"
 #include "shell/fPrinterSetup.h"
+#include "shell/fTranslate.h"
 #include "shell/ovPrinting.h"
 #include "shell/uMainActions.h"
 #include "shell/uMainBars.h"
 #include "shell/uMainLooks.h"
 #include "shell/uToolbarLayout.h"
+#include "tests/shell/ShellDataFixture.h"
 #include "tests/support/TestScreenshot.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QUrlQuery>
 
@@ -73,20 +78,25 @@ TEST_F(MainWindowCommandsTest, TheCommandsOfThisBuild) {
                   EXPECT_EQ(window.Action(QStringLiteral("HomePageAction"))->toolTip(),
                             QStringLiteral("Selfix Guide Home"));
 
-                  // A command whose target is not part of the program yet cannot run; once
-                  // another unit gives it, it can, by name.
-                  EXPECT_FALSE(window.ExecuteAction(QStringLiteral("UpdatesAction")));
-                  EXPECT_FALSE(window.ExecuteAction(QStringLiteral("HomePageAction")));
-                  EXPECT_FALSE(window.ExecuteAction(QStringLiteral("NoSuchAction")));
+                  // A command whose target is not part of the program yet does not run; once
+                  // another unit gives it, it runs by name while its target can.
+                  EXPECT_FALSE(window.RunCommand(QStringLiteral("NoSuchAction")));
+                  EXPECT_TRUE(window.RunCommand(QStringLiteral("BackAction")));
+                  EXPECT_FALSE(window.CommandEnabled(QStringLiteral("BackAction")));
                   int runs = 0;
                   bool ready = false;
                   window.SetActionTarget(
-                      QStringLiteral("UpdatesAction"), [&runs] { ++runs; },
+                      QStringLiteral("BackAction"), [&runs] { ++runs; },
                       [&ready] { return ready; });
-                  EXPECT_FALSE(window.ExecuteAction(QStringLiteral("UpdatesAction")));
+                  window.RunCommand(QStringLiteral("BackAction"));
+                  EXPECT_EQ(runs, 0);
                   ready = true;
-                  EXPECT_TRUE(window.ExecuteAction(QStringLiteral("UpdatesAction")));
+                  window.RunCommand(QStringLiteral("BackAction"));
                   EXPECT_EQ(runs, 1);
+                  // The dialogs of this build are there.
+                  for (const char* name :
+                       {"UpdatesAction", "UpdatedDataAction", "AboutAction", "OptionsAction"})
+                      EXPECT_TRUE(window.CommandEnabled(QString::fromLatin1(name))) << name;
               }),
               0);
 
@@ -117,8 +127,8 @@ TEST_F(MainWindowCommandsTest, HelpAndLiveChatShowWhileTheirFilesExist) {
         EXPECT_TRUE(Visible(window, "HelpAction"));
         EXPECT_TRUE(Visible(window, "ContactInfoAction"));
         EXPECT_TRUE(window.HelpAvailable());
-        EXPECT_TRUE(window.ExecuteAction(QStringLiteral("HelpAction")));
-        EXPECT_TRUE(window.ExecuteAction(QStringLiteral("ContactInfoAction")));
+        EXPECT_TRUE(window.RunCommand(QStringLiteral("HelpAction")));
+        EXPECT_TRUE(window.RunCommand(QStringLiteral("ContactInfoAction")));
         // The topic of a context the help has no page for is its contents.
         window.ShowHelpContext(57);
         EXPECT_EQ(opened, (QStringList{help + QStringLiteral("index.html"),
@@ -140,10 +150,12 @@ TEST_F(MainWindowCommandsTest, HelpAndLiveChatShowWhileTheirFilesExist) {
         EXPECT_FALSE(window.Action(QStringLiteral("ChatterwellAction"))->isEnabled());
     });
     QDir(help).removeRecursively();
+    opened.clear();
     Run([this](TMainForm& window) {
         EXPECT_FALSE(Visible(window, "HelpAction"));
         EXPECT_FALSE(Visible(window, "ContactInfoAction"));
-        EXPECT_FALSE(window.ExecuteAction(QStringLiteral("HelpAction")));
+        window.RunCommand(QStringLiteral("HelpAction"));
+        EXPECT_TRUE(opened.isEmpty());
     });
 }
 
@@ -153,8 +165,8 @@ TEST_F(MainWindowCommandsTest, SupportMailsOpenALinkWithTheSignatureAsBody) {
     Run([this](TMainForm& window) {
         const QString signature = window.ApplicationData().BuildMailSignature();
         ASSERT_TRUE(signature.contains(QStringLiteral("Smith & Sons #1")));
-        EXPECT_TRUE(window.ExecuteAction(QStringLiteral("VehicleSupportAction")));
-        EXPECT_TRUE(window.ExecuteAction(QStringLiteral("ApplicationSupportAction")));
+        EXPECT_TRUE(window.RunCommand(QStringLiteral("VehicleSupportAction")));
+        EXPECT_TRUE(window.RunCommand(QStringLiteral("ApplicationSupportAction")));
         window.SendSupportMail(QStringLiteral("help@support.example"),
                                QStringLiteral("Fish & Chips #2"));
         ASSERT_EQ(opened.size(), 3);
@@ -182,13 +194,39 @@ TEST_F(MainWindowCommandsTest, SupportMailsOpenALinkWithTheSignatureAsBody) {
         const QString caption =
             TApplicationData::FormatVehicleCaption(window.ApplicationData().GetCurrentVehicle());
         ASSERT_FALSE(caption.isEmpty());
-        EXPECT_TRUE(window.ExecuteAction(QStringLiteral("VehicleSupportAction")));
+        EXPECT_TRUE(window.RunCommand(QStringLiteral("VehicleSupportAction")));
         EXPECT_EQ(QUrlQuery(QUrl(opened.last()))
                       .queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
                   QStringLiteral("Vehicle Support Inquiry - ") + caption);
         // The maker's web site opens in the browser.
-        EXPECT_TRUE(window.ExecuteAction(QStringLiteral("WebsiteAction")));
+        EXPECT_TRUE(window.RunCommand(QStringLiteral("WebsiteAction")));
         EXPECT_EQ(opened.last(), QStringLiteral("https://www.orvane-services.example/"));
+    });
+}
+
+TEST_F(MainWindowCommandsTest, TranslateSendsTheFocusedTextToTheTranslationPanel) {
+    // The demo profile's translation service is the test server's.
+    WriteDemoProfile(
+        server_->Location(),
+        server_->Control(QStringLiteral("status"))[QStringLiteral("downloadBase")].toString());
+    Run([](TMainForm& window) {
+        // What the start left queued (the start-up checks, the first tab's focus) runs first.
+        PumpEvents(300);
+        auto* edit = new QLineEdit(QStringLiteral("ground"));
+        window.statusBar()->addWidget(edit);
+        edit->show();
+        QApplication::setActiveWindow(&window);
+        edit->setFocus();
+        ASSERT_TRUE(PumpUntil([edit] { return edit->hasFocus(); }, 2000));
+        EXPECT_TRUE(window.RunCommand(QStringLiteral("TranslateAction")));
+        EXPECT_TRUE(window.TranslationPanelShown());
+        EXPECT_EQ(window.TranslateFrame()->ResultMemo()->toPlainText(), QStringLiteral("tierra"));
+        window.UpdateActions();
+        EXPECT_TRUE(window.Action(QStringLiteral("TranslationAction"))->isChecked());
+        // The Translation command hides and shows the panel.
+        EXPECT_TRUE(window.RunCommand(QStringLiteral("TranslationAction")));
+        EXPECT_FALSE(window.TranslationPanelShown());
+        EXPECT_FALSE(window.Action(QStringLiteral("TranslationAction"))->isChecked());
     });
 }
 
@@ -263,7 +301,7 @@ TEST_F(MainWindowCommandsTest, TheChosenLookComesBack) {
     Run([](TMainForm& window) {
         EXPECT_TRUE(window.Action(QStringLiteral("StandardAction"))->isChecked());
         // Hidden in the menus, the looks still run by name.
-        EXPECT_TRUE(window.ExecuteAction(QStringLiteral("Office12Action")));
+        EXPECT_TRUE(window.RunCommand(QStringLiteral("Office12Action")));
     });
     EXPECT_EQ(Setting(QStringLiteral("InterfaceStyle")), QStringLiteral("2"));
     Run([](TMainForm& window) {
@@ -274,7 +312,7 @@ TEST_F(MainWindowCommandsTest, TheChosenLookComesBack) {
         EXPECT_EQ(window.CurrentSkinName(), QStringLiteral("DarkSide"));
         EXPECT_EQ(TcxLookAndFeel::Root().SkinName(), QStringLiteral("DarkSide"));
         EXPECT_EQ(qApp->styleSheet(), dxSkins::SkinStyleSheet(QStringLiteral("DarkSide")));
-        EXPECT_TRUE(window.ExecuteAction(QStringLiteral("StandardAction")));
+        EXPECT_TRUE(window.RunCommand(QStringLiteral("StandardAction")));
     });
     EXPECT_EQ(Setting(QStringLiteral("InterfaceSkin")), QString());
     EXPECT_EQ(Setting(QStringLiteral("InterfaceStyle")), QStringLiteral("0"));
@@ -304,7 +342,7 @@ TEST_F(MainWindowCommandsTest, MenusAndBarsAsTheUserSeesThem) {
             // The window in each plain look and in skins of each kind.
             for (const char* look :
                  {"Office10Action", "Office11Action", "Office12Action", "StandardAction"}) {
-                EXPECT_TRUE(window.ExecuteAction(QString::fromLatin1(look)));
+                EXPECT_TRUE(window.RunCommand(QString::fromLatin1(look)));
                 QApplication::processEvents();
                 SaveShot(&window, QStringLiteral("main-window-") + QLatin1String(look) + suffix);
             }
@@ -314,7 +352,7 @@ TEST_F(MainWindowCommandsTest, MenusAndBarsAsTheUserSeesThem) {
                 SaveShot(&window,
                          QStringLiteral("main-window-skin-") + QLatin1String(skin) + suffix);
             }
-            EXPECT_TRUE(window.ExecuteAction(QStringLiteral("StandardAction")));
+            EXPECT_TRUE(window.RunCommand(QStringLiteral("StandardAction")));
         });
     }
     QApplication::setFont(original);
