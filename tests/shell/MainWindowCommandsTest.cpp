@@ -7,16 +7,20 @@
 #include "foundation/kpfSettings.h"
 #include "foundation/kpfUtils.h"
 #include "model/dmApplication.h"
+#include "model/ovManufacturers.h"
 #include "platform/widgets/cxLookAndFeels.h"
 #include "platform/widgets/dxPrintStyle.h"
 #include "platform/widgets/dxSkins.h"
 #include "services/common/ovCommon_Intf.h"
+#include "shell/fBase.h"
 #include "shell/fPrinterSetup.h"
 #include "shell/fTranslate.h"
+#include "shell/ovManufacturersPageEntry.h"
 #include "shell/ovPrinting.h"
 #include "shell/uMainActions.h"
 #include "shell/uMainBars.h"
 #include "shell/uMainLooks.h"
+#include "shell/uPages.h"
 #include "shell/uToolbarLayout.h"
 #include "tests/shell/ShellDataFixture.h"
 #include "tests/support/TestScreenshot.h"
@@ -32,6 +36,16 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrlQuery>
+
+// A "Manufacturers" page that notes the list it is asked to show. The shell finds the page by
+// its class name, so it stands outside the unnamed namespace.
+class TManufacturersPage : public TBasePage, public IovManufacturersPageEntry {
+    Q_OBJECT
+public:
+    explicit TManufacturersPage(QWidget* sheet) : TBasePage(sheet) {}
+    void FillGrid(TovManufacturerList& list) override { filled = &list; }
+    TovManufacturerList* filled = nullptr;
+};
 
 namespace {
 
@@ -104,6 +118,23 @@ TEST_F(MainWindowCommandsTest, TheCommandsOfThisBuild) {
     LogInAs(kAdmin, kAdminPassword);
     Run([this](TMainForm& window) { EXPECT_TRUE(Visible(window, "LogAction")); });
     EXPECT_EQ(starts, 2);
+}
+
+TEST_F(MainWindowCommandsTest, HiddenCommandsStillRunByName) {
+    RegisterPage(PageRow<TManufacturersPage>(QStringLiteral("Manufacturers"), 133));
+    Run([](TMainForm& window) {
+        // Hidden in this build, Manufacturers opens its page on the data module's list.
+        EXPECT_FALSE(window.IsCommandVisible(QStringLiteral("ViewManufacturersAction")));
+        EXPECT_TRUE(window.RunCommand(QStringLiteral("ViewManufacturersAction")));
+        auto* page = qobject_cast<TManufacturersPage*>(window.GetActivePage());
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->filled, &window.ApplicationData().GetManufacturers());
+        // Any other hidden command too.
+        window.Action(QStringLiteral("StatusBarAction"))->setVisible(false);
+        const bool shown = !window.statusBar()->isHidden();
+        EXPECT_TRUE(window.RunCommand(QStringLiteral("StatusBarAction")));
+        EXPECT_NE(!window.statusBar()->isHidden(), shown);
+    });
 }
 
 TEST_F(MainWindowCommandsTest, HelpAndLiveChatShowWhileTheirFilesExist) {
@@ -393,3 +424,5 @@ TEST(PrinterSetupTest, OpensOnTheStoredPrinterAndStoresOnlyOnOk) {
 }
 
 } // namespace
+
+#include "MainWindowCommandsTest.moc"
