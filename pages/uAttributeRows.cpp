@@ -359,10 +359,18 @@ bool PruneToSearch(TcxVerticalGrid& grid, const QString& searchText) {
 
 TcxVerticalGridRow* FirstContentRow(const TcxVerticalGrid& grid) {
     const std::vector<TcxVerticalGridRow*> rows = grid.AllRows();
+    const auto shown = [](const TcxVerticalGridRow* row) {
+        for (const TcxVerticalGridRow* up = row->Parent(); up; up = up->Parent())
+            if (!up->Expanded())
+                return false;
+        return true;
+    };
+    // Focusing a row inside a collapsed one would open it again.
     for (TcxVerticalGridRow* row : rows)
         if (const TAttributeRowTag* tag = RowTag(row);
-            tag && (tag->Kind == TAttributeRowTag::rkAttribute ||
-                    tag->Kind == TAttributeRowTag::rkProduct))
+            tag && shown(row) &&
+            (tag->Kind == TAttributeRowTag::rkAttribute ||
+             tag->Kind == TAttributeRowTag::rkProduct))
             return row;
     return rows.empty() ? nullptr : rows.front();
 }

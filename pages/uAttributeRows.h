@@ -118,7 +118,8 @@ void PruneToCommonInstall(TcxVerticalGrid& grid, TDADataTable& commonInstallAttr
 // header blue, a matching value the value. Answers whether any row remains.
 bool PruneToSearch(TcxVerticalGrid& grid, const QString& searchText);
 
-// The first row, in the grid's order, that carries an attribute or a product; else the first row.
+// The first row, in the grid's order, that carries an attribute or a product and lies in no
+// collapsed row; else the first row.
 TcxVerticalGridRow* FirstContentRow(const TcxVerticalGrid& grid);
 
 // The text the translation pane takes for a row: "caption: value" of an editor row, the caption
