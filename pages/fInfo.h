@@ -7,6 +7,7 @@
 #include "pages/ovVehicleInfoContext.h"
 #include "pages/uInfoDispatch.h"
 #include "shell/fBase.h"
+#include "shell/ovInfoPageEntry.h"
 #include "shell/ovVehicleInfoEntry.h"
 
 #include <QStringList>
@@ -20,7 +21,7 @@ class TcxCloseButton;
 class TcxOfficeGizmo;
 class TTabularInfoFrame;
 
-class TInfoPage : public TBasePage, public IovVehicleInfoEntry {
+class TInfoPage : public TBasePage, public IovVehicleInfoEntry, public IovInfoPageEntry {
     Q_OBJECT
 public:
     static constexpr int kHelpContext = 20;
@@ -30,6 +31,7 @@ public:
 
     // IovVehicleInfoEntry
     void ShowSelectedCategory() override;
+    // IovInfoPageEntry
     void CancelAttributeEditing() override;
 
     // What the last ShowSelectedCategory did: the rule it ran (None when the choice repeated the

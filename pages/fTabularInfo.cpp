@@ -368,8 +368,11 @@ void TTabularGroupFrame::FitHeight() {
     if (!parts.Collapsed) {
         view_->scrollToTop();
         parts.ColumnHeader = view_->header()->isHidden() ? 0 : view_->header()->sizeHint().height();
+        // Measured on the row captions: the order column, the first, is hidden.
+        const int shownColumn = captionColumn_ ? captionColumn_->Index() : 0;
         for (int row = 0; row < view_->ViewRowCount(); ++row)
-            parts.RowHeights.push_back(view_->visualRect(view_->ViewRow(row)).height());
+            parts.RowHeights.push_back(
+                view_->visualRect(view_->ViewRow(row).siblingAtColumn(shownColumn)).height());
         parts.RowSeparator = view_->RowSeparatorWidth();
         parts.GroupByBox = view_->GroupByBox() && grid_->GroupByBoxWidget()
                                ? grid_->GroupByBoxWidget()->height()

@@ -7,6 +7,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/widgets/cxSearchBox.h"
 #include "services/users/ovUsers_Intf.h"
+#include "tests/foundation/TestPrinting.h"
 #include "tests/pages/VehicleInfoModels.h"
 #include "tests/support/TestApplication.h"
 
