@@ -264,8 +264,7 @@ void TInfoPage::RelayoutHeader() {
     for (QLabel* label : {vehicleLabel_, sectionLabel_, suppressLabel_})
         if (!label->isHidden()) {
             labels.push_back(label);
-            heights.push_back(
-                std::max(label->heightForWidth(std::max(width, 1)), label->sizeHint().height()));
+            heights.push_back(label->heightForWidth(std::max(width, 1)));
         }
     const std::optional<THeaderLayout> layout = LayoutHeader(textPanel_->width(), heights);
     if (!layout)
