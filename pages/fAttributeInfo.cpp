@@ -183,7 +183,6 @@ template <class F> void TAttributeInfoFrame::Rebuild(bool resetSearch, F&& addRo
         searchText_.clear();
         searchBox_->Reset();
     }
-    grid_->CancelEdit();
     RecordCollapsedRows(*grid_, collapsedRows_);
     grid_->BeginUpdate();
     grid_->ClearRows();

@@ -48,6 +48,17 @@ private:
     TMainForm& main_;
 };
 
+// The program's main window: the sheet's window, or (for a sheet not yet in its tab control) the
+// one main window among the top-level windows.
+TMainForm* MainFormOf(QWidget* tabSheet) {
+    if (auto* main = qobject_cast<TMainForm*>(tabSheet->window()))
+        return main;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<TMainForm*>(window))
+            return main;
+    return nullptr;
+}
+
 // The vehicle categories frame of the navigation bar, once the main window has one.
 IovVehicleCategoryTrees* FindCategoryTrees(TMainForm& main) {
     for (QWidget* child : main.findChildren<QWidget*>())
@@ -102,7 +113,7 @@ TVehicleInfoContext MainWindowVehicleInfoContext(TMainForm& main) {
 void RegisterContentPages() {
     RegisterPage({&TInfoPage::staticMetaObject, QStringLiteral("Vehicle Information"),
                   kInfoTabImage, [](QWidget* tabSheet) -> TBasePage* {
-                      auto* main = qobject_cast<TMainForm*>(tabSheet->window());
+                      TMainForm* main = MainFormOf(tabSheet);
                       if (!main)
                           throw Exception(QStringLiteral(
                               "The vehicle information page needs the main window."));

@@ -9,8 +9,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <map>
 #include <set>
@@ -61,15 +59,18 @@ const QString kSettingsKey = QStringLiteral("Software\\Orvane Technologies, Inc.
 } // namespace
 
 TVehicleInfoModels::TVehicleInfoModels(const char* user, const char* password) {
-    EXPECT_TRUE(Folder.isValid());
+    if (!Folder.isValid())
+        throw Exception(QStringLiteral("No temporary folder for the models."));
     qputenv("SELFIX_REGISTRY", Folder.filePath(QStringLiteral("registry.reg")).toUtf8());
     Server = &SharedServer(TServerKind::InProcess);
     Server->Reset();
     FreeServiceObjects();
     Session = std::make_unique<TovSessionManager>();
     Session->SetLocation(Server->Location());
-    EXPECT_TRUE(Session->Login(QString::fromLatin1(kAppId), QString::fromLatin1(user),
-                               QString::fromLatin1(password)));
+    if (!Session->Login(QString::fromLatin1(kAppId), QString::fromLatin1(user),
+                        QString::fromLatin1(password)))
+        throw Exception(QStringLiteral("The test server refused the login of %1.")
+                            .arg(QString::fromLatin1(user)));
     MainSettings.SetRootKey(HKEY_CURRENT_USER);
     MainSettings.SetKey(kSettingsKey);
     RankSettings.SetRootKey(HKEY_CURRENT_USER);

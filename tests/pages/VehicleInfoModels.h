@@ -4,7 +4,7 @@
 // by hand over a session on the in-process test server: settings and ranks in a registry file of
 // the test's own, the structures, the displayed vehicle, the manufacturers, the remote-data
 // module and the document paths. A fake vehicle categories frame gives the page its chosen nodes;
-// reports go to a PDF file; errors and previews are recorded.
+// reports go to a PDF file; errors and previews are recorded. The benchmark uses it too.
 
 #include "foundation/kpfHistory.h"
 #include "foundation/kpfSettings.h"
@@ -63,7 +63,8 @@ class TVehicleInfoModels : public IovCurrentVehicleHost,
                            public IovPrompter {
 public:
     // Logs in as the user given (the installer may keep local values; the administrator may also
-    // change the shared ones) and loads the structures and manufacturers.
+    // change the shared ones) and loads the structures and the common-install tables; raises
+    // when that fails.
     explicit TVehicleInfoModels(const char* user, const char* password);
     ~TVehicleInfoModels() override;
 
