@@ -1,5 +1,7 @@
 #include "pages/fAttributeInfo.h"
 
+#include "pages/uInfoSheets.h"
+
 #include "foundation/controls/cxFlowPanel.h"
 #include "foundation/controls/cxOfficeGizmo.h"
 #include "foundation/kpfBusyCursor.h"
@@ -17,7 +19,6 @@
 #include "platform/widgets/dxReportLink.h"
 #include "services/users/ovSessionManager.h"
 #include "services/users/ovUsers_Intf.h"
-#include "shell/ovPrinting.h"
 #include "shell/ovVehicleCategoryTrees.h"
 
 #include <QFileInfo>
@@ -38,11 +39,6 @@ constexpr int kPrintHeaderWidth = 360;
 
 int HalfToEven(double value) {
     return int(std::nearbyint(value));
-}
-
-QString HelpText(const QString& description) {
-    QString text = description;
-    return text.replace(QStringLiteral("QRN"), QStringLiteral("Quellbrook")).trimmed();
 }
 
 // A copy of the source rows, their values, looks, tags and expanded states, below the parent.
@@ -301,24 +297,8 @@ void TAttributeInfoFrame::RowEdited(TcxVerticalGridRow* row) {
 
 void TAttributeInfoFrame::OpenImage(TcxVerticalGridRow* row) {
     const TAttributeRowTag* tag = RowTag(row);
-    const TovAttribute* attribute = tag ? tag->Attribute() : nullptr;
-    if (!attribute || !context_.DocumentPaths)
-        return;
-    const QString value = attribute->Value().trimmed();
-    if (value.isEmpty())
-        return;
-    try {
-        QString file;
-        {
-            BusyCursorGuard busy;
-            file = context_.DocumentPaths->GetVehicleImage(value);
-        }
-        if (!file.isEmpty() && QFileInfo::exists(file))
-            context_.Vehicle->ShowDocumentPreview(file);
-    } catch (const std::exception& error) {
-        if (context_.ReportError)
-            context_.ReportError(error);
-    }
+    if (const TovAttribute* attribute = tag ? tag->Attribute() : nullptr)
+        OpenVehicleImage(context_, attribute->Value());
 }
 
 // ---- help, header width, watermark ----
@@ -327,15 +307,8 @@ void TAttributeInfoFrame::UpdateHelp() {
     UpdateLockGuard lock;
     TcxVerticalGridRow* row = grid_->FocusedRow();
     const TAttributeRowTag* tag = RowTag(row);
-    if (const TovAttribute* attribute = tag ? tag->Attribute() : nullptr) {
-        helpPanel_->SetTitle(attribute->Caption().trimmed());
-        const QString text = HelpText(attribute->Description());
-        helpPanel_->SetCaption(text);
-        helpPanel_->setVisible(!text.isEmpty());
-    } else {
-        // The product details frame of a product row comes with the product pages.
-        helpPanel_->hide();
-    }
+    // The product details frame of a product row comes with the product pages.
+    ShowAttributeHelp(*helpPanel_, tag ? tag->Attribute() : nullptr);
     if (row)
         grid_->MakeRowVisible(row);
 }
@@ -402,13 +375,7 @@ void TAttributeInfoFrame::Print() {
     link.setObjectName(QStringLiteral("VehicleInfoLink"));
     link.SetComponent(printGrid_);
     link.SetShrinkToPageWidth(true);
-    const QString title = context_.Vehicle->GetVehicleDescription();
-    link.SetReportTitle(title);
-    link.SetDocumentCaption(title);
-    link.SetDocumentDescription(title);
-    link.SetDocumentCreator(TovPrintingServices::kDocumentCreator);
-    if (context_.PreviewReport)
-        context_.PreviewReport(link);
+    PreviewVehicleReport(context_, link);
 }
 
 void TAttributeInfoFrame::Translate() {

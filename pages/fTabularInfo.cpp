@@ -1,5 +1,7 @@
 #include "pages/fTabularInfo.h"
 
+#include "pages/uInfoSheets.h"
+
 #include "foundation/controls/ImageEx.h"
 #include "foundation/controls/cxExpandButton.h"
 #include "foundation/controls/cxFlowPanel.h"
@@ -13,7 +15,6 @@
 #include "platform/widgets/cxGrid.h"
 #include "platform/widgets/cxGridTableView.h"
 #include "platform/widgets/dxReportLink.h"
-#include "shell/ovPrinting.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -38,11 +39,6 @@ bool IsImageAttribute(const TVehicleInfoContext& context, const TovAttribute* at
         return false;
     const TovAttributeType* type = context.Vehicle->FindAttributeType(attribute->AttributeTypeId());
     return type && type->AttributeType().compare(QLatin1String("Image"), Qt::CaseInsensitive) == 0;
-}
-
-QString HelpText(const QString& description) {
-    QString text = description;
-    return text.replace(QStringLiteral("QRN"), QStringLiteral("Quellbrook")).trimmed();
 }
 
 } // namespace
@@ -333,20 +329,9 @@ void TTabularGroupFrame::CellClicked(int record, TcxGridColumn* column) {
     TovAttribute* attribute = CellAttribute(record, column);
     if (!IsImageAttribute(context_, attribute) || !context_.DocumentPaths)
         return;
-    const QString value = context_.Structures->AttributeStructure().Categories().GetAttributeValue(
-        attribute->AttributeId());
-    try {
-        QString file;
-        {
-            BusyCursorGuard busy;
-            file = context_.DocumentPaths->GetVehicleImage(value);
-        }
-        if (!file.isEmpty() && QFileInfo::exists(file))
-            context_.Vehicle->ShowDocumentPreview(file);
-    } catch (const std::exception& error) {
-        if (context_.ReportError)
-            context_.ReportError(error);
-    }
+    OpenVehicleImage(context_,
+                     context_.Structures->AttributeStructure().Categories().GetAttributeValue(
+                         attribute->AttributeId()));
 }
 
 void TTabularGroupFrame::SetPrintMode() {
@@ -497,14 +482,7 @@ void TTabularInfoFrame::UpdateHelp(TTabularGroupFrame* frame) {
     const int record = view ? view->FocusedRecordIndex() : -1;
     TcxGridColumn* column = view ? view->FocusedColumn() : nullptr;
     const TovAttribute* attribute = frame ? frame->CellAttribute(record, column) : nullptr;
-    if (attribute) {
-        helpPanel_->SetTitle(attribute->Caption().trimmed());
-        const QString text = HelpText(attribute->Description());
-        helpPanel_->SetCaption(text);
-        helpPanel_->setVisible(!text.isEmpty());
-    } else {
-        helpPanel_->hide();
-    }
+    ShowAttributeHelp(*helpPanel_, attribute);
     if (view && record >= 0)
         frame->View()->scrollTo(view->currentIndex());
 }
@@ -563,11 +541,5 @@ void TTabularInfoFrame::Print() {
     TdxContainerReportLink link;
     link.SetComponent(twin.get());
     link.SetBandWidgets(bands);
-    const QString title = context_.Vehicle->GetVehicleDescription();
-    link.SetReportTitle(title);
-    link.SetDocumentCaption(title);
-    link.SetDocumentDescription(title);
-    link.SetDocumentCreator(TovPrintingServices::kDocumentCreator);
-    if (context_.PreviewReport)
-        context_.PreviewReport(link);
+    PreviewVehicleReport(context_, link);
 }

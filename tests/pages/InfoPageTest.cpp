@@ -11,9 +11,8 @@
 #include "platform/widgets/cxVerticalGrid.h"
 #include "shell/uWatermarks.h"
 #include "tests/foundation/TestPrinting.h"
-#include "tests/pages/VehicleInfoModels.h"
+#include "tests/pages/VehicleInfoTest.h"
 #include "tests/support/AppFont.h"
-#include "tests/support/TestApplication.h"
 
 #include <QDir>
 #include <QLabel>
@@ -30,29 +29,18 @@ QString SaveScreenshot(QWidget& widget, const QString& name) {
     return path;
 }
 
-void Settle() {
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
-
-class InfoPageTest : public ::testing::Test {
+class InfoPageTest : public VehicleInfoTest {
 protected:
-    void SetUp() override {
-        TestApplication();
-        models_ = std::make_unique<TVehicleInfoModels>(kInstaller, kInstallerPassword);
-        models_->Display(RichDemoVehicle());
-        context_ = models_->Context();
-    }
     void TearDown() override {
         page_.reset();
-        models_.reset();
+        VehicleInfoTest::TearDown();
     }
     void NewPage() {
         page_.reset();
         page_ = std::make_unique<TInfoPage>(nullptr, context_);
         page_->resize(900, 650);
         page_->show();
-        Settle();
+        RunEvents(30);
     }
     TovAttributeCategory& Category(int index) {
         return *models_->StructureTrees->AttributeRoot().Categories().Items(index);
@@ -73,8 +61,6 @@ protected:
             {QStringLiteral("Vehicle Information"), QStringLiteral("Radio Wiring")});
     }
 
-    std::unique_ptr<TVehicleInfoModels> models_;
-    TVehicleInfoContext context_;
     std::unique_ptr<TInfoPage> page_;
 };
 
@@ -171,7 +157,7 @@ TEST_F(InfoPageTest, WarningsShowOnEverySheetButInstalls) {
 TEST_F(InfoPageTest, HeaderIsAsHighAsItsLabels) {
     NewPage();
     Choose(Category(0));
-    Settle();
+    RunEvents(30);
     int sum = 2;
     for (const QLabel* label :
          {page_->VehicleLabel(), page_->SectionLabel(), page_->SuppressLabel()}) {
@@ -202,14 +188,14 @@ TEST_F(InfoPageTest, Screenshots) {
         TAppFontSize font(points);
         NewPage();
         Choose(Category(0));
-        Settle();
+        RunEvents(30);
         SaveScreenshot(*page_, QStringLiteral("info-page-%1pt").arg(points));
         SaveScreenshot(*page_->AttributeInfoFrame(),
                        QStringLiteral("attribute-sheet-%1pt").arg(points));
         models_->Trees.Select(TabularNode());
         page_->ShowSelectedCategory();
         page_->TabularInfoFrame()->AdjustGroupHeights();
-        Settle();
+        RunEvents(30);
         page_->TabularInfoFrame()->AdjustGroupHeights();
         SaveScreenshot(*page_, QStringLiteral("tabular-view-%1pt").arg(points));
         EXPECT_GE(page_->HeaderPanel()->height(), page_->VehicleLabel()->height());

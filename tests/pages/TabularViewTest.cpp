@@ -10,10 +10,8 @@
 #include "platform/widgets/cxGrid.h"
 #include "platform/widgets/cxGridTableView.h"
 #include "tests/foundation/TestPrinting.h"
-#include "tests/pages/VehicleInfoModels.h"
-#include "tests/support/TestApplication.h"
+#include "tests/pages/VehicleInfoTest.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPdfDocument>
 
@@ -23,20 +21,17 @@
 
 namespace {
 
-class TabularViewTest : public ::testing::Test {
+class TabularViewTest : public VehicleInfoTest {
 protected:
     void SetUp() override {
-        TestApplication();
-        models_ = std::make_unique<TVehicleInfoModels>(kInstaller, kInstallerPassword);
-        models_->Display(RichDemoVehicle());
-        context_ = models_->Context();
+        VehicleInfoTest::SetUp();
         frame_ = std::make_unique<TTabularInfoFrame>(nullptr, context_);
         frame_->resize(760, 600);
         ASSERT_TRUE(MoveToCategory(1));
     }
     void TearDown() override {
         frame_.reset();
-        models_.reset();
+        VehicleInfoTest::TearDown();
     }
 
     TDataAbstractData& Data() { return *models_->DataAbstract; }
@@ -81,15 +76,6 @@ protected:
                                               group.CaptionColumn());
         return rows;
     }
-    void WaitForRelayouts(int ms) {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-
-    std::unique_ptr<TVehicleInfoModels> models_;
-    TVehicleInfoContext context_;
     std::unique_ptr<TTabularInfoFrame> frame_;
 };
 
@@ -210,7 +196,7 @@ TEST_F(TabularViewTest, PrintingLeavesNoReLayoutForTheFreedTwin) {
 
     frame_->RequestRelayout();
     frame_->Groups().front()->resize(600, 200);
-    WaitForRelayouts(1200);
+    RunEvents(1200);
     ASSERT_FALSE(models_->Relayouts.empty());
     for (const QPointer<QObject>& frame : models_->Relayouts)
         EXPECT_EQ(frame.data(), frame_.get());
@@ -235,7 +221,7 @@ TEST_F(TabularViewTest, TheAttributeSheetPrintsToPdfAndARelayoutAfterItRuns) {
     frame_->show();
     frame_->ShowTabular();
     frame_->RequestRelayout();
-    WaitForRelayouts(1100);
+    RunEvents(1100);
     EXPECT_FALSE(models_->Relayouts.empty());
 }
 
