@@ -12,6 +12,8 @@
 #include "tests/foundation/TestPrinting.h"
 #include "tests/pages/VehicleInfoTest.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPdfDocument>
 
@@ -223,6 +225,51 @@ TEST_F(TabularViewTest, TheAttributeSheetPrintsToPdfAndARelayoutAfterItRuns) {
     frame_->RequestRelayout();
     RunEvents(1100);
     EXPECT_FALSE(models_->Relayouts.empty());
+}
+
+TEST_F(TabularViewTest, AnImageValueOpensItsPictureInThePreviewAndAMissingFileNothing) {
+    SetCellValues(Named);
+    const QString folder = models_->DocumentPaths.LocalFolder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // Values are kept upper-case, and so is the local copy a download leaves.
+    QFile picture(folder + QStringLiteral("HARNESS.PNG"));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write("picture bytes");
+    picture.close();
+    // The attribute of the first cell becomes a picture of the harness.
+    TovAttribute& image = *models_->StructureTrees->AttributeIndex().Find(98);
+    image.SetAttributeTypeId(7);
+    image.SetValue(QStringLiteral("harness.png"));
+    frame_->ShowTabular();
+    TTabularGroupFrame& harness = *frame_->Groups().front();
+    TcxGridTableView& view = *harness.View();
+    const int first = view.RecordOf(view.ViewRow(0));
+    EXPECT_EQ(view.DisplayText(first, harness.DataColumns()[0]),
+              QStringLiteral("Click to view image"));
+    emit view.CellClick(first, harness.DataColumns()[0]);
+    EXPECT_EQ(models_->Previews, QStringList{picture.fileName()});
+    // A click on a text cell opens nothing.
+    emit view.CellClick(first, harness.DataColumns()[1]);
+    EXPECT_EQ(models_->Previews.size(), 1);
+
+    // The attribute sheet's link does the same with the vehicle value.
+    TAttributeInfoFrame sheet(nullptr, context_);
+    sheet.SetHideBlankValues(false);
+    models_->Trees.Select(
+        AttributeNode(models_->StructureTrees->AttributeRoot(), {QStringLiteral("All")}));
+    sheet.ShowCategory(models_->Trees.Category.front());
+    TcxVerticalGridRow* link = nullptr;
+    for (TcxVerticalGridRow* row : sheet.VehicleGrid()->AllRows())
+        if (RowTag(row) && RowTag(row)->Attribute() == &image)
+            link = row;
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->Properties().Kind, ekHyperlink);
+    emit sheet.VehicleGrid()->HyperlinkClicked(link);
+    EXPECT_EQ(models_->Previews.size(), 2);
+    image.SetValue(QStringLiteral("missing.png"));
+    emit sheet.VehicleGrid()->HyperlinkClicked(link);
+    EXPECT_EQ(models_->Previews.size(), 2);
+    EXPECT_TRUE(models_->Errors.isEmpty());
 }
 
 } // namespace
