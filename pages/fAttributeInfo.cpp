@@ -81,8 +81,9 @@ TAttributeInfoFrame::TAttributeInfoFrame(QWidget* parent, const TVehicleInfoCont
     searchRow->addWidget(searchBox_);
     layout->addWidget(searchPanel_);
     connect(searchBox_, &TcxSearchBox::SearchRequested, this,
-            [this](const QString& text) { RunSearch(text); });
-    connect(searchBox_, &TcxSearchBox::CancelRequested, this, [this] { CancelSearch(); });
+            [this](const QString& text) { RunUserAction(context_, [&] { RunSearch(text); }); });
+    connect(searchBox_, &TcxSearchBox::CancelRequested, this,
+            [this] { RunUserAction(context_, [this] { CancelSearch(); }); });
 
     grid_ = new TcxVerticalGrid(this);
     grid_->setObjectName(QStringLiteral("VehicleGrid"));

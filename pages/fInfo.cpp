@@ -10,6 +10,7 @@
 #include "pages/fAttributeInfo.h"
 #include "pages/fTabularInfo.h"
 #include "pages/fWarnings.h"
+#include "pages/uInfoSheets.h"
 #include "services/vehicles/ovVehicles_Intf.h"
 
 #include <QEvent>
@@ -121,7 +122,7 @@ TInfoPage::TInfoPage(QWidget* tabSheet, const TVehicleInfoContext& context)
     connect(chatClose_, &TcxCloseButton::OnClick, this, [this] { CloseChatInvitation(); });
     connect(chatPanel_, &TcxOfficeGizmo::OnClick, this, [this] {
         if (context_.RunChat)
-            context_.RunChat();
+            RunUserAction(context_, context_.RunChat);
     });
     layout->addWidget(chatPanel_);
 
@@ -285,11 +286,11 @@ bool TInfoPage::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == suppressLabel_) {
-            SuppressLabelClick();
+            RunUserAction(context_, [this] { SuppressLabelClick(); });
             return true;
         }
         if (watched == warningsLabel_) {
-            WarningsLabelClick();
+            RunUserAction(context_, [this] { WarningsLabelClick(); });
             return true;
         }
     }

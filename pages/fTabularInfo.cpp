@@ -125,8 +125,9 @@ TTabularGroupFrame::TTabularGroupFrame(TTabularInfoFrame& owner, const TVehicleI
         }
         return false;
     };
-    connect(view_, &TcxGridTableView::CellClick, this,
-            [this](int record, TcxGridColumn* column) { CellClicked(record, column); });
+    connect(view_, &TcxGridTableView::CellClick, this, [this](int record, TcxGridColumn* column) {
+        RunUserAction(context_, [&] { CellClicked(record, column); });
+    });
     connect(view_, &TcxGridTableView::FocusedRecordChanged, this,
             [this] { emit FocusChanged(this); });
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,

@@ -49,3 +49,14 @@ void PreviewVehicleReport(const TVehicleInfoContext& context, TdxReportLink& lin
     if (context.PreviewReport)
         context.PreviewReport(link);
 }
+
+void RunUserAction(const TVehicleInfoContext& context, const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::exception& error) {
+        if (context.ReportError)
+            context.ReportError(error);
+        else
+            qWarning("%s", error.what());
+    }
+}
