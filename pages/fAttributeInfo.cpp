@@ -106,7 +106,8 @@ TAttributeInfoFrame::TAttributeInfoFrame(QWidget* parent, const TVehicleInfoCont
     if (context_.Session)
         if (const ovLoginResult19* rights = context_.Session->LoginResult())
             mayChange = rights->GetCanEdit() || rights->GetCanLocal();
-    if ((mayChange || context_.ShowTranslation) && context_.EditPopup) {
+    if ((mayChange || (context_.TranslationVisible && context_.TranslationVisible())) &&
+        context_.EditPopup) {
         grid_->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(grid_, &QWidget::customContextMenuRequested, this,
                 [this] { context_.EditPopup->popup(QCursor::pos()); });
@@ -385,7 +386,8 @@ void TAttributeInfoFrame::Translate() {
 }
 
 bool TAttributeInfoFrame::CanTranslate() {
-    return context_.ShowTranslation && grid_->FocusedRow() != nullptr;
+    return context_.ShowTranslation && context_.TranslationVisible &&
+           context_.TranslationVisible() && grid_->FocusedRow() != nullptr;
 }
 
 void TAttributeInfoFrame::Search() {

@@ -55,8 +55,8 @@ public:
     void ApplyLookAndFeel() override;
     void Print() override;
     bool CanPrint() override;
-    void Translate();
-    bool CanTranslate();
+    void Translate() override;
+    bool CanTranslate() override;
     void Search() override;
     bool CanSearch() override { return true; }
 

@@ -395,10 +395,13 @@ void TInfoPage::RefreshPage() {
 void TInfoPage::Translate() {
     if (ActiveSheet() == isAttributes)
         attributeFrame_->Translate();
+    else
+        TBasePage::Translate();
 }
 
 bool TInfoPage::CanTranslate() {
-    return ActiveSheet() == isAttributes && attributeFrame_->CanTranslate();
+    return ActiveSheet() == isAttributes ? attributeFrame_->CanTranslate()
+                                         : TBasePage::CanTranslate();
 }
 
 void TInfoPage::Search() {

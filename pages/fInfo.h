@@ -69,8 +69,8 @@ public:
     bool CanPrint() override;
     void RefreshPage() override;
     bool CanRefresh() override { return true; }
-    void Translate();
-    bool CanTranslate();
+    void Translate() override;
+    bool CanTranslate() override;
     void Search() override;
     bool CanSearch() override;
 

@@ -57,8 +57,9 @@ struct TVehicleInfoContext {
     std::function<void()> ShowVehiclesGroup;
     // Whether the page is the main window's active page.
     std::function<bool(const QWidget* page)> IsActivePage;
-    // The translation pane takes the text; null while the program has none.
+    // The translation pane takes the text, while its command is shown; null without one.
     std::function<void(const QString& text)> ShowTranslation;
+    std::function<bool()> TranslationVisible;
     // The live-chat command: whether it is shown, and running it; null without one.
     std::function<bool()> ChatVisible;
     std::function<void()> RunChat;

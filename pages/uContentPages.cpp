@@ -11,7 +11,6 @@
 #include "shell/uPages.h"
 #include "shell/uWatermarks.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QMenu>
 
@@ -103,10 +102,14 @@ TVehicleInfoContext MainWindowVehicleInfoContext(TMainForm& main) {
         const TBasePage* active = window->GetActivePage();
         return active && (active == page || TMainForm::IsControlInside(page, active));
     };
-    if (QAction* chat = main.findChild<QAction*>(QStringLiteral("ChatterwellAction"))) {
-        context.ChatVisible = [chat] { return chat->isVisible(); };
-        context.RunChat = [chat] { chat->trigger(); };
-    }
+    context.ShowTranslation = [window](const QString& text) { window->ShowTranslation(text); };
+    context.TranslationVisible = [window] {
+        return window->IsCommandVisible(QStringLiteral("TranslationAction"));
+    };
+    context.ChatVisible = [window] {
+        return window->IsCommandVisible(QStringLiteral("ChatterwellAction"));
+    };
+    context.RunChat = [window] { window->RunCommand(QStringLiteral("ChatterwellAction")); };
     return context;
 }
 

@@ -16,12 +16,14 @@ struct ImageRow {
 
 // One row per image index the windows use; each issue that brings a window adds its rows.
 constexpr ImageRow kImages[] = {
+    {19, "languages"},                 // translate
     {20, "go-home"},                   // home page tab
     {21, "car"},                       // vehicle selection page
     {22, "view-list-tree"},            // vehicle browse page
     {23, "folder-documents"},          // document browse page
     {24, "system-software-update"},    // update notice
     {27, "user-available"},            // live chat invitation
+    {30, "office-chart-bar"},          // updated data statistics
     {34, "dialog-information"},        // vehicle information page
     {37, "folder"},                    // a closed category
     {38, "document-open"},             // the server file button, an open category
