@@ -22,6 +22,7 @@ constexpr ImageRow kImages[] = {
     {22, "view-list-tree"},            // vehicle browse page
     {23, "folder-documents"},          // document browse page
     {24, "system-software-update"},    // update notice
+    {27, "user-available"},            // live chat invitation
     {30, "office-chart-bar"},          // updated data statistics
     {34, "dialog-information"},        // vehicle information page
     {37, "folder"},                    // a closed category
@@ -51,6 +52,7 @@ constexpr ImageRow kImages[] = {
     {115, "preferences-desktop-font"}, // large fonts
     {129, "office-chart-bar"},         // report
     {133, "applications-office"},      // manufacturers
+    {135, "documentinfo"},             // vehicle information header
 };
 
 } // namespace

@@ -16,6 +16,7 @@ struct WatermarkRow {
 // One row per watermark number the pages use; each issue that brings a grid adds its rows.
 constexpr WatermarkRow kWatermarks[] = {
     {9, "accessories-calculator"}, // problem solvers list
+    {15, "car"},                   // attribute sheet
 };
 
 constexpr int kWatermarkSize = 128;
