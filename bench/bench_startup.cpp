@@ -7,6 +7,7 @@
 //     build/bin/bench_startup [rounds]
 
 #include "foundation/WebBrowserEx.h"
+#include "pages/uContentPages.h"
 #include "shell/fMain.h"
 #include "shell/uEntry.h"
 #include "solvers/uSolverPages.h"
@@ -36,6 +37,7 @@ void ReportPainted() {
 int RunProgram(int argc, char** argv) {
     PrepareBrowserEnvironment();
     QApplication application(argc, argv);
+    RegisterContentPages();
     RegisterSolverPages();
     TStartupOptions options;
     options.Arguments = {QStringLiteral("selfix-guide"), QStringLiteral("/NoInternetCheck")};

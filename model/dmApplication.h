@@ -212,6 +212,9 @@ public:
     // Called once by the main window after its first activation.
     void RunStartupChecks();
     void ShowLargeFontsAlert();
+    // The forum web site (setting "ForumWebSite", by default the build's), which the community
+    // notice opens and whose pictures the posts show.
+    QString GetForumWebSite();
     // A click on a shown desktop notice of the kind `alert`.
     void DesktopAlertClick(int alert);
 

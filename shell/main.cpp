@@ -1,4 +1,5 @@
 #include "foundation/WebBrowserEx.h"
+#include "pages/uContentPages.h"
 #include "shell/uEntry.h"
 #include "solvers/uSolverPages.h"
 
@@ -7,6 +8,7 @@
 int main(int argc, char** argv) {
     PrepareBrowserEnvironment();
     QApplication application(argc, argv);
+    RegisterContentPages();
     RegisterSolverPages();
     return RunSelfixGuide(application);
 }
