@@ -446,9 +446,8 @@ void TForumTopicsFrame::HeaderExpandButtonCollapse() {
 
 void TForumTopicsFrame::HeaderPanelResize() {
     // 24 pixels closed and 73 open, or what the labels need at a larger font.
-    const int wanted =
-        headerExpandButton_->Expanded() ? kExpandedHeaderHeight : kCollapsedHeaderHeight;
-    headerPanel_->setFixedHeight(std::max(wanted, headerPanel_->layout()->sizeHint().height()));
+    headerPanel_->setMinimumHeight(headerExpandButton_->Expanded() ? kExpandedHeaderHeight
+                                                                   : kCollapsedHeaderHeight);
 }
 
 // ---- the editor ----

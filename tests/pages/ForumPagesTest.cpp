@@ -24,6 +24,7 @@
 #include "services/common/ovCommon_Intf.h"
 #include "shell/uImageLists.h"
 #include "tests/model/ModelFixture.h"
+#include "tests/shell/DemoProfileFixture.h"
 #include "tests/shell/GridServicesFixture.h"
 #include "tests/support/AppFont.h"
 #include "tests/support/TestApplication.h"
@@ -101,20 +102,15 @@ private:
     TcxImageList images_;
 };
 
-class ForumPagesTest : public ::testing::Test {
+// The demo profile's registry and data folder, the demo user logged in through a data module
+// of the test's own, and the forum web site at the test server's download site.
+class ForumPagesTest : public DemoProfileTest {
 protected:
     void SetUp() override {
-        TestApplication();
-        ASSERT_TRUE(dir_.isValid());
-        qputenv("SELFIX_REGISTRY", dir_.filePath(QStringLiteral("registry.reg")).toUtf8());
-        qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toUtf8());
-        QDir().mkpath(dir_.filePath(QStringLiteral("data")));
-        server_ = &SharedServer(TServerKind::InProcess);
-        server_->Reset();
-        FreeServiceObjects();
-        WriteDemoProfile(server_->Location());
+        DemoProfileTest::SetUp();
         data_ = std::make_unique<TApplicationData>(
-            shell_, QStringList{QStringLiteral("selfix-guide"), QStringLiteral("/NoInternetCheck")});
+            shell_,
+            QStringList{QStringLiteral("selfix-guide"), QStringLiteral("/NoInternetCheck")});
         data_->DataModuleCreate();
         ASSERT_TRUE(data_->EnsureLoggedIn());
         // The site of the test server serves the posts' pictures.
@@ -129,9 +125,7 @@ protected:
     void TearDown() override {
         host_.reset();
         data_.reset();
-        FreeServiceObjects();
-        qunsetenv("SELFIX_REGISTRY");
-        qunsetenv("XDG_DATA_HOME");
+        DemoProfileTest::TearDown();
     }
 
     TForumsPage* MakePage() {
@@ -155,14 +149,7 @@ protected:
                     return *forum;
         throw Exception(QStringLiteral("no forum %1").arg(forumId));
     }
-    int Calls(const char* operation) {
-        int count = 0;
-        for (const QJsonValue& entry : server_->Journal())
-            if (entry.toObject().value(QStringLiteral("operation")).toString() ==
-                QLatin1String(operation))
-                ++count;
-        return count;
-    }
+    int Calls(const char* operation) { return Operations().count(QLatin1String(operation)); }
     static void Settle(int ms = 50) {
         QElapsedTimer timer;
         timer.start();
@@ -179,8 +166,6 @@ protected:
         return condition();
     }
 
-    QTemporaryDir dir_;
-    TServerUnderTest* server_ = nullptr;
     TFakeAppShell shell_;
     std::unique_ptr<TApplicationData> data_;
     std::unique_ptr<FakeGridServicesHost> grids_;
@@ -396,7 +381,8 @@ TEST_F(ForumPagesTest, AnEditShowsInThePostThroughMessage12) {
     EXPECT_TRUE(host_->errors.isEmpty()) << host_->errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(topics->PostSheetActive());
     EXPECT_EQ(thread.ThreadId, threadId);
-    EXPECT_TRUE(thread.Body.startsWith(QStringLiteral("Found it: a &lt;5 A&gt; fuse &amp; a relay")));
+    EXPECT_TRUE(
+        thread.Body.startsWith(QStringLiteral("Found it: a &lt;5 A&gt; fuse &amp; a relay")));
     EXPECT_EQ(thread.Body.count(QStringLiteral("<appsig>")), 1);
     EXPECT_TRUE(mine->ThreadViewer()->Html().contains(QStringLiteral("a &lt;5 A&gt; fuse")));
     EXPECT_TRUE(other.ThreadViewer()->Html().contains(QStringLiteral("a &lt;5 A&gt; fuse")));
@@ -581,7 +567,8 @@ TEST_F(ForumPagesTest, PicturesComeFromTheSiteAndAMissingOneShowsNothing) {
     EXPECT_FALSE(data_->GetDiskCache().Lookup(photo.toString()).isEmpty());
     EXPECT_FALSE(topics->ImageLoader()->Request(photo).isEmpty());
     // Only web addresses are fetched.
-    EXPECT_TRUE(topics->ImageLoader()->Request(QUrl(QStringLiteral("file:///etc/hostname"))).isEmpty());
+    EXPECT_TRUE(
+        topics->ImageLoader()->Request(QUrl(QStringLiteral("file:///etc/hostname"))).isEmpty());
     EXPECT_FALSE(topics->ImageLoader()->IsLoading(QUrl(QStringLiteral("file:///etc/hostname"))));
 
     // The thread as the user sees it.

@@ -7,6 +7,7 @@
 #include "pages/uHtmlEntities.h"
 #include "pages/uThreadFormatting.h"
 #include "platform/base/Exception.h"
+#include "tests/support/LocaleScope.h"
 
 #include <QLocale>
 #include <QString>
@@ -43,17 +44,6 @@ QString Quote(const QString& name, const QString& text) {
            QStringLiteral("</font></td>      </tr>     </table></font></td>    </tr>  "
                           "</table></td></tr></table> </P>");
 }
-
-class LocaleScope {
-public:
-    explicit LocaleScope(const QLocale& locale) : previous_(QLocale()) {
-        QLocale::setDefault(locale);
-    }
-    ~LocaleScope() { QLocale::setDefault(previous_); }
-
-private:
-    QLocale previous_;
-};
 
 TovThread Post(const QString& body, bool showSignature = false, const QString& signature = {}) {
     TovThread thread;
