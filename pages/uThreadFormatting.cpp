@@ -233,12 +233,15 @@ QString HighlightSearchText(const QString& text, const QString& searchText) {
 
 QString ExpandQuotes(const QString& text) {
     QString result = text;
-    int from = 0;
-    int to = 0;
-    // Each pass pairs the first opening with the first closing mark; a quote inside a quote is
-    // expanded by a later pass, from the text the first one placed in the outer table (the
-    // tables close alike, so the nesting comes out right).
-    while (FindMarkPair(result, kQuoteOpen, kQuoteClose, from, to)) {
+    // Each pass expands the quote that the first closing mark ends: the last opening mark before
+    // it, so that a quote inside a quote becomes a table inside the outer quote's table, and the
+    // outer author's own words stay in the outer table. A closing mark with no opening mark
+    // before it ends the step.
+    while (true) {
+        const int to = result.indexOf(kQuoteClose);
+        const int from = to > 0 ? result.lastIndexOf(kQuoteOpen, to - 1) : -1;
+        if (from < 0)
+            break;
         const int length = to + int(kQuoteClose.size()) - from;
         result.replace(from, length, QuoteBlockHtml(result.mid(from, length)));
     }

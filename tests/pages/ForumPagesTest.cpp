@@ -64,6 +64,7 @@ class ForumHost : public QWidget, public IovForumContextSource {
 public:
     ForumHost(TApplicationData& data, TFakeAppShell& shell, IovGridServicesHost& grids)
         : data_(data), shell_(shell), grids_(grids), images_(16) {
+        UseDefaultIconTheme();
         FillImageList(images_);
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
@@ -578,6 +579,21 @@ TEST_F(ForumPagesTest, PicturesComeFromTheSiteAndAMissingOneShowsNothing) {
         topics->ShowTopic(*topics->CurrentTopic());
         Settle(1500);
         SaveShot(host_.get(), QStringLiteral("forum-thread-%1pt").arg(points));
+        // Further down: the quote inside a quote and the edit notes.
+        for (TThreadFrame* frame : topics->ThreadFrames())
+            if (frame->Thread()->ThreadId == 30699)
+                topics->ThreadsScrollBox()->ensureWidgetVisible(frame, 0, 0);
+        Settle(100);
+        SaveShot(host_.get(), QStringLiteral("forum-thread-quotes-%1pt").arg(points));
+        topics->StartQuote(*topics->CurrentTopic(), *topics->CurrentTopic()->Threads().GetItems(2));
+        Settle(100);
+        SaveShot(host_.get(), QStringLiteral("forum-editor-%1pt").arg(points));
+        topics->ForumPostPagePostCloseButtonClick();
+        page->ShowForumCategory(*Categories().GetItems(0));
+        Settle(100);
+        SaveShot(host_.get(), QStringLiteral("forum-list-%1pt").arg(points));
+        page->ShowForum(forum);
+        topics->TopicsView()->SetFocusedRecordIndex(forum.Topics().IndexOfTopicId(9037));
     }
 }
 

@@ -107,18 +107,18 @@ TEST(PostFormatterTest, DocumentsOfStoredPosts) {
         EXPECT_EQ(FormatThreadHtml(c.thread, c.search, kSite), c.expected) << c.name;
 }
 
-TEST(PostFormatterTest, NestedQuotesPairTheFirstOpeningWithTheFirstClosingMark) {
-    // The outer table is made first; its text holds the inner quote, which the next pass makes
-    // out of the inner mark and the outer closing mark. Both tables close alike.
-    const QString once = Quote(QStringLiteral("m"), QStringLiteral("[QUOTE=r]done")) +
-                         QStringLiteral("Did it?[/QUOTE]Yes.");
-    const int inner = once.indexOf(QStringLiteral("[QUOTE=r]"));
-    const int close = once.indexOf(QStringLiteral("[/QUOTE]"));
-    const QString twice =
-        once.left(inner) + QuoteBlockHtml(once.mid(inner, close + 8 - inner)) + once.mid(close + 8);
+TEST(PostFormatterTest, AQuoteInsideAQuoteStandsInsideItsTable) {
+    // The outer author's own words stay inside the outer quote, after the inner one.
     EXPECT_EQ(ExpandQuotes(QStringLiteral("[QUOTE=m][QUOTE=r]done[/QUOTE]Did it?[/QUOTE]Yes.")),
-              twice);
-    EXPECT_EQ(twice.count(QStringLiteral("<table")), twice.count(QStringLiteral("</table>")));
+              Quote(QStringLiteral("m"), Quote(QStringLiteral("r"), QStringLiteral("done")) +
+                                             QStringLiteral("Did it?")) +
+                  QStringLiteral("Yes."));
+    EXPECT_EQ(ExpandQuotes(QStringLiteral("[QUOTE=a]1[/QUOTE] and [QUOTE=b]2[/QUOTE]")),
+              Quote(QStringLiteral("a"), QStringLiteral("1")) + QStringLiteral(" and ") +
+                  Quote(QStringLiteral("b"), QStringLiteral("2")));
+    // A name without its closing bracket: the whole inside is the name.
+    EXPECT_EQ(QuoteBlockHtml(QStringLiteral("[QUOTE=abc[/QUOTE]")),
+              Quote(QStringLiteral("abc"), QString()));
 }
 
 TEST(PostFormatterTest, HighlightMarksOnlyTheTextOfThePost) {
