@@ -113,11 +113,11 @@ void TForumTopicsFrame::CreateControls() {
         ->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
     AddForumColumn(*topicsView_, "ReplyCountColumn", "Replies", ReplyCountField)
         ->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    AddForumColumn(*topicsView_, "CreatedColumn", "Create Date", CreatedField);
-    AddForumColumn(*topicsView_, "UpdatedColumn", "Last Reply", UpdatedField);
+    AddForumColumn(*topicsView_, "CreatedColumn", "Create Date", CreatedField)->SetWidth(100);
+    AddForumColumn(*topicsView_, "UpdatedColumn", "Last Reply", UpdatedField)->SetWidth(100);
     AddForumColumn(*topicsView_, "TopicLockedColumn", "Locked", LockedField);
     AddForumColumn(*topicsView_, "MovedColumn", "Moved", MovedField);
-    subjectColumn_->SetWidth(320);
+    subjectColumn_->SetWidth(300);
     topicsView_->SetPreviewColumn(author);
     topicsView_->SetColumnAutoWidth(true);
     SetupGridView(*topicsView_, false);

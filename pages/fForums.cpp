@@ -87,13 +87,15 @@ void TForumsPage::CreateControls() {
     forumColumn_ = AddForumColumn(*forumsView_, "ForumColumn", "Forum", ForumField);
     TcxGridColumn* description =
         AddForumColumn(*forumsView_, "DescriptionColumn", "Description", DescriptionField);
-    AddForumColumn(*forumsView_, "TopicCountColumn", "Number of Topics", TopicCountField)
-        ->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    AddForumColumn(*forumsView_, "PostCountColumn", "Number of Posts", PostCountField)
-        ->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (TcxGridColumn* count :
+         {AddForumColumn(*forumsView_, "TopicCountColumn", "Number of Topics", TopicCountField),
+          AddForumColumn(*forumsView_, "PostCountColumn", "Number of Posts", PostCountField)}) {
+        count->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        count->SetWidth(130);
+    }
     AddForumColumn(*forumsView_, "ForumLockedColumn", "Locked", LockedField);
-    forumColumn_->SetWidth(220);
-    description->SetWidth(360);
+    forumColumn_->SetWidth(180);
+    description->SetWidth(320);
     forumsView_->SetPreviewColumn(description);
     forumsView_->SetColumnAutoWidth(true);
     SetupGridView(*forumsView_, false);
