@@ -54,6 +54,7 @@ public:
     virtual TForumContext ForumContext() = 0;
 };
 
-// The context of the window the control lives in; an incomplete one while the control is in no
-// window that gives one (or the main window's start has not made the data module yet).
+// The context of the window the control lives in (a control in no window yet: the program's main
+// window); an incomplete one while there is none that gives one, or while the main window's start
+// has not loaded the settings yet.
 TForumContext ForumContextOf(const QWidget* control);

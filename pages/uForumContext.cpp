@@ -6,6 +6,8 @@
 #include "shell/fMain.h"
 #include "shell/ovGridServicesHost.h"
 
+#include <QApplication>
+
 namespace {
 
 // The grid layout services over the main window and its data module.
@@ -83,5 +85,10 @@ TForumContext ForumContextOf(const QWidget* control) {
         return source->ForumContext();
     if (auto* main = qobject_cast<TMainForm*>(window))
         return MainWindowContext(*main);
+    // A page is made in its tab sheet before the sheet joins the main window, and prepares itself
+    // there: the program's one main window is its window then.
+    for (QWidget* topLevel : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<TMainForm*>(topLevel))
+            return MainWindowContext(*main);
     return {};
 }
