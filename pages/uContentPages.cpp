@@ -2,6 +2,7 @@
 
 #include "model/dmApplication.h"
 #include "model/ovPrompter.h"
+#include "pages/fForums.h"
 #include "pages/fInfo.h"
 #include "platform/base/Exception.h"
 #include "shell/fMain.h"
@@ -17,6 +18,7 @@
 namespace {
 
 constexpr int kInfoTabImage = 34;
+constexpr int kForumsTabImage = 48;
 
 // The grid and print services over the main window and its data module, for a main window that
 // does not serve them itself.
@@ -122,4 +124,5 @@ void RegisterContentPages() {
                               "The vehicle information page needs the main window."));
                       return new TInfoPage(tabSheet, MainWindowVehicleInfoContext(*main));
                   }});
+    RegisterPage(PageRow<TForumsPage>(QStringLiteral("Community Forums"), kForumsTabImage));
 }

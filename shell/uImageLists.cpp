@@ -37,7 +37,13 @@ constexpr ImageRow kImages[] = {
     {61, "computer"},                  // login header
     {64, "dialog-cancel"},             // cancel search
     {67, "system-software-update"},    // updates available
+    {68, "mail-message"},              // a forum topic
+    {69, "object-locked"},             // a locked forum
+    {70, "pin"},                       // a sticky topic
+    {71, "emblem-important"},          // a topic of high priority
+    {73, "mail-send"},                 // post a topic, a reply or a quote
     {74, "edit-find"},                 // search
+    {75, "document-save"},             // save the changes to a post
     {82, "accessories-calculator"},    // problem solvers
     {83, "speaker"},                   // a unit of a circuit solver
     {84, "qelectrotech"},              // circuit, resistor and Zobel solutions
