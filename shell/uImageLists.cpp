@@ -24,6 +24,7 @@ constexpr ImageRow kImages[] = {
     {23, "folder-documents"},           // document browse page
     {24, "system-software-update"},     // update notice
     {25, "configure"},                  // application options
+    {27, "user-available"},             // live chat invitation
     {30, "office-chart-bar"},           // updated data statistics
     {34, "dialog-information"},         // vehicle information page
     {37, "folder"},                     // a closed category
@@ -46,7 +47,13 @@ constexpr ImageRow kImages[] = {
     {61, "computer"},                   // login header
     {64, "dialog-cancel"},              // cancel search
     {67, "system-software-update"},     // updates available
+    {68, "mail-message"},               // a forum topic
+    {69, "object-locked"},              // a locked forum
+    {70, "pin"},                        // a sticky topic
+    {71, "emblem-important"},           // a topic of high priority
+    {73, "mail-send"},                  // post a topic, a reply or a quote
     {74, "edit-find"},                  // search
+    {75, "document-save"},              // save the changes to a post
     {79, "arrow-up"},                   // move up
     {80, "arrow-down"},                 // move down
     {82, "accessories-calculator"},     // problem solvers
@@ -64,6 +71,7 @@ constexpr ImageRow kImages[] = {
     {115, "preferences-desktop-font"},  // large fonts
     {129, "office-chart-bar"},          // report
     {133, "applications-office"},       // manufacturers
+    {135, "documentinfo"},              // vehicle information header
     // The main window's commands.
     {150, "go-previous"},                // back
     {151, "go-next"},                    // forward
