@@ -9,6 +9,7 @@
 #include "foundation/WebBrowserEx.h"
 #include "shell/fMain.h"
 #include "shell/uEntry.h"
+#include "solvers/uSolverPages.h"
 #include "testserver/tsDemoProfile.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@ void ReportPainted() {
 int RunProgram(int argc, char** argv) {
     PrepareBrowserEnvironment();
     QApplication application(argc, argv);
+    RegisterSolverPages();
     TStartupOptions options;
     options.Arguments = {QStringLiteral("selfix-guide"), QStringLiteral("/NoInternetCheck")};
     options.SplashPauseMs = 0;

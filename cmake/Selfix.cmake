@@ -26,22 +26,41 @@ function(selfix_test name)
                    TIMEOUT 300)
 endfunction()
 
-# selfix_fuzzer(<name> SOURCES ... [LIBS ...] [CORPUS dir])
-# A libFuzzer target; CTest runs it for a bounded number of inputs over its seed corpus.
+# selfix_fuzzer(<name> SOURCES ... [LIBS ...] [CORPUS dir] [GENERATED_SEEDS] [RUNS n])
+# A libFuzzer target; CTest runs it for a bounded number of inputs (RUNS, 20000 unless given; a
+# target that works through files takes fewer) over its seed corpus. With GENERATED_SEEDS the
+# target writes further seeds itself (a CTest fixture, <name>_seeds, runs it once with
+# SELFIX_FUZZ_WRITE_SEEDS naming the corpus copy), so seeds made from the schemas stay current.
 function(selfix_fuzzer name)
-    cmake_parse_arguments(A "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(A "GENERATED_SEEDS" "CORPUS;RUNS" "SOURCES;LIBS" ${ARGN})
+    if(NOT A_RUNS)
+        set(A_RUNS 20000)
+    endif()
     add_executable(${name} ${A_SOURCES})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} PRIVATE ${A_LIBS})
     add_dependencies(selfix_fuzzers ${name})
     # libFuzzer adds the inputs it finds to the corpus folder: give it a copy in the build tree.
     set(corpus "")
-    if(A_CORPUS)
+    if(A_CORPUS OR A_GENERATED_SEEDS)
         set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
         file(REMOVE_RECURSE ${corpus})
+        file(MAKE_DIRECTORY ${corpus})
+    endif()
+    if(A_CORPUS)
         file(COPY ${A_CORPUS}/ DESTINATION ${corpus})
     endif()
-    add_test(NAME ${name} COMMAND ${name} -runs=20000 -max_len=65536 -rss_limit_mb=2048 ${corpus})
+    if(A_GENERATED_SEEDS)
+        # Configuring empties the corpus copy, so the seeds are written again before every run.
+        add_test(NAME ${name}_seeds COMMAND ${CMAKE_COMMAND} -E env SELFIX_FUZZ_WRITE_SEEDS=${corpus}
+                 $<TARGET_FILE:${name}>)
+        set_tests_properties(${name}_seeds PROPERTIES LABELS fuzz FIXTURES_SETUP ${name}_seeds
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
+    endif()
+    add_test(NAME ${name} COMMAND ${name} -runs=${A_RUNS} -max_len=65536 -rss_limit_mb=2048 ${corpus})
     set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
+    if(A_GENERATED_SEEDS)
+        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${name}_seeds)
+    endif()
 endfunction()

@@ -1,20 +1,33 @@
 #include "foundation/WebBrowserEx.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
+#include <QPdfDocument>
+#include <QPdfView>
 #include <QPointer>
+#include <QStackedLayout>
+#include <QTemporaryDir>
 #include <QTimer>
-#include <QVBoxLayout>
+#include <QUuid>
+#include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
+
+#include <map>
 
 #include <unistd.h>
 
@@ -36,20 +49,73 @@ QString HostStyleScript(const QString& css) {
         .arg(literal);
 }
 
+// The browser takes an HTML text in one piece only as a data address of at most 2 MB; larger
+// texts are served from memory under an address scheme of the program's own.
+const char kHtmlScheme[] = "selfix-html";
+constexpr qsizetype kInlineHtmlLimit = 2 * 1024 * 1024 - 64;
+
+class THtmlSchemeHandler : public QWebEngineUrlSchemeHandler {
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+
+    // The handler of the profile, installed on first use.
+    static THtmlSchemeHandler& Of(QWebEngineProfile* profile) {
+        auto* installed = const_cast<QWebEngineUrlSchemeHandler*>(
+            profile->urlSchemeHandler(QByteArray(kHtmlScheme)));
+        if (auto* handler = dynamic_cast<THtmlSchemeHandler*>(installed))
+            return *handler;
+        auto* handler = new THtmlSchemeHandler(profile);
+        profile->installUrlSchemeHandler(QByteArray(kHtmlScheme), handler);
+        return *handler;
+    }
+
+    QString Add(const QByteArray& html) {
+        const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        texts_[token] = html;
+        return token;
+    }
+    void Remove(const QString& token) { texts_.erase(token); }
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        const auto it = texts_.find(job->requestUrl().path());
+        if (it == texts_.end()) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        auto* body = new QBuffer(job);
+        body->setData(it->second);
+        body->open(QIODevice::ReadOnly);
+        job->reply("text/html;charset=utf-8", body);
+    }
+
+private:
+    std::map<QString, QByteArray> texts_;
+};
+
+bool IsPdfFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-";
+}
+
 } // namespace
 
 void PrepareBrowserEnvironment() {
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance()) {
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        if (QWebEngineUrlScheme::schemeByName(QByteArray(kHtmlScheme)).name().isEmpty()) {
+            QWebEngineUrlScheme scheme{QByteArray(kHtmlScheme)};
+            scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+            QWebEngineUrlScheme::registerScheme(scheme);
+        }
+    }
 }
 
 TCustomWebBrowserEx::TCustomWebBrowserEx(QWidget* parent)
-    : QFrame(parent), view_(new QWebEngineView(this)) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view_);
+    : QFrame(parent), stack_(new QStackedLayout(this)), view_(new QWebEngineView(this)) {
+    stack_->setContentsMargins(0, 0, 0, 0);
+    stack_->addWidget(view_);
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     QWebEngineSettings* settings = view_->page()->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
@@ -60,9 +126,65 @@ TCustomWebBrowserEx::TCustomWebBrowserEx(QWidget* parent)
     view_->setContextMenuPolicy(Qt::DefaultContextMenu);
     connect(view_, &QWidget::customContextMenuRequested, this,
             &TCustomWebBrowserEx::ContextMenuRequested);
+    // With plugins off a PDF the page leads to arrives as a download: it is shown here instead.
+    connect(view_->page()->profile(), &QWebEngineProfile::downloadRequested, this,
+            &TCustomWebBrowserEx::DownloadRequested);
 }
 
-TCustomWebBrowserEx::~TCustomWebBrowserEx() = default;
+TCustomWebBrowserEx::~TCustomWebBrowserEx() {
+    ForgetHtml();
+}
+
+void TCustomWebBrowserEx::ForgetHtml() {
+    if (!htmlToken_.isEmpty())
+        THtmlSchemeHandler::Of(view_->page()->profile()).Remove(htmlToken_);
+    htmlToken_.clear();
+}
+
+bool TCustomWebBrowserEx::ShowsPdf() const {
+    return pdfView_ != nullptr && stack_->currentWidget() == pdfView_;
+}
+
+bool TCustomWebBrowserEx::ShowPdfFile(const QString& path) {
+    if (!pdfView_) {
+        pdfDocument_ = new QPdfDocument(this);
+        pdfView_ = new QPdfView(this);
+        pdfView_->setPageMode(QPdfView::PageMode::MultiPage);
+        pdfView_->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+        pdfView_->setDocument(pdfDocument_);
+        stack_->addWidget(pdfView_);
+    }
+    ++navigations_;
+    if (pdfDocument_->load(path) != QPdfDocument::Error::None)
+        return false;
+    stack_->setCurrentWidget(pdfView_);
+    return true;
+}
+
+void TCustomWebBrowserEx::ShowWebPage() {
+    stack_->setCurrentWidget(view_);
+}
+
+void TCustomWebBrowserEx::DownloadRequested(QWebEngineDownloadRequest* download) {
+    if (download->page() != view_->page())
+        return;
+    const bool pdf = download->mimeType() == QLatin1String("application/pdf") ||
+                     download->url().path().endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+    if (!pdf)
+        return; // not taken: the browser drops it, as before
+    if (!downloads_)
+        downloads_ = std::make_unique<QTemporaryDir>();
+    const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces) + ".pdf";
+    download->setDownloadDirectory(downloads_->path());
+    download->setDownloadFileName(name);
+    const QString path = QDir(downloads_->path()).filePath(name);
+    const QPointer<TCustomWebBrowserEx> self(this);
+    connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this, [self, download, path] {
+        if (self && download->state() == QWebEngineDownloadRequest::DownloadCompleted)
+            self->ShowPdfFile(path);
+    });
+    download->accept();
+}
 
 void TCustomWebBrowserEx::SetShow3DBorder(bool value) {
     if (show3DBorder_ != value) {
@@ -152,13 +274,23 @@ void TCustomWebBrowserEx::ApplySettings() {
 
 bool TCustomWebBrowserEx::LoadFromString(const QString& html) {
     const QPointer<TCustomWebBrowserEx> self(this);
+    ShowWebPage();
     WaitForLoad(QUrl(QStringLiteral("about:blank")));
     if (!self)
         return false;
-    return RunUntilLoaded([&] { view_->setHtml(html, QUrl(QStringLiteral("about:blank"))); });
+    ForgetHtml();
+    const QByteArray utf8 = html.toUtf8();
+    if (utf8.toPercentEncoding().size() <= kInlineHtmlLimit)
+        return RunUntilLoaded([&] { view_->setHtml(html, QUrl(QStringLiteral("about:blank"))); });
+    htmlToken_ = THtmlSchemeHandler::Of(view_->page()->profile()).Add(utf8);
+    const QUrl address(QLatin1String(kHtmlScheme) + QLatin1Char(':') + htmlToken_);
+    return RunUntilLoaded([&] { view_->setUrl(address); });
 }
 
 bool TCustomWebBrowserEx::Navigate(const QUrl& url) {
+    if (url.isLocalFile() && IsPdfFile(url.toLocalFile()))
+        return ShowPdfFile(url.toLocalFile());
+    ShowWebPage();
     return WaitForLoad(url);
 }
 

@@ -6,21 +6,28 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 #include <QMenu>
+class QPdfDocument;
+class QPdfView;
+class QStackedLayout;
+class QTemporaryDir;
+class QWebEngineDownloadRequest;
 class QWebEngineView;
 
 // Makes the process ready for the browser; the program entry calls it before the application
 // object exists. Chromium refuses to run its sandbox for the root user, so only then is the
 // sandbox switched off (QTWEBENGINE_DISABLE_SANDBOX); the browser's widgets also need OpenGL
-// contexts shared across the application.
+// contexts shared across the application, and large HTML texts their own URL scheme.
 void PrepareBrowserEnvironment();
 
 // A browser control that can go without its own context menu, border and scroll bars, takes a
 // host style sheet for every document, and shows HTML held in memory. Scripts and access of
 // local content to files are off: the pages it shows are the program's own texts and documents.
 // The settings reach the browser when one of them changes (InstallUIHandler), as the host of the
-// document takes them.
+// document takes them. Plugins stay off: a PDF it is asked to show (a local file, or a download a
+// page starts) is shown with Qt PDF in place of the page.
 class TCustomWebBrowserEx : public QFrame {
     Q_OBJECT
 public:
@@ -47,10 +54,15 @@ public:
     // Opens an empty page, waits for it, then gives the settings to the browser. False when the
     // page did not load within the wait timeout (the settings are given anyway).
     bool InstallUIHandler();
-    // Shows the HTML text; false when it did not load within the wait timeout.
+    // Shows the HTML text, of any size; false when it did not load within the wait timeout.
     bool LoadFromString(const QString& html);
-    // Navigates to the address and waits for the page; false on a failure or a timeout.
+    // Navigates to the address and waits for the page; false on a failure or a timeout. A local
+    // PDF file is shown with the PDF viewer instead (false when it cannot be read).
     bool Navigate(const QUrl& url);
+
+    // True while a PDF is shown instead of a page; the viewer exists once one was shown.
+    bool ShowsPdf() const;
+    QPdfView* PdfView() const { return pdfView_; }
 
     bool HandlerInstalled() const { return handlerInstalled_; }
     // Number of navigations started, to tell whether a setting caused one.
@@ -63,8 +75,17 @@ private:
     bool RunUntilLoaded(const std::function<void()>& startLoad);
     void ApplySettings();
     void ContextMenuRequested(const QPoint& position);
+    bool ShowPdfFile(const QString& path);
+    void ShowWebPage();
+    void DownloadRequested(QWebEngineDownloadRequest* download);
+    void ForgetHtml();
 
+    QStackedLayout* stack_;
     QWebEngineView* view_;
+    QPdfView* pdfView_ = nullptr;
+    QPdfDocument* pdfDocument_ = nullptr;
+    std::unique_ptr<QTemporaryDir> downloads_;
+    QString htmlToken_; // of the large text this control serves through its scheme
     bool show3DBorder_ = true;
     bool showContextMenu_ = true;
     bool showScrollBars_ = true;

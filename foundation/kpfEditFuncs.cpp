@@ -158,9 +158,10 @@ bool IsControlReadOnly(QWidget* control) {
 }
 
 bool ControlHasSelection(QWidget* control) {
+    // The edits (line, combo, spin and the multi-line ones) answer their own selection length,
+    // whatever the length of their text; the 65534 limit belongs to the position query alone.
     int start = 0, end = 0;
-    return control && RawSelection(control, start, end) && IsValidSelection(start, end) &&
-           end - start > 0;
+    return control && RawSelection(control, start, end) && end - start > 0;
 }
 
 bool ControlCanSelectAll(QWidget* control) {

@@ -26,6 +26,7 @@ int GetControlSelLength(QWidget* control);
 QString GetControlSelText(QWidget* control);
 bool IsTextControl(QWidget* control);
 bool IsControlReadOnly(QWidget* control);
+// The selection of a text control is not empty, however far into a long text it lies.
 bool ControlHasSelection(QWidget* control);
 // A text control whose text is not empty and not already all selected.
 bool ControlCanSelectAll(QWidget* control);

@@ -1,12 +1,14 @@
 #include "foundation/kpfGridEditFuncs.h"
 
+#include "platform/widgets/cxGridSite.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QStyledItemDelegate>
 
 QAbstractItemView* GetActiveGridView() {
-    return qobject_cast<QAbstractItemView*>(QApplication::focusWidget());
+    return AsGridView(QApplication::focusWidget());
 }
 
 QString GetGridViewCellText(QAbstractItemView* view) {

@@ -6,7 +6,8 @@ class QAbstractItemView;
 
 // Edit commands on the focused grid: only copying the focused cell is supported.
 
-// The focused item view (a grid, tree or list), or none.
+// The focused grid view of the program (marked by MarkAsGridView), or none: other item views,
+// lists and plain trees, are no grids.
 QAbstractItemView* GetActiveGridView();
 // The display text of the view's current cell, as its delegate shows it; empty without one.
 QString GetGridViewCellText(QAbstractItemView* view);

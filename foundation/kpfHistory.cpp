@@ -43,6 +43,10 @@ THistoryItem* TkpfHistory::GetItem(int index) const {
 }
 
 int TkpfHistory::SetCurrentIndex(int index) {
+    // An index off the list would let Back and Forward wander off it and make the next Add free
+    // entries it must keep.
+    if (index < 0 || index >= GetCount())
+        throw EListError::IndexOutOfBounds(index);
     currentIndex_ = index;
     return index;
 }

@@ -33,7 +33,7 @@ public:
     // Raises the list-index error for an index outside 0 .. Count - 1.
     THistoryItem* GetItem(int index) const;
     int GetCurrentIndex() const { return currentIndex_; }
-    // Unchecked: the caller passes the index of an existing entry.
+    // Raises the list-index error for an index outside 0 .. Count - 1 and keeps the current one.
     int SetCurrentIndex(int index);
 
 private:

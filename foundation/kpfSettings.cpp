@@ -1,5 +1,7 @@
 #include "foundation/kpfSettings.h"
 
+#include "platform/registry/RegistryHive.h"
+
 #include <QtDebug>
 #include <cmath>
 
@@ -26,6 +28,22 @@ template <class TList> auto* Entry(TList& list, const QString& name) {
     auto* entry = list.Add();
     entry->Name = name;
     return entry;
+}
+
+// A name the registry cannot hold (a control character in it) is left out of the save with a
+// warning on standard error, the program's only log; every other value is still saved. The name
+// is shown with its control characters spelled out, never the value.
+bool Storable(const QString& name) {
+    if (TRegistryHive::IsValidValueName(name))
+        return true;
+    QString shown;
+    for (QChar c : name)
+        shown += c.unicode() < 0x20 || c.unicode() == 0x7F
+                     ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'))
+                     : QString(c);
+    qWarning("The setting \"%s\" was not saved: the registry does not take that name.",
+             qUtf8Printable(shown));
+    return false;
 }
 
 } // namespace
@@ -200,22 +218,29 @@ void TkpfSettings::Save() {
     if (!registry.OpenKey(KeyPath(), true))
         return;
     for (int i = 0; i < stringSettings_.Count(); ++i)
-        registry.WriteString(stringSettings_.Items(i)->Name, stringSettings_.Items(i)->Value);
+        if (Storable(stringSettings_.Items(i)->Name))
+            registry.WriteString(stringSettings_.Items(i)->Name, stringSettings_.Items(i)->Value);
     for (int i = 0; i < stringsSettings_.Count(); ++i) {
         QString text;
         for (const QString& line : stringsSettings_.Items(i)->Value)
             text += line + QStringLiteral("\r\n");
-        registry.WriteString(stringsSettings_.Items(i)->Name, text);
+        if (Storable(stringsSettings_.Items(i)->Name))
+            registry.WriteString(stringsSettings_.Items(i)->Name, text);
     }
     for (int i = 0; i < integerSettings_.Count(); ++i)
-        registry.WriteInteger(integerSettings_.Items(i)->Name, integerSettings_.Items(i)->Value);
+        if (Storable(integerSettings_.Items(i)->Name))
+            registry.WriteInteger(integerSettings_.Items(i)->Name,
+                                  integerSettings_.Items(i)->Value);
     for (int i = 0; i < floatSettings_.Count(); ++i)
-        registry.WriteFloat(floatSettings_.Items(i)->Name, floatSettings_.Items(i)->Value);
+        if (Storable(floatSettings_.Items(i)->Name))
+            registry.WriteFloat(floatSettings_.Items(i)->Name, floatSettings_.Items(i)->Value);
     for (int i = 0; i < booleanSettings_.Count(); ++i)
-        registry.WriteBool(booleanSettings_.Items(i)->Name, booleanSettings_.Items(i)->Value);
+        if (Storable(booleanSettings_.Items(i)->Name))
+            registry.WriteBool(booleanSettings_.Items(i)->Name, booleanSettings_.Items(i)->Value);
     for (int i = 0; i < fontSettings_.Count(); ++i) {
         const TFontSetting* font = fontSettings_.Items(i);
-        RegWriteFont(registry, font->Name, font->Font, font->Color, font->CharSet);
+        if (Storable(font->Name + QStringLiteral(".Font.Name")))
+            RegWriteFont(registry, font->Name, font->Font, font->Color, font->CharSet);
     }
     registry.CloseKey();
 }

@@ -226,33 +226,40 @@ QString GetProgramFilesDir() {
     return QStringLiteral("/opt/");
 }
 
-QString LoadTextFile(const QString& fileName) {
+QByteArray LoadTextFile(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError::ForFile(fileName, file.errorString());
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EFOpenError::ForFile(fileName, file.errorString());
-    return QString::fromUtf8(content);
+    return content;
 }
 
-void SaveTextFile(const QString& fileName, const QString& text) {
+void SaveTextFile(const QString& fileName, const QByteArray& bytes) {
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw EFCreateError::ForFile(fileName, file.errorString());
-    const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size() || !file.flush())
         throw EFCreateError::ForFile(fileName, file.errorString());
 }
 
-QString LoadFileToString(const QString& fileName) {
+QByteArray LoadFileToString(const QString& fileName) {
     if (!QFileInfo::exists(fileName))
-        return QString();
+        return QByteArray();
     return LoadTextFile(fileName);
 }
 
-void SaveStringToFile(const QString& fileName, const QString& text) {
-    SaveTextFile(fileName, text);
+void SaveStringToFile(const QString& fileName, const QByteArray& bytes) {
+    SaveTextFile(fileName, bytes);
+}
+
+QString LoadUtf8TextFile(const QString& fileName) {
+    return QString::fromUtf8(LoadTextFile(fileName));
+}
+
+void SaveUtf8TextFile(const QString& fileName, const QString& text) {
+    SaveTextFile(fileName, text.toUtf8());
 }
 
 int GetFileSizeByName(const QString& fileName) {

@@ -111,13 +111,17 @@ QString GetWindowsDirectoryPath();
 // Where add-on programs are installed ("/opt/").
 QString GetProgramFilesDir();
 
-// The whole file as UTF-8 text. Raises EFOpenError when the file cannot be opened or read.
-QString LoadTextFile(const QString& fileName);
-// Creates or truncates the file and writes text as UTF-8. Raises EFCreateError.
-void SaveTextFile(const QString& fileName, const QString& text);
+// The whole file, every byte as it is. Raises EFOpenError when the file cannot be opened or read.
+QByteArray LoadTextFile(const QString& fileName);
+// Creates or truncates the file and writes the bytes. Raises EFCreateError.
+void SaveTextFile(const QString& fileName, const QByteArray& bytes);
 // Empty when the file does not exist, else LoadTextFile.
-QString LoadFileToString(const QString& fileName);
-void SaveStringToFile(const QString& fileName, const QString& text);
+QByteArray LoadFileToString(const QString& fileName);
+void SaveStringToFile(const QString& fileName, const QByteArray& bytes);
+// For callers that hold text (install descriptions, notes): the file as UTF-8 and back, so no
+// character is lost either way. Raise as LoadTextFile and SaveTextFile do.
+QString LoadUtf8TextFile(const QString& fileName);
+void SaveUtf8TextFile(const QString& fileName, const QString& text);
 // The file's size (low 32 bits) when it can be opened for reading, else 0.
 int GetFileSizeByName(const QString& fileName);
 // Makes the file writable, then deletes it; true when it was deleted.

@@ -142,7 +142,12 @@ public:
         items_.push_back(std::make_unique<TItem>());
         return items_.back().get();
     }
-    TItem* Items(int index) const { return items_.at(static_cast<size_t>(index)).get(); }
+    // Raises the list-index error (EListError) for an index outside 0 .. count - 1.
+    TItem* Items(int index) const {
+        if (index < 0 || index >= GetCount())
+            throw EListError::IndexOutOfBounds(index);
+        return items_[static_cast<size_t>(index)].get();
+    }
 
 private:
     std::vector<std::unique_ptr<TItem>> items_;

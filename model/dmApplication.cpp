@@ -13,10 +13,17 @@
 #include "model/ovAppShell.h"
 #include "model/ovCommandLine.h"
 #include "model/ovCrashReporter.h"
+#include "model/ovCurrentVehicle.h"
+#include "model/ovDocumentPaths.h"
+#include "model/ovFavorites.h"
+#include "model/ovForumStructure.h"
 #include "model/ovInternetProbe.h"
+#include "model/ovManufacturers.h"
 #include "model/ovMailSignature.h"
 #include "model/ovPrompter.h"
 #include "model/ovStartupDialogs.h"
+#include "model/ovStructures.h"
+#include "model/ovVehicleList.h"
 #include "model/ovWebAddress.h"
 #include "platform/remoting/Exceptions.h"
 #include "services/common/ovCommon_Intf.h"
@@ -154,16 +161,20 @@ TApplicationData::~TApplicationData() {
     RecentVehicles.Clear();
     settings_.reset(); // its values reach the registry now
     rankSettings_.reset();
+    // The three trees go together, with their manufacturer lists.
+    structures_.reset();
+    manufacturers_.reset();
+    documentPaths_.reset();
+    vehicleList_.reset();
+    forumStructure_.reset();
+    vehicleFavorites_.reset();
     diskCache_.reset();
     sessionManager_.reset();
+    // The current vehicle with its topics, products and manufacturer lists.
     currentVehicle_.reset();
     history_.reset();
     messageDispatcher_.reset();
     selectedVehicle_.reset();
-    categoryManufacturers_.reset();
-    categoryNonUniversalManufacturers_.reset();
-    vehicleCategoryManufacturers_.reset();
-    vehicleCategoryNonUniversalManufacturers_.reset();
     promptOverrides_.reset();
 }
 
@@ -174,10 +185,6 @@ void TApplicationData::InitFields() {
     StartupAborted = false;
     DefaultsRestored = false;
     DataSettingsLoaded = false;
-    CurrentVehicleId = -1;
-    HideBlankValues = true;
-    StructuresLoaded = false;
-    VehicleValuesLoaded = false;
     UpdateVersion.clear();
     UpdateDownloadUrl.clear();
     UpdateWhatsNew.clear();
@@ -261,8 +268,16 @@ void TApplicationData::SaveOnShutdown() {
         SaveRecentVehicles();
         // The printer settings are saved here, through the shell.
     }
-    GetDiskCache().SaveIndex();
-    // The vehicle favourites are saved here.
+    // Each save on its own: a cache folder that cannot be written must not cost the favourites.
+    const auto save = [](const char* what, const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const std::exception& error) {
+            qWarning("Saving the %s at shut-down failed: %s", what, error.what());
+        }
+    };
+    save("image cache index", [this] { GetDiskCache().SaveIndex(); });
+    save("vehicle favourites", [this] { GetVehicleFavorites().Save(); });
 }
 
 TkpfSettings& TApplicationData::GetSettings() {
@@ -330,44 +345,12 @@ TkpfHistory& TApplicationData::GetHistory() {
     return *history_;
 }
 
-ovVehicle2& TApplicationData::GetCurrentVehicle() {
-    if (!currentVehicle_) {
-        currentVehicle_ = std::make_unique<ovVehicle2>();
-        currentVehicle_->SetVehicleID(-1);
-    }
-    return *currentVehicle_;
-}
-
 ovVehicle2& TApplicationData::GetSelectedVehicle() {
     if (!selectedVehicle_) {
         selectedVehicle_ = std::make_unique<ovVehicle2>();
         selectedVehicle_->SetVehicleID(-1);
     }
     return *selectedVehicle_;
-}
-
-namespace {
-ovIntegerIntegerArrayArray& Lazy(std::unique_ptr<ovIntegerIntegerArrayArray>& array) {
-    if (!array)
-        array = std::make_unique<ovIntegerIntegerArrayArray>();
-    return *array;
-}
-} // namespace
-
-ovIntegerIntegerArrayArray& TApplicationData::GetCategoryManufacturers() {
-    return Lazy(categoryManufacturers_);
-}
-
-ovIntegerIntegerArrayArray& TApplicationData::GetCategoryNonUniversalManufacturers() {
-    return Lazy(categoryNonUniversalManufacturers_);
-}
-
-ovIntegerIntegerArrayArray& TApplicationData::GetVehicleCategoryManufacturers() {
-    return Lazy(vehicleCategoryManufacturers_);
-}
-
-ovIntegerIntegerArrayArray& TApplicationData::GetVehicleCategoryNonUniversalManufacturers() {
-    return Lazy(vehicleCategoryNonUniversalManufacturers_);
 }
 
 TovDiskCache& TApplicationData::GetDiskCache() {

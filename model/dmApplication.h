@@ -6,7 +6,9 @@
 // IovAppShell.
 
 #include "model/ovCallLog.h"
+#include "model/ovCurrentVehicleHost.h"
 #include "model/ovDataAbstractHost.h"
+#include "model/ovOwnedList.h"
 #include "model/ovRecentVehicles.h"
 #include "platform/base/DateTime.h"
 #include "services/users/ovConnectionHost.h"
@@ -22,12 +24,30 @@ class IovAppShell;
 class TDataAbstractData;
 class TkpfHistory;
 class TkpfSettings;
+class TovAttribute;
+class TovAttributeCategoryList;
+class TovAttributeStructure;
+class TovAttributeType;
+class TovCurrentVehicle;
 class TovDiskCache;
+class TovDocumentCategoryList;
+class TovDocumentPaths;
+class TovForumStructure;
+class TovManufacturerList;
 class TovMessageDispatcher;
+class TovProduct;
+class TovProductCategoryList;
 class TovSessionManager;
+class TovStructures;
+class TovThread;
+class TovTopic;
+class TovTopicSearchResults;
+class TovVehicleFavoriteList;
+class TovVehicleList;
 class TPromptOverrideList;
 class TROMessage;
 class ovIntegerIntegerArrayArray;
+class ovVehicle;
 class ovVehicle2;
 
 // Registry keys of the program below HKEY_CURRENT_USER.
@@ -44,6 +64,9 @@ inline QString OldServerKey() {
 inline QString ServerKey() {
     return SettingsKey() + QStringLiteral("Servers\\Quellbrook Web Service");
 }
+inline QString VehicleFavoritesKey() {
+    return SettingsKey() + QStringLiteral("Favorites\\");
+}
 
 // "LastUpdateCheck" is 0 (never checked) or at least 7 whole days before now.
 bool IsUpdateCheckDue(TDateTime lastCheck, TDateTime now);
@@ -54,7 +77,9 @@ bool IsOfflineChannelError(const std::exception& error);
 // Whether the path lies where programs are installed rather than where users keep data.
 bool IsUnderProgramFiles(const QString& path);
 
-class TApplicationData : public IovConnectionData, public IovDataAbstractHost {
+class TApplicationData : public IovConnectionData,
+                         public IovDataAbstractHost,
+                         public IovCurrentVehicleHost {
 public:
     // `arguments` is the whole command line, the program's own name first.
     TApplicationData(IovAppShell& shell, QStringList arguments);
@@ -73,10 +98,6 @@ public:
     bool StartupAborted = false;
     bool DefaultsRestored = false;
     bool DataSettingsLoaded = false;
-    int CurrentVehicleId = -1;
-    bool HideBlankValues = true;
-    bool StructuresLoaded = false;
-    bool VehicleValuesLoaded = false;
     QString UpdateVersion;
     QString UpdateDownloadUrl;
     QString UpdateWhatsNew;
@@ -108,18 +129,59 @@ public:
     TPromptOverrideList& GetPromptOverrides();
     TovMessageDispatcher& GetMessageDispatcher();
     TkpfHistory& GetHistory();
-    ovVehicle2& GetCurrentVehicle();
     ovVehicle2& GetSelectedVehicle();
-    ovIntegerIntegerArrayArray& GetCategoryManufacturers();
-    ovIntegerIntegerArrayArray& GetCategoryNonUniversalManufacturers();
-    ovIntegerIntegerArrayArray& GetVehicleCategoryManufacturers();
-    ovIntegerIntegerArrayArray& GetVehicleCategoryNonUniversalManufacturers();
     TovDiskCache& GetDiskCache();
     TovCallLog& GetCallLog() { return callLog_; }
     // The remote-data module with the typed tables; made at start-up, owned here.
     TDataAbstractData& GetDataAbstractData();
-    // The content models (vehicle tree, structures, manufacturers, favourites, document paths,
-    // forum structure and the vehicle's topics) take their accessors beside these as they come.
+
+    // ---- the content models ----
+    TovVehicleList& GetVehicleList();
+    TovManufacturerList& GetManufacturers();
+    // The local folder is the common folder; files missing there come from the content server.
+    TovDocumentPaths& GetDocumentPaths();
+    TovForumStructure& GetForumStructure();
+    // Loaded from the registry when first asked for; saved at shut-down.
+    TovVehicleFavoriteList& GetVehicleFavorites();
+    // Scheme and host of the content server, with a trailing "/": setting "ContentServer", by
+    // default those of the built-in service location.
+    QString GetContentServer();
+
+    // The three structures with their XML cache and the per-category manufacturers; the trees
+    // load once per run (LoadStructures).
+    TovStructures& GetStructures();
+    TovAttributeStructure& GetAttributeStructure();
+    TovDocumentCategoryList& GetDocumentCategories();
+    TovProductCategoryList& GetProductCategories();
+    ovIntegerIntegerArrayArray& GetCategoryManufacturers();
+    ovIntegerIntegerArrayArray& GetCategoryNonUniversalManufacturers();
+    bool StructuresLoaded();
+    void LoadStructures();
+
+    // The displayed vehicle and what it brought with it.
+    TovCurrentVehicle& GetCurrentVehicleModel();
+    ovVehicle2& GetCurrentVehicle();
+    // -1 while no vehicle is displayed.
+    int CurrentVehicleId();
+    bool VehicleValuesLoaded();
+    const TovOwnedList<TovProduct>& VehicleProducts();
+    TovTopicSearchResults& GetVehicleTopics();
+    ovIntegerIntegerArrayArray& GetVehicleCategoryManufacturers();
+    ovIntegerIntegerArrayArray& GetVehicleCategoryNonUniversalManufacturers();
+    bool HideBlankValues();
+    void SetHideBlankValues(bool hide);
+    void DisplayVehicle(int vehicleId);
+    void DisplayVehicleByLookup(int companyId, int correlatedId);
+    QString GetVehicleDescription();
+    QString GetVehicleCaptionById(int vehicleId);
+    static QString FormatVehicleCaption(ovVehicle& vehicle);
+    TovAttributeType* FindAttributeType(int attributeTypeId);
+    QString GetAttributeDisplayValue(const TovAttribute& attribute);
+    void UpdateAttributeValue(TovAttribute& attribute, const QString& value);
+    void AddVehicleToFavorites(int vehicleId, const QString& proposedName);
+    void ShowDocumentPreview(const QString& fileOrUrl);
+    static bool TopicMatchesText(const TovTopic& topic, const TovThread* thread,
+                                 const QString& text);
 
     // Folders, each ending with "/"; the data, cache and printing folders are created when
     // missing, and failing to create one raises.
@@ -171,6 +233,18 @@ public:
     void LogDataCall(const QString& name, int size, int durationMs) override;
 
 private:
+    // IovCurrentVehicleHost
+    TovSessionManager& SessionManager() override { return GetSessionManager(); }
+    TkpfSettings& Settings() override { return GetSettings(); }
+    TovMessageDispatcher& MessageDispatcher() override { return GetMessageDispatcher(); }
+    TkpfHistory& History() override { return GetHistory(); }
+    void AddRecentVehicle(const QString& caption, int vehicleId) override;
+    ovVehicle2& SelectedVehicle() override { return GetSelectedVehicle(); }
+    TovStructures& Structures() override { return GetStructures(); }
+    TovVehicleFavoriteList& VehicleFavorites() override { return GetVehicleFavorites(); }
+    TovManufacturerList& Manufacturers() override { return GetManufacturers(); }
+    IovPrompter& Prompter() override;
+
     void HookCallLog(const std::shared_ptr<TROMessage>& message);
     void UnhookCallLog();
 
@@ -183,16 +257,18 @@ private:
     std::unique_ptr<TDataAbstractData> dataAbstract_;
     std::unique_ptr<TkpfSettings> settings_;
     std::unique_ptr<TkpfSettings> rankSettings_;
+    std::unique_ptr<TovStructures> structures_;
+    std::unique_ptr<TovManufacturerList> manufacturers_;
+    std::unique_ptr<TovDocumentPaths> documentPaths_;
+    std::unique_ptr<TovVehicleList> vehicleList_;
+    std::unique_ptr<TovForumStructure> forumStructure_;
+    std::unique_ptr<TovVehicleFavoriteList> vehicleFavorites_;
     std::unique_ptr<TovDiskCache> diskCache_;
     std::unique_ptr<TovSessionManager> sessionManager_;
-    std::unique_ptr<ovVehicle2> currentVehicle_;
+    std::unique_ptr<TovCurrentVehicle> currentVehicle_;
     std::unique_ptr<TkpfHistory> history_;
     std::unique_ptr<TovMessageDispatcher> messageDispatcher_;
     std::unique_ptr<ovVehicle2> selectedVehicle_;
-    std::unique_ptr<ovIntegerIntegerArrayArray> categoryManufacturers_;
-    std::unique_ptr<ovIntegerIntegerArrayArray> categoryNonUniversalManufacturers_;
-    std::unique_ptr<ovIntegerIntegerArrayArray> vehicleCategoryManufacturers_;
-    std::unique_ptr<ovIntegerIntegerArrayArray> vehicleCategoryNonUniversalManufacturers_;
     std::unique_ptr<TPromptOverrideList> promptOverrides_;
 
     TovCallLog callLog_;

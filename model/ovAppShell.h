@@ -2,7 +2,9 @@
 
 #include <QString>
 
+class IovDownloadProgress;
 class IovPrompter;
+class IovVehicleDisplayShell;
 class TovCrashReporter;
 
 // What the application data module needs of the program's shell (the main window and the
@@ -32,4 +34,9 @@ public:
     virtual double ScreenPixelsPerInch() = 0;
     // Opens an http or https address in the user's browser; false when it could not.
     virtual bool OpenWebAddress(const QString& address) = 0;
+
+    // What displaying a vehicle asks of the main window and its pages.
+    virtual IovVehicleDisplayShell& VehicleDisplayShell() = 0;
+    // The cancellable progress dialog of the document downloads.
+    virtual IovDownloadProgress& DownloadProgressDialog() = 0;
 };

@@ -98,6 +98,8 @@ void TovCurrentVehicle::LoadVehicleValues(int vehicleId) {
     if (valuesLoaded_)
         return;
     BusyCursorGuard busy;
+    // The reply spreads over the structures: they load first, once per run.
+    Structures().LoadStructures();
     TovSessionManager& session = host_.SessionManager();
 
     ovVehicleRequest9 request;

@@ -44,6 +44,7 @@ public:
     void SetContentUrl(const QString& url) { contentUrl_ = url; }
     const QString& ContentUrl() const { return contentUrl_; }
     void SetDownloadProgress(IovDownloadProgress* progress) { progress_ = progress; }
+    IovDownloadProgress* DownloadProgress() const { return progress_; }
 
     // The other places searched, each a folder with a trailing "/" or empty for none.
     void SetProgramFolder(const QString& folder);

@@ -5,6 +5,7 @@
 #include "foundation/kpfErrors.h"
 #include "foundation/kpfSettings.h"
 #include "foundation/kpfXmlNode.h"
+#include "model/dmDataAbstract.h"
 #include "model/ovAlerts.h"
 #include "model/ovAppShell.h"
 #include "model/ovServiceCalls.h"
@@ -35,9 +36,9 @@ QString CrcSetting(const QString& cacheName) {
 } // namespace
 
 TovStructures::TovStructures(TovSessionManager& session, TkpfSettings& settings, QString dataFolder,
-                             IovAppShell* shell)
+                             IovAppShell* shell, TDataAbstractData* dataAbstract)
     : session_(session), settings_(settings), dataFolder_(std::move(dataFolder)), shell_(shell),
-      attributes_(std::make_unique<TovAttributeStructure>()),
+      dataAbstract_(dataAbstract), attributes_(std::make_unique<TovAttributeStructure>()),
       documents_(std::make_unique<TovDocumentCategoryList>()),
       products_(std::make_unique<TovProductCategoryList>()),
       categoryManufacturers_(std::make_unique<ovIntegerIntegerArrayArray>()),
@@ -136,6 +137,9 @@ void TovStructures::LoadStructures() {
         reply->GetProductCategoryNonUniversalManufacturers());
     PruneDocumentCategories(DocumentRoot().Categories());
     PruneProductCategories(ProductRoot().Categories());
+    reply.reset();
+    if (dataAbstract_)
+        dataAbstract_->LoadCommonInstallStructure();
     loaded_ = true;
 }
 

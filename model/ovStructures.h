@@ -7,7 +7,8 @@
 // not older than the server's date of that structure at login; whatever is not taken from the
 // cache comes from the vehicle service in one call, which is made in every run because the
 // manufacturer lists are never cached. Categories without documents or products anywhere below
-// them are pruned once loaded; the files keep the whole trees.
+// them are pruned once loaded; the files keep the whole trees. The common-install tables of the
+// remote-data module load at the end of the same step.
 
 #include "model/ovAttributeStructure.h"
 #include "model/ovDocumentStructure.h"
@@ -18,6 +19,7 @@
 #include <memory>
 
 class IovAppShell;
+class TDataAbstractData;
 class TkpfSettings;
 class TovSessionManager;
 class ovIntegerIntegerArrayArray;
@@ -33,10 +35,10 @@ public:
     static const TovStructureCache kAttributeCache;
     static const TovStructureCache kDocumentCache;
     static const TovStructureCache kProductCache;
-    // The data folder ends with "/"; the shell (for the alert of a damaged cache file) may be
-    // null.
+    // The data folder ends with "/"; the shell (for the alert of a damaged cache file) and the
+    // remote-data module (whose common-install tables then load with the structures) may be null.
     TovStructures(TovSessionManager& session, TkpfSettings& settings, QString dataFolder,
-                  IovAppShell* shell);
+                  IovAppShell* shell, TDataAbstractData* dataAbstract = nullptr);
     ~TovStructures();
     TovStructures(const TovStructures&) = delete;
     TovStructures& operator=(const TovStructures&) = delete;
@@ -64,8 +66,8 @@ public:
 
     bool StructuresLoaded() const { return loaded_; }
     // Once per run: the caches that can be used, then the one structure call for the rest and
-    // the manufacturer lists, then the pruning. A failing call raises and leaves the structures
-    // to be loaded again by the next call.
+    // the manufacturer lists, the pruning and the common-install tables. A failing call raises
+    // and leaves the structures to be loaded again by the next call.
     void LoadStructures();
 
     // A cached structure read into the structure: false when the file is missing, its CRC differs
@@ -104,6 +106,7 @@ private:
     TkpfSettings& settings_;
     QString dataFolder_;
     IovAppShell* shell_;
+    TDataAbstractData* dataAbstract_;
     bool loaded_ = false;
     std::unique_ptr<TovAttributeStructure> attributes_;
     mutable std::unique_ptr<TovAttributeIndex> attributeIndex_;

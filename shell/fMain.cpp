@@ -4,6 +4,7 @@
 #include "foundation/controls/cxDesktopAlert.h"
 #include "foundation/kpfBusyCursor.h"
 #include "foundation/kpfSettings.h"
+#include "foundation/kpfStringFuncs.h"
 #include "foundation/kpfUtils.h"
 #include "model/dmApplication.h"
 #include "model/ovAlerts.h"
@@ -11,9 +12,12 @@
 #include "model/ovStartupDialogs.h"
 #include "model/ovWebAddress.h"
 #include "platform/base/Exception.h"
+#include "platform/widgets/ProgressDialog.h"
 #include "services/users/fLogin.h"
 #include "shell/fBase.h"
 #include "shell/fSplash.h"
+#include "shell/ovInfoPageEntry.h"
+#include "shell/ovPreviewPageEntry.h"
 #include "shell/uImageLists.h"
 #include "shell/uPageTabs.h"
 #include "shell/uPages.h"
@@ -176,6 +180,7 @@ void TMainForm::FormDestroy() {
     // registry as it goes.
     desktopAlert_.reset();
     formSaver_.reset();
+    downloadDialog_.reset();
     applicationData_.reset();
     SetUpdateLockWindow(nullptr);
 }
@@ -202,8 +207,15 @@ void TMainForm::HandleShowVehicleSwitch() {
 }
 
 void TMainForm::ShowVehicle(const TShowVehicleRequest& request) {
-    Q_UNUSED(request);
-    // The data module displays the vehicle here: by id, or by the company's number.
+    // A vehicle that cannot be shown is the user's to hear of; the program goes on.
+    try {
+        if (request.ByLookup)
+            applicationData_->DisplayVehicleByLookup(request.CompanyId, request.VehicleId);
+        else
+            applicationData_->DisplayVehicle(request.VehicleId);
+    } catch (const std::exception& error) {
+        ReportError(error);
+    }
     if (isVisible()) {
         setWindowState(windowState() & ~Qt::WindowMinimized);
         raise();
@@ -261,6 +273,11 @@ void TMainForm::ReportError(const std::exception& error) {
         return;
     QMessageBox::critical(isVisible() ? this : nullptr, QStringLiteral("Selfix Guide"),
                           ErrorText(error), QMessageBox::Ok);
+}
+
+void TMainForm::ReportWarning(const QString& text) {
+    QMessageBox::warning(isVisible() ? this : nullptr, QStringLiteral("Selfix Guide"), text,
+                         QMessageBox::Ok);
 }
 
 int TMainForm::OpenPage(const QMetaObject& pageClass) {
@@ -358,3 +375,73 @@ bool TMainForm::IsMakeListEmpty() {
 }
 
 void TMainForm::FillMakeList() {}
+
+// ---- what a display of a vehicle asks of the window ----
+
+void TMainForm::CancelAttributeEditing() {
+    // Only an open page can have an edit to abandon.
+    if (const TovPage* row = FindPageRow(QStringLiteral("TInfoPage")))
+        if (auto* page = dynamic_cast<IovInfoPageEntry*>(FindPage(*row->PageClass)))
+            page->CancelAttributeEditing();
+}
+
+void TMainForm::BuildVehicleCategoryTree() {
+    // The vehicle categories frame of the navigation bar builds its tree here once it joins.
+}
+
+void TMainForm::ShowVehicleCategories() {
+    // The navigation bar's "Vehicles" group becomes active here once the bar joins.
+}
+
+void TMainForm::RefreshVehicleCategoryTree() {
+    // The vehicle categories frame rebuilds its tree here once it joins.
+}
+
+bool TMainForm::AskFavoriteName(QString& name) {
+    Q_UNUSED(name);
+    // The "Add Favorite" dialog opens here once it joins; until then nothing is added.
+    return false;
+}
+
+void TMainForm::AddFavoriteNode(TovVehicleFavorite& favorite) {
+    Q_UNUSED(favorite);
+    // The favourites frame of the navigation bar shows the new favourite here once it joins.
+}
+
+void TMainForm::ShowDocumentPreview(const QString& fileOrUrl) {
+    const TovPage* row = FindPageRow(QStringLiteral("TPreviewPage"));
+    if (!row)
+        return; // the program has no preview page
+    if (auto* page = dynamic_cast<IovPreviewPageEntry*>(ShowPage(*row->PageClass)))
+        page->Navigate(fileOrUrl);
+}
+
+// ---- the progress dialog of downloads ----
+
+void TMainForm::BeginDownload(const QString& fileName, qint64 totalBytes) {
+    downloadDialog_ = std::make_unique<TProgressDialog>(this);
+    downloadDialog_->setObjectName(QStringLiteral("DownloadDialog"));
+    downloadDialog_->setWindowTitle(applicationData_ ? applicationData_->GetApplicationTitle()
+                                                     : QStringLiteral("Selfix Guide"));
+    downloadDialog_->SetText(QStringLiteral("Downloading \"%1\"...").arg(fileName));
+    DownloadProgress(0, totalBytes);
+    downloadDialog_->show();
+}
+
+bool TMainForm::DownloadProgress(qint64 receivedBytes, qint64 totalBytes) {
+    if (!downloadDialog_)
+        return true;
+    downloadDialog_->SetProgress(receivedBytes, totalBytes);
+    downloadDialog_->SetDetail(
+        totalBytes > 0 ? QStringLiteral("%1 of %2")
+                             .arg(FormatByteSize(receivedBytes), FormatByteSize(totalBytes))
+                       : FormatByteSize(receivedBytes));
+    return !downloadDialog_->Cancelled();
+}
+
+void TMainForm::EndDownload() {
+    if (!downloadDialog_)
+        return;
+    downloadDialog_->Finish();
+    downloadDialog_.reset();
+}

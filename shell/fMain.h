@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/ovAppShell.h"
+#include "model/ovDownloadProgress.h"
+#include "model/ovVehicleDisplayShell.h"
 #include "platform/widgets/cxImageList.h"
 #include "services/users/ovConnectionHost.h"
 #include "shell/uLayoutThrottle.h"
@@ -20,6 +22,7 @@ class TcxDesktopAlert;
 class TFormSaver;
 class TovCrashReporter;
 class TPageTabs;
+class TProgressDialog;
 class TSplashForm;
 
 // The text of an error as the user sees it.
@@ -29,7 +32,11 @@ QString ErrorText(const std::exception& error);
 // shows its progress: it creates the application data module, makes sure a user is logged in and
 // restores the window's settings; the window is shown only after a successful start. Its
 // destruction stores its settings and frees its pages and the data module.
-class TMainForm : public QMainWindow, public IovAppShell, public IovConnectionWindow {
+class TMainForm : public QMainWindow,
+                  public IovAppShell,
+                  public IovConnectionWindow,
+                  public IovVehicleDisplayShell,
+                  public IovDownloadProgress {
     Q_OBJECT
 public:
     // `splash` is freed when the window is first shown; `reporter` outlives the window.
@@ -78,6 +85,8 @@ public:
     void PostChannelError() override;
     double ScreenPixelsPerInch() override;
     bool OpenWebAddress(const QString& address) override;
+    IovVehicleDisplayShell& VehicleDisplayShell() override { return *this; }
+    IovDownloadProgress& DownloadProgressDialog() override { return *this; }
 
     // IovConnectionWindow (ApplySavedSkin serves both)
     bool IsMainWindowVisible() override { return isVisible(); }
@@ -87,6 +96,22 @@ public:
     bool IsMakeListEmpty() override;
     void FillMakeList() override;
     void ReportException(const std::exception& error) override { ReportError(error); }
+    void ReportWarning(const QString& text) override;
+
+    // IovVehicleDisplayShell
+    void CancelAttributeEditing() override;
+    void BuildVehicleCategoryTree() override;
+    void ShowVehicleCategories() override;
+    void RefreshVehicleCategoryTree() override;
+    bool AskFavoriteName(QString& name) override;
+    void AddFavoriteNode(TovVehicleFavorite& favorite) override;
+    void ShowDocumentPreview(const QString& fileOrUrl) override;
+
+    // IovDownloadProgress: the cancellable progress dialog, window-modal over this window.
+    void BeginDownload(const QString& fileName, qint64 totalBytes) override;
+    bool DownloadProgress(qint64 receivedBytes, qint64 totalBytes) override;
+    void EndDownload() override;
+    TProgressDialog* DownloadDialog() const { return downloadDialog_.get(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -123,6 +148,7 @@ private:
     std::unique_ptr<TApplicationData> applicationData_;
     std::unique_ptr<TcxDesktopAlert> desktopAlert_;
     std::unique_ptr<TFormSaver> formSaver_;
+    std::unique_ptr<TProgressDialog> downloadDialog_;
     TLayoutThrottle tabularLayout_;
     TShowVehicleServer* showVehicleServer_ = nullptr;
     bool firstActivation_ = true;

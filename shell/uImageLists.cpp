@@ -22,7 +22,8 @@ constexpr ImageRow kImages[] = {
     {23, "folder-documents"},          // document browse page
     {24, "system-software-update"},    // update notice
     {34, "dialog-information"},        // vehicle information page
-    {38, "document-open"},             // the server file button
+    {37, "folder"},                    // a closed category
+    {38, "document-open"},             // the server file button, an open category
     {43, "dialog-information"},        // general notices
     {45, "package-x-generic"},         // product browse page
     {47, "document-preview"},          // document preview, custom installs
@@ -35,6 +36,14 @@ constexpr ImageRow kImages[] = {
     {67, "system-software-update"},    // updates available
     {74, "edit-find"},                 // search
     {82, "accessories-calculator"},    // problem solvers
+    {83, "speaker"},                   // a unit of a circuit solver
+    {84, "qelectrotech"},              // circuit, resistor and Zobel solutions
+    {85, "draw-cuboid"},               // rectangular enclosure
+    {86, "draw-circle"},               // cylindrical enclosure
+    {89, "draw-triangle"},             // triangular wedge enclosure
+    {90, "draw-polygon"},              // quadrangular wedge enclosure
+    {91, "measure"},                   // port length
+    {92, "kcalc"},                     // a problem solver
     {105, "dialog-warning"},           // warnings
     {110, "view-refresh"},             // refreshed data
     {115, "preferences-desktop-font"}, // large fonts

@@ -13,8 +13,9 @@
 //
 // Each call takes its keys from the replies before it (the first make, its first model, ...).
 // The two value writes store the value that the vehicle already has, so they change nothing;
-// a user without the right sees the server's refusal on their line ("no"). The exit status is
-// the number of calls that failed (0: all answered).
+// a user without the right sees the server's refusal on their line ("no"). A reply that leaves
+// out an array or an entry of one fails its call with a message saying so. The exit status is
+// the number of calls that failed, the closing log-off included (0: all answered).
 
 #include "services/vehicles/ovDocuments_Intf.h"
 #include "services/vehicles/ovVehicles_Intf.h"
@@ -108,6 +109,23 @@ QString Count(int n, const char* what) {
     return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(what));
 }
 
+// An object the reply must hold; a reply that leaves it out (nil) is the server's fault.
+template <class T> T& Got(const std::unique_ptr<T>& value, const char* name) {
+    if (!value)
+        throw EROException(QStringLiteral("The reply holds no %1.").arg(QLatin1String(name)));
+    return *value;
+}
+
+// Entry i of a record array of the reply; a missing (nil) entry is the reply's fault too.
+template <class A> auto& Entry(A& array, int i, const char* name) {
+    auto* item = array.Items(i);
+    if (!item)
+        throw EROException(QStringLiteral("The reply's %1 has no entry at position %2.")
+                               .arg(QLatin1String(name))
+                               .arg(i));
+    return *item;
+}
+
 int Run(const Options& o) {
     TovSessionManager manager;
     manager.SetLocation(o.Location);
@@ -115,6 +133,7 @@ int Run(const Options& o) {
         manager.Login(QStringLiteral(SELFIX_APP_GUID), o.User, o.Password);
     } catch (const Exception& error) {
         std::printf("FAIL  %-26s %s\n", "Login", error.what());
+        FreeServiceObjects();
         return 1;
     }
     ovLoginResult19* login = manager.LoginResult();
@@ -127,13 +146,14 @@ int Run(const Options& o) {
     QString trim, sharedValue, localValue;
 
     s.Step("GetVehicleMakes3", [&] {
-        std::unique_ptr<ovVehicleMakeArray> makes;
-        s.Vehicles()->GetVehicleMakes3(s.Session(), makes);
-        if (makes->Count() > 0)
-            make = makes->Items(0)->GetMakeID();
-        return Count(makes->Count(), "makes") +
-               (makes->Count() ? QStringLiteral(", first %1").arg(makes->Items(0)->GetMake())
-                               : QString());
+        std::unique_ptr<ovVehicleMakeArray> reply;
+        s.Vehicles()->GetVehicleMakes3(s.Session(), reply);
+        ovVehicleMakeArray& makes = Got(reply, "makes");
+        if (makes.Count() > 0)
+            make = Entry(makes, 0, "makes").GetMakeID();
+        return Count(makes.Count(), "makes") +
+               (makes.Count() ? QStringLiteral(", first %1").arg(Entry(makes, 0, "makes").GetMake())
+                              : QString());
     });
     s.Step("GetVehicleMakesDown3", [&] {
         std::unique_ptr<ovVehicleMakeArray> makes;
@@ -144,12 +164,12 @@ int Run(const Options& o) {
         std::unique_ptr<ovSteeringSideArray> sides;
         s.Vehicles()->GetVehicleMakesDown3(s.Session(), makes, models, years, bodies, trims, sides);
         return QStringLiteral("%1 makes, %2 models, %3 years, %4 body types, %5 trims, %6 chassis")
-            .arg(makes->Count())
-            .arg(models->Count())
-            .arg(years->Count())
-            .arg(bodies->Count())
-            .arg(trims->Count())
-            .arg(sides->Count());
+            .arg(Got(makes, "makes").Count())
+            .arg(Got(models, "models").Count())
+            .arg(Got(years, "years").Count())
+            .arg(Got(bodies, "body types").Count())
+            .arg(Got(trims, "trims").Count())
+            .arg(Got(sides, "chassis").Count());
     });
     s.Step("GetVehicleModelsDown3", [&] {
         std::unique_ptr<ovVehicleModelArray> models;
@@ -158,8 +178,8 @@ int Run(const Options& o) {
         std::unique_ptr<ovStringArray> trims;
         std::unique_ptr<ovSteeringSideArray> sides;
         s.Vehicles()->GetVehicleModelsDown3(s.Session(), make, models, years, bodies, trims, sides);
-        if (models->Count() > 0)
-            model = models->Items(0)->GetModelID();
+        if (Got(models, "models").Count() > 0)
+            model = Entry(*models, 0, "models").GetModelID();
         return QStringLiteral("make %1: %2 models").arg(make).arg(models->Count());
     });
     s.Step("GetVehicleYearsDown2", [&] {
@@ -168,7 +188,7 @@ int Run(const Options& o) {
         std::unique_ptr<ovStringArray> trims;
         std::unique_ptr<ovSteeringSideArray> sides;
         s.Vehicles()->GetVehicleYearsDown2(s.Session(), make, model, years, bodies, trims, sides);
-        if (years->Count() > 0)
+        if (Got(years, "years").Count() > 0)
             year = years->Items(0);
         return QStringLiteral("model %1: %2 years").arg(model).arg(years->Count());
     });
@@ -178,8 +198,8 @@ int Run(const Options& o) {
         std::unique_ptr<ovSteeringSideArray> sides;
         s.Vehicles()->GetVehicleBodyTypesDown2(s.Session(), make, model, year, bodies, trims,
                                                sides);
-        if (bodies->Count() > 0)
-            bodyType = bodies->Items(0)->GetBodyTypeID();
+        if (Got(bodies, "body types").Count() > 0)
+            bodyType = Entry(*bodies, 0, "body types").GetBodyTypeID();
         return QStringLiteral("year %1: %2 body types").arg(year).arg(bodies->Count());
     });
     s.Step("GetVehicleTrimsDown", [&] {
@@ -188,13 +208,13 @@ int Run(const Options& o) {
         s.Vehicles()->GetVehicleTrimsDown(s.Session(), make, model, year, bodyType, trims, sides);
         return QStringLiteral("body type %1: %2 trims, %3 chassis")
             .arg(bodyType)
-            .arg(trims->Count())
-            .arg(sides->Count());
+            .arg(Got(trims, "trims").Count())
+            .arg(Got(sides, "chassis").Count());
     });
     s.Step("GetVehicleTrims3", [&] {
         std::unique_ptr<ovStringArray> trims;
         s.Vehicles()->GetVehicleTrims3(s.Session(), make, model, year, bodyType, trims);
-        if (trims->Count() > 0)
+        if (Got(trims, "trims").Count() > 0)
             trim = trims->Items(0).trimmed().toUpper();
         return Count(trims->Count(), "trims") + QStringLiteral(", first \"%1\"").arg(trim);
     });
@@ -202,15 +222,15 @@ int Run(const Options& o) {
         std::unique_ptr<ovSteeringSideArray> sides;
         s.Vehicles()->GetVehicleSteeringSides(s.Session(), make, model, year, bodyType, trim,
                                               sides);
-        if (sides->Count() > 0)
-            vehicleId = sides->Items(0)->GetVehicleId();
+        if (Got(sides, "chassis").Count() > 0)
+            vehicleId = Entry(*sides, 0, "chassis").GetVehicleId();
         return Count(sides->Count(), "chassis") +
                QStringLiteral(", first vehicle %1").arg(vehicleId);
     });
     s.Step("GetVehicleBrowse4", [&] {
         std::unique_ptr<ovVehicleBrowse5Array> rows;
         s.Vehicles()->GetVehicleBrowse4(s.Session(), make, rows);
-        return QStringLiteral("make %1: %2 rows").arg(make).arg(rows->Count());
+        return QStringLiteral("make %1: %2 rows").arg(make).arg(Got(rows, "rows").Count());
     });
     s.Step("GetVehicle", [&] {
         std::unique_ptr<ovVehicle> vehicle;
@@ -236,19 +256,22 @@ int Run(const Options& o) {
         request.SetDocuments(true);
         std::unique_ptr<ovVehicleResult12> values;
         s.Vehicles()->GetVehicleValues14(s.Session(), &request, values);
-        if (values->GetAttributeValues()->Count() > 0) {
-            attributeId = values->GetAttributeValues()->Items(0)->GetAttributeID();
-            sharedValue = values->GetAttributeValues()->Items(0)->GetValue();
+        ovVehicleResult12& result = Got(values, "vehicle values");
+        auto& shared = *result.GetAttributeValues();
+        if (shared.Count() > 0) {
+            attributeId = Entry(shared, 0, "attribute values").GetAttributeID();
+            sharedValue = Entry(shared, 0, "attribute values").GetValue();
         }
-        for (int i = 0; i < values->GetLocalValues()->Count(); ++i)
-            if (values->GetLocalValues()->Items(i)->GetAttributeID() == attributeId)
-                localValue = values->GetLocalValues()->Items(i)->GetValue();
+        auto& local = *result.GetLocalValues();
+        for (int i = 0; i < local.Count(); ++i)
+            if (Entry(local, i, "local values").GetAttributeID() == attributeId)
+                localValue = Entry(local, i, "local values").GetValue();
         return QStringLiteral("%1 values, %2 local, %3 documents, %4 products, %5 topics")
-            .arg(values->GetAttributeValues()->Count())
-            .arg(values->GetLocalValues()->Count())
-            .arg(values->GetDocuments()->Count())
-            .arg(values->GetProducts()->Count())
-            .arg(values->GetForumTopics()->Count());
+            .arg(shared.Count())
+            .arg(local.Count())
+            .arg(result.GetDocuments()->Count())
+            .arg(result.GetProducts()->Count())
+            .arg(result.GetForumTopics()->Count());
     });
     s.Step("GetMultipleStructures4", [&] {
         ovStructureRequest3 request;
@@ -262,9 +285,10 @@ int Run(const Options& o) {
         request.SetProductCategoryNonUniversalManufacturers(true);
         std::unique_ptr<ovStructureResult4> structures;
         s.Vehicles()->GetMultipleStructures4(s.Session(), &request, structures);
+        Got(structures, "structures");
         ovDocumentCategory2Array* documents = structures->GetDocumentCategories();
         if (documents->Count() > 0)
-            documentCategory = documents->Items(0)->GetCategoryId();
+            documentCategory = Entry(*documents, 0, "document categories").GetCategoryId();
         return QStringLiteral("%1 attribute categories, %2 types, %3 document categories, %4 "
                               "product categories, %5 manufacturer lists")
             .arg(structures->GetAttributeCategories()->Count())
@@ -301,6 +325,7 @@ int Run(const Options& o) {
     s.Step("GetUpdatedDataCounts", [&] {
         std::unique_ptr<ovDataCounts> counts;
         const bool result = s.Vehicles()->GetUpdatedDataCounts(s.Session(), counts);
+        Got(counts, "data counts");
         return QStringLiteral(
                    "Result %1: %2 vehicles, %3 new, %4 updated, %5 new documents, %6 new products")
             .arg(result)
@@ -314,8 +339,8 @@ int Run(const Options& o) {
         ovDocumentRequest request;
         std::unique_ptr<ovDocument6Array> documents;
         s.Documents()->GetDocuments5(s.Session(), documentCategory, &request, documents);
-        if (documents->Count() > 0)
-            documentId = documents->Items(0)->GetDocumentID();
+        if (Got(documents, "documents").Count() > 0)
+            documentId = Entry(*documents, 0, "documents").GetDocumentID();
         return QStringLiteral("category %1: %2 documents")
             .arg(documentCategory)
             .arg(documents->Count());
@@ -328,7 +353,7 @@ int Run(const Options& o) {
         s.Documents()->SearchAllDocuments5(s.Session(), &terms, &request, documents);
         return QStringLiteral("\"%1\": %2 documents")
             .arg(o.Search.trimmed())
-            .arg(documents->Count());
+            .arg(Got(documents, "documents").Count());
     });
     s.Step("GetDocumentById", [&] {
         std::unique_ptr<TROBinaryMemoryStream> file;
@@ -350,7 +375,11 @@ int Run(const Options& o) {
         [&s](const char* operation, const QString& reason) { s.Skip(operation, reason); }, manager,
         o.Services);
 
-    manager.Logout();
+    // A server that went away meanwhile makes the log-off fail like any other call.
+    s.Step("Logoff", [&] {
+        return manager.Logout() ? QStringLiteral("session ended")
+                                : QStringLiteral("the server kept the session");
+    });
     FreeServiceObjects();
     return s.Failures();
 }
@@ -358,6 +387,8 @@ int Run(const Options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // One line per call, each on its way at once: a run cut short still shows how far it came.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();

@@ -16,6 +16,8 @@ constexpr FaultName kFaultNames[] = {
     {TFault::Garbage, "garbage"},
     {TFault::CloseConnection, "close-connection"},
     {TFault::SlowDownload, "slow-download"},
+    {TFault::EmptyLogin, "empty-login"},
+    {TFault::NilEntries, "nil-entries"},
 };
 
 } // namespace

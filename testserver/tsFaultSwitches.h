@@ -19,6 +19,8 @@ enum class TFault {
     Garbage,            // answer bytes that are no message
     CloseConnection,    // close the connection without answering
     SlowDownload,       // send a download of the site in small pieces with pauses between
+    EmptyLogin,         // answer True to a login but send no login result with it
+    NilEntries,         // every record array of the reply holds a missing entry first
 };
 
 class TFaultSwitches {

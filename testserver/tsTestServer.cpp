@@ -1,6 +1,7 @@
 #include "testserver/tsTestServer.h"
 
 #include "BuildConfig.h"
+#include "platform/remoting/Array.h"
 #include "platform/remoting/BinMessage.h"
 #include "platform/remoting/Envelope.h"
 #include "platform/remoting/SOAPMessage.h"
@@ -15,6 +16,28 @@
 
 #include <chrono>
 #include <thread>
+
+namespace {
+
+// Puts a missing entry first into every record array reachable from `value`, so that a client
+// shows what it does with a reply that lacks one.
+void PutNilEntries(TROPersistent* value) {
+    if (auto* array = dynamic_cast<TRORecordArray*>(value)) {
+        for (int i = 0; i < array->Count(); ++i)
+            PutNilEntries(array->ItemAt(i));
+        if (array->Count() > 0)
+            array->SetItemAt(0, nullptr);
+        else
+            array->AddItem(nullptr);
+    } else if (auto* record = dynamic_cast<TROComplexType*>(value)) {
+        const TROClassLayout& layout = record->Info()->Layout();
+        for (int i = 0; i < int(layout.Fields.size()); ++i)
+            if (IsObjectKind(layout.Fields[size_t(i)]->Type.Kind))
+                PutNilEntries(record->StoredObjectAt(i));
+    }
+}
+
+} // namespace
 
 TTestServer::TTestServer(TTestServerOptions options)
     : options_(std::move(options)),
@@ -116,9 +139,18 @@ TServerAnswer TTestServer::Handle(const QByteArray& request, TMessageFormat form
         message->InitializeExceptionMessage(ovInvalidSession(QStringLiteral("Session is invalid")));
         answer.Body = message->WriteToStream();
     } else {
-        answer.Body = dispatcher_.Dispatch(*message, request);
-        entry.Outcome = message->Kind() == TROMessageKind::Exception ? QStringLiteral("exception")
-                                                                     : QStringLiteral("reply");
+        std::function<void(TROCallArgs&)> beforeReply;
+        if (faults_.Take(TFault::NilEntries)) {
+            entry.Outcome = TFaultSwitches::Name(TFault::NilEntries) + QLatin1Char(' ');
+            beforeReply = [](TROCallArgs& args) {
+                for (int i = 0; i < args.Count(); ++i)
+                    if (auto* object = std::get_if<std::unique_ptr<TROPersistent>>(&args[i]))
+                        PutNilEntries(object->get());
+            };
+        }
+        answer.Body = dispatcher_.Dispatch(*message, request, beforeReply);
+        entry.Outcome += message->Kind() == TROMessageKind::Exception ? QStringLiteral("exception")
+                                                                      : QStringLiteral("reply");
     }
     if (faults_.Take(TFault::CutShort)) {
         entry.Outcome += QLatin1Char(' ') + TFaultSwitches::Name(TFault::CutShort);

@@ -39,6 +39,8 @@ public:
             throw LoginException(QStringLiteral("Invalid user name or password."));
         if (context_.Faults.Take(TFault::RefuseLogins) || !MayLogIn(*user))
             return false;
+        if (context_.Faults.Take(TFault::EmptyLogin))
+            return true; // and no session opened for it
 
         const int userId = user->value(QStringLiteral("UserId")).toInt();
         QString sessionId;

@@ -78,16 +78,25 @@ QString UniqueItemName(const QString& prefix, const std::vector<QString>& taken)
 // --- items ---
 
 void TcxDAAlert::SetAction(QAction* action) {
+    QObject::disconnect(actionChanged_);
     action_ = action;
     if (action) {
-        const QVariant index = action->property("ImageIndex");
-        if (index.isValid())
-            imageIndex_ = index.toInt();
+        actionChanged_ = connect(action, &QAction::changed, this, &TcxDAAlert::CopyFromAction);
+        CopyFromAction();
     }
 }
 
+void TcxDAAlert::CopyFromAction() {
+    if (!action_)
+        return;
+    const QVariant index = action_->property("ImageIndex");
+    if (index.isValid())
+        imageIndex_ = index.toInt();
+}
+
 bool TcxDAAlert::HasClickHandler() const {
-    return action_ || isSignalConnected(QMetaMethod::fromSignal(&TcxDAAlert::OnClick));
+    return HasExecuteHandler(action_) ||
+           isSignalConnected(QMetaMethod::fromSignal(&TcxDAAlert::OnClick));
 }
 
 void TcxDAAlert::Click(QObject* sender) {
@@ -101,14 +110,22 @@ bool TcxDAAlert::HasOptionsClickHandler() const {
 }
 
 void TcxDAButton::SetAction(QAction* action) {
+    QObject::disconnect(actionChanged_);
     action_ = action;
     if (action) {
-        const QVariant index = action->property("ImageIndex");
-        if (index.isValid())
-            imageIndex_ = index.toInt();
-        if (!action->toolTip().isEmpty())
-            hint_ = action->toolTip();
+        actionChanged_ = connect(action, &QAction::changed, this, &TcxDAButton::CopyFromAction);
+        CopyFromAction();
     }
+}
+
+void TcxDAButton::CopyFromAction() {
+    if (!action_)
+        return;
+    const QVariant index = action_->property("ImageIndex");
+    if (index.isValid())
+        imageIndex_ = index.toInt();
+    if (!action_->toolTip().isEmpty())
+        hint_ = action_->toolTip();
 }
 
 void TcxDAButton::Click(QObject* sender) {

@@ -52,7 +52,8 @@ public:
 
     QString DisplayName() const { return displayName_; }
     QAction* Action() const { return action_; }
-    // Takes the action's "ImageIndex" property and runs the action on a click.
+    // Takes the action's "ImageIndex" property, again on every change of the action, and runs
+    // the action on a click.
     void SetAction(QAction* action);
     quint32 Buttons() const { return buttons_; }
     void SetButtons(quint32 mask) { buttons_ = mask; }
@@ -63,6 +64,7 @@ public:
     QMenu* OptionsPopup() const { return optionsPopup_; }
     void SetOptionsPopup(QMenu* menu) { optionsPopup_ = menu; }
 
+    // OnClick is connected, or the action has an execute handler.
     bool HasClickHandler() const;
     void Click(QObject* sender);
     bool HasOptionsClickHandler() const;
@@ -72,8 +74,11 @@ signals:
     void OnOptionsClick(QObject* sender);
 
 private:
+    void CopyFromAction();
+
     QString displayName_;
     QPointer<QAction> action_;
+    QMetaObject::Connection actionChanged_;
     quint32 buttons_ = 0;
     int imageIndex_ = -1;
     bool optionsButton_ = false;
@@ -88,7 +93,8 @@ public:
 
     QString DisplayName() const { return displayName_; }
     QAction* Action() const { return action_; }
-    // Takes the action's "ImageIndex" property and tool tip and runs the action on a click.
+    // Takes the action's "ImageIndex" property and tool tip, again on every change of the
+    // action, and runs the action on a click.
     void SetAction(QAction* action);
     QString Hint() const { return hint_; }
     void SetHint(const QString& hint) { hint_ = hint; }
@@ -101,8 +107,11 @@ signals:
     void OnClick(QObject* sender);
 
 private:
+    void CopyFromAction();
+
     QString displayName_;
     QPointer<QAction> action_;
+    QMetaObject::Connection actionChanged_;
     QString hint_;
     int imageIndex_ = -1;
 };

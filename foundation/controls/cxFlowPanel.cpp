@@ -3,9 +3,12 @@
 #include "platform/widgets/cxLookAndFeelPainters.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace cxFlowPanelRules {
 
@@ -17,6 +20,12 @@ QSize MinimumSize(int contentOffset, bool imageShown, QSize imageSize) {
     if (!imageShown)
         return QSize(24, 24);
     return QSize(2 * contentOffset + imageSize.width(), 2 * contentOffset + imageSize.height());
+}
+
+int TitleHeight(const QFont& font) {
+    QFont bold = font;
+    bold.setBold(true);
+    return std::max(kTitleHeight, QFontMetrics(bold).height());
 }
 
 } // namespace cxFlowPanelRules
@@ -117,7 +126,7 @@ QRect TcxCustomFlowPanel::TextRect(const QRect& client, bool withTitle) const {
                                                   shown ? Images()->Width() : 0, flowImageOffset_);
     QRect r = client;
     r.setTop(r.top() + contentOffset_ +
-             (withTitle && !title_.isEmpty() ? cxFlowPanelRules::kTitleHeight : 0));
+             (withTitle && !title_.isEmpty() ? cxFlowPanelRules::TitleHeight(font()) : 0));
     r.setLeft(r.left() + left);
     r.setRight(r.right() - contentOffset_);
     r.setBottom(r.bottom() - contentOffset_);
@@ -137,7 +146,8 @@ int TcxCustomFlowPanel::MeasureCaption(const QRect& rect, int* right) const {
 }
 
 int TcxCustomFlowPanel::NeededHeight(int width) const {
-    const int extra = 2 * contentOffset_ + (title_.isEmpty() ? 0 : cxFlowPanelRules::kTitleHeight);
+    const int extra =
+        2 * contentOffset_ + (title_.isEmpty() ? 0 : cxFlowPanelRules::TitleHeight(font()));
     return extra + MeasureCaption(TextRect(QRect(0, 0, width, height()), true), nullptr);
 }
 
@@ -154,7 +164,8 @@ int TcxCustomFlowPanel::heightForWidth(int width) const {
 }
 
 void TcxCustomFlowPanel::SelfSize() {
-    const int extra = 2 * contentOffset_ + (title_.isEmpty() ? 0 : cxFlowPanelRules::kTitleHeight);
+    const int extra =
+        2 * contentOffset_ + (title_.isEmpty() ? 0 : cxFlowPanelRules::TitleHeight(font()));
     QRect text = TextRect(rect(), true);
     int right = 0;
     int needed = extra + MeasureCaption(text, &right);
@@ -238,7 +249,7 @@ void TcxCustomFlowPanel::DrawImageAndText(QPainter& painter) {
         canvas.SetFont(bold);
         canvas.TextRect(text, title_, cxtfSingleLine | cxtfWordEllipsis);
         canvas.SetFont(regular);
-        text.setTop(text.top() + cxFlowPanelRules::kTitleHeight);
+        text.setTop(text.top() + cxFlowPanelRules::TitleHeight(regular));
     }
     int flags = cxtfWordBreak | cxtfEditControl;
     if (Align() == alClient || Align() == alCustom)
@@ -257,7 +268,8 @@ void TcxCustomFlowPanel::showEvent(QShowEvent* event) {
 }
 
 bool TcxCustomFlowPanel::Clickable() const {
-    return IsAssigned(&TcxControl::OnClick) || Action() != nullptr;
+    // An action counts only when something runs when it is triggered.
+    return IsAssigned(&TcxControl::OnClick) || HasExecuteHandler(Action());
 }
 
 bool TcxCustomFlowPanel::ShowsHandCursorAt(QPoint position) const {

@@ -4,8 +4,10 @@
 
 // Sizes of the flow panel's text area, as plain rules.
 namespace cxFlowPanelRules {
-// Height a title takes, whatever the font.
+// Height a title takes at the default font: 16 pixels, or the bold line where a larger font needs
+// more (the caption never runs into the title).
 constexpr int kTitleHeight = 16;
+int TitleHeight(const QFont& font);
 // The text's left edge: the content offset, plus the image and its offset when one is shown.
 int LeftOffset(int contentOffset, bool imageShown, int imageWidth, int imageOffset);
 // The smallest size the panel may take: room for the image inside the content offset on both

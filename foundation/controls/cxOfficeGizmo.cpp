@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QVariant>
 
 // --- TcxOGPainterParentInfo ---
@@ -367,6 +369,16 @@ void TcxCustomOfficeGizmo::paintEvent(QPaintEvent*) {
     info_->SetCanvas(&canvas);
     GetPainter()->Paint();
     info_->SetCanvas(nullptr);
+    // A panel a form puts in the tab order shows when it holds the keyboard focus.
+    if (hasFocus() && (focusPolicy() & Qt::TabFocus)) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        // Styles that draw the frame only after a key moved the focus would draw none on a click.
+        focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
+        focus.rect = rect().adjusted(2, 2, -2, -2);
+        focus.backgroundColor = palette().color(QPalette::Window);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
 }
 
 void TcxCustomOfficeGizmo::resizeEvent(QResizeEvent* event) {
@@ -418,14 +430,17 @@ void TcxCustomOfficeGizmo::MouseUp(Qt::MouseButton button, QPoint position) {
 }
 
 void TcxCustomOfficeGizmo::Click() {
-    TcxControl::Click();
-    if (action_)
+    // One handler per click: OnClick when the form assigned one, else the action.
+    if (IsAssigned(&TcxControl::OnClick) || !action_)
+        TcxControl::Click();
+    else
         action_->trigger();
 }
 
 void TcxCustomOfficeGizmo::DblClick() {
+    // The first click of the pair already ran the click handler or the action.
     if (IsAssigned(&TcxControl::OnDblClick))
         emit OnDblClick();
-    else
-        Click();
+    else if (IsAssigned(&TcxControl::OnClick))
+        emit OnClick();
 }

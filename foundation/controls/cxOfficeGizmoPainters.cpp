@@ -4,6 +4,7 @@
 #include "platform/widgets/dxOffice11.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace {
@@ -112,14 +113,7 @@ void TcxOGCustomStandardPainter::DrawBorder(const QRect& rect) {
 }
 
 QFont TcxOGCustomStandardPainter::CaptionFont() const {
-    if (info_->Kind() != gkHeader)
-        return control_->font();
-    QFont font = QApplication::font("QMenu");
-    const int size = font.pointSize() > 0 ? font.pointSize() : 9;
-    font.setFamily(QStringLiteral("Arial"));
-    font.setPointSize(std::max(12, size + size / 2));
-    font.setBold(true);
-    return font;
+    return info_->Kind() == gkHeader ? OfficeGizmoHeaderFont() : control_->font();
 }
 
 void TcxOGCustomStandardPainter::DrawContent(const QRect& rect) {
@@ -160,7 +154,43 @@ void TcxOGCustomStandardPainter::DrawContent(const QRect& rect) {
         canvas.DrawImage(*images, rect.left() + layout.image.x(), rect.top() + layout.image.y(),
                          info_->ImageIndex(), info_->Enabled());
     if (p.hasCaption)
+        DrawCaption(rect, p, layout, caption);
+}
+
+void TcxOGCustomStandardPainter::DrawCaption(const QRect& rect, const TcxOGContentParams& p,
+                                             const TcxOGContentLayout& layout,
+                                             const QString& caption) {
+    TcxCanvas& canvas = Canvas();
+    // A left-aligned caption beside its image that is wider than the room up to the image (or the
+    // far edge) wraps onto more lines where the height allows, else ends in an ellipsis, instead
+    // of running under the image or off the panel.
+    const bool beside = p.imageAlignment == iaLeft || p.imageAlignment == iaRight;
+    const int end = p.hasImage && p.imageAlignment == iaRight
+                        ? layout.image.x() - p.captionOffset
+                        : p.width - p.rightInset - p.captionOffset;
+    const int room = end - layout.caption.x();
+    if (p.alignment != taLeftJustify || !beside || room <= 0 || p.textWidth <= room) {
         canvas.TextOut(rect.left() + layout.caption.x(), rect.top() + layout.caption.y(), caption);
+        return;
+    }
+    const QRect box(rect.left() + layout.caption.x(), rect.top(), room, p.height);
+    const QRect wrapped = canvas.TextRect(box, caption, cxtfWordBreak | cxtfCalcRect);
+    if (wrapped.width() <= room && wrapped.height() <= p.height) {
+        const int top = rect.top() + (p.height - wrapped.height()) / 2;
+        canvas.TextRect(QRect(box.left(), top, room, wrapped.height()), caption, cxtfWordBreak);
+        return;
+    }
+    const QString elided = QFontMetrics(canvas.Font()).elidedText(caption, Qt::ElideRight, room);
+    canvas.TextOut(rect.left() + layout.caption.x(), rect.top() + layout.caption.y(), elided);
+}
+
+QFont OfficeGizmoHeaderFont() {
+    QFont font = QApplication::font("QMenu");
+    const int size = font.pointSize() > 0 ? font.pointSize() : 9;
+    font.setFamily(QStringLiteral("Arial"));
+    font.setPointSize(std::max(12, size + size / 2));
+    font.setBold(true);
+    return font;
 }
 
 void TcxOGCustomStandardPainter::DrawSplitterGrip(const QRect& rect) {

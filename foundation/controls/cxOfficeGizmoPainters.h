@@ -1,8 +1,13 @@
 #pragma once
 
 #include "foundation/controls/cxOfficeGizmo.h"
+#include "foundation/controls/cxOfficeGizmoLayout.h"
 
 #include <QImage>
+
+// The bold caption font of header panels: the menu font's family replaced by Arial, one and a
+// half times its size, at least 12 points.
+QFont OfficeGizmoHeaderFont();
 
 // The common painter of the four looks: background, border and content, with the colours as
 // virtual operations that each look overrides where it differs.
@@ -24,6 +29,8 @@ protected:
     TcxCanvas& Canvas() const { return *info_->Canvas(); }
     bool IsButton() const { return info_->Kind() == gkButton; }
     void DrawSplitterGrip(const QRect& rect);
+    void DrawCaption(const QRect& rect, const TcxOGContentParams& p,
+                     const TcxOGContentLayout& layout, const QString& caption);
     QFont CaptionFont() const;
 };
 

@@ -11,7 +11,11 @@ namespace SiteSettings {
 // else the one of the build tree.
 QString FilePath();
 
-// The value of "Section/Name"; raises Exception when the file or the value is missing.
+// The value of "Section/Name"; raises Exception when the file or the value is missing, and when
+// users other than the file's owner may write the file.
 QString Value(const QString& key);
+// The value of "Section/Name", or `fallback` when the file or the value is missing; raises like
+// Value for a file others may write.
+QString ValueOr(const QString& key, const QString& fallback);
 
 } // namespace SiteSettings

@@ -484,6 +484,10 @@ bool TRegistryHive::IsValidKeyName(const QString& name) {
            !HasControlCharacter(name) && name.isValidUtf16();
 }
 
+bool TRegistryHive::SameName(const QString& a, const QString& b) {
+    return Folded(a) == Folded(b);
+}
+
 bool TRegistryHive::IsValidValueName(const QString& name) {
     return name.size() <= MaxValueNameLength && !HasControlCharacter(name) && name.isValidUtf16();
 }

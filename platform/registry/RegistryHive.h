@@ -73,6 +73,9 @@ public:
 
     static bool IsValidKeyName(const QString& name);
     static bool IsValidValueName(const QString& name);
+    // Whether two key or value names name the same entry: their case is folded throughout
+    // Unicode, so "josé" and "JOSÉ" are one key.
+    static bool SameName(const QString& a, const QString& b);
     // Decodes stored text without dropping a leading byte-order mark.
     static QString TextFromUtf8(const QByteArray& utf8);
 

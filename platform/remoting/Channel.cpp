@@ -13,12 +13,21 @@ void TROTransportChannel::Dispatch(TROMessage& message) {
     const QByteArray request = message.WriteToStream();
     const QString contentType = message.ContentType();
     const QByteArrayList headers = message.RequestHeaders();
-    for (;;) {
+    for (int retries = 0;; ++retries) {
         try {
             // Set for every attempt: a handler's nested call sends headers of its own.
             requestHeaders_ = headers;
             const QByteArray reply = IntDispatch(request, contentType);
-            message.ReadFromStream(reply);
+            try {
+                message.ReadFromStream(reply);
+            } catch (const Exception&) {
+                // An error page is no message: what the transport said is the news, not that the
+                // page fails to decode.
+                const QString failed = FailedReplyText();
+                if (!failed.isEmpty() && !message.LastReadWasMessage())
+                    throw EROException(failed);
+                throw;
+            }
             if (message.Kind() != TROMessageKind::Reply)
                 throw EROException(QStringLiteral("The server did not answer with a reply."));
             return;
@@ -27,8 +36,18 @@ void TROTransportChannel::Dispatch(TROMessage& message) {
             const bool loginNeeded = dynamic_cast<EROSessionNotFound*>(&error) != nullptr;
             // A copy: the handler may assign a new one while it runs.
             const TROExceptionEvent handler = loginNeeded ? OnLoginNeeded : OnFailure;
-            if (handler)
-                handler(this, error, retry);
+            if (handler) {
+                // A nested call inside the handler counts its own retries and gives ours back.
+                const int outer = retryCount_;
+                retryCount_ = retries;
+                try {
+                    handler(this, error, retry);
+                } catch (...) {
+                    retryCount_ = outer;
+                    throw;
+                }
+                retryCount_ = outer;
+            }
             if (!retry)
                 throw;
         }

@@ -49,6 +49,9 @@ public:
     TROExceptionEvent OnFailure;
     TROExceptionEvent OnLoginNeeded;
 
+    // While a failure handler runs: how often the failing request was already sent again.
+    int RetryCount() const { return retryCount_; }
+
 protected:
     // One round trip: the request bytes out, the reply bytes back. Raises on transport failure.
     virtual QByteArray IntDispatch(const QByteArray& request, const QString& contentType) = 0;
@@ -56,7 +59,12 @@ protected:
     // that has headers sends them, one that has none ignores them.
     const QByteArrayList& RequestHeaders() const { return requestHeaders_; }
 
+    // After IntDispatch: the error to report when the transport said the call failed (an HTTP
+    // error status) and the reply is no message; empty when the transport reported success.
+    virtual QString FailedReplyText() const { return {}; }
+
 private:
     TROEncryption encryption_;
     QByteArrayList requestHeaders_;
+    int retryCount_ = 0;
 };

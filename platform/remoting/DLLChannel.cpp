@@ -3,7 +3,31 @@
 #include "platform/remoting/DLLEntry.h"
 #include "platform/remoting/Exceptions.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+EROException LibraryError(const QString& path, const char* what) {
+    return EROException(
+        QStringLiteral("The service library \"%1\" %2").arg(path, QLatin1String(what)));
+}
+
+// Closes the descriptor when the load is over, whichever way it ends.
+struct FileDescriptor {
+    int fd = -1;
+    ~FileDescriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+} // namespace
 
 TRODLLChannel::TRODLLChannel() = default;
 
@@ -15,6 +39,7 @@ void TRODLLChannel::SetDLLName(const QString& name) {
     if (name != dllName_)
         Unload();
     dllName_ = name;
+    path_ = name.isEmpty() ? QString() : QFileInfo(name).absoluteFilePath();
 }
 
 void TRODLLChannel::Unload() {
@@ -28,16 +53,30 @@ void TRODLLChannel::Load() {
         return;
     if (dllName_.isEmpty())
         throw EROException(QStringLiteral("No library is set for the in-process channel."));
-    // dlopen searches the library path for a name without a slash; the name means the file in
-    // the current folder, the one whose existence made this an in-process location.
-    const QByteArray path =
-        (dllName_.contains(QLatin1Char('/')) ? dllName_ : QStringLiteral("./") + dllName_)
-            .toLocal8Bit();
+    const QString resolved = QFileInfo(path_).canonicalFilePath();
+    if (resolved.isEmpty())
+        throw LibraryError(path_, "was not found.");
+    // The checks and the load go through one open descriptor, so the file checked is the file
+    // loaded even if the name is pointed elsewhere meanwhile.
+    FileDescriptor file;
+    file.fd = ::open(QFile::encodeName(resolved).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (file.fd < 0 || ::fstat(file.fd, &info) != 0)
+        throw LibraryError(resolved, "could not be opened.");
+    if (!S_ISREG(info.st_mode))
+        throw LibraryError(resolved, "is not a regular file.");
+    if (info.st_uid != ::geteuid() && info.st_uid != 0)
+        throw LibraryError(resolved, "belongs to another user; only libraries of your own or of "
+                                     "the system administrator are loaded.");
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        throw LibraryError(resolved,
+                           "may be changed by users other than its owner and is not loaded.");
+    const QByteArray path = "/proc/self/fd/" + QByteArray::number(file.fd);
     void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* error = dlerror();
         throw EROException(QStringLiteral("The service library %1 could not be loaded: %2")
-                               .arg(dllName_, QString::fromLocal8Bit(error ? error : "")));
+                               .arg(resolved, QString::fromLocal8Bit(error ? error : "")));
     }
     void* dispatch = dlsym(handle, SELFIX_DISPATCH_SYMBOL);
     void* release = dlsym(handle, SELFIX_FREE_REPLY_SYMBOL);

@@ -1,7 +1,8 @@
 #pragma once
 
 // The in-process channel: the service is a shared library loaded with dlopen that exports the
-// entry points of DLLEntry.h.
+// entry points of DLLEntry.h. Loading a library runs its code in the program, so only a regular
+// file owned by the user or by root, which nobody else may write, is loaded.
 
 #include "platform/remoting/Channel.h"
 
@@ -11,8 +12,11 @@ public:
     ~TRODLLChannel() override;
 
     const QString& DLLName() const { return dllName_; }
-    // A different name unloads the library loaded before; the new one loads on the next call.
+    // A different name unloads the library loaded before; the new one loads on the next call. A
+    // relative name is taken against the working folder now, not when the library loads.
     void SetDLLName(const QString& name);
+    // The file the name stands for, as an absolute path.
+    const QString& LibraryPath() const { return path_; }
 
 protected:
     QByteArray IntDispatch(const QByteArray& request, const QString& contentType) override;
@@ -22,6 +26,7 @@ private:
     void Unload();
 
     QString dllName_;
+    QString path_;
     void* handle_ = nullptr;
     void* dispatch_ = nullptr;
     void* free_ = nullptr;

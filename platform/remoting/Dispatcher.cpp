@@ -64,7 +64,9 @@ void TROServerDispatcher::Register(const TROInterfaceInfo& iface, const TROOpera
         Entry{&iface, &op, std::move(handler)};
 }
 
-QByteArray TROServerDispatcher::Dispatch(TROMessage& message, const QByteArray& request) const {
+QByteArray
+TROServerDispatcher::Dispatch(TROMessage& message, const QByteArray& request,
+                              const std::function<void(TROCallArgs&)>& beforeReply) const {
     message.ReadFromStream(request);
     if (message.Kind() != TROMessageKind::Request)
         throw EROException(QStringLiteral("The message is not a request."));
@@ -89,6 +91,8 @@ QByteArray TROServerDispatcher::Dispatch(TROMessage& message, const QByteArray& 
                          values[op.Request[i].Arg]);
         TROCallArgs args(std::move(values));
         it->second.Handler(args);
+        if (beforeReply)
+            beforeReply(args);
         message.InitializeResponseMessage();
         for (int i = 0; i < op.ReplyCount; ++i)
             message.Write(QString::fromUtf8(op.Reply[i].Name), op.Reply[i].Type,

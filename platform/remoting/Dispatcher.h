@@ -60,7 +60,9 @@ public:
     // failure after the request header was read becomes an exception reply: an EROException
     // under its class name, any other Exception as "EROException", anything else as
     // "EROException" with a fixed text. A request that cannot be read at all raises.
-    QByteArray Dispatch(TROMessage& message, const QByteArray& request) const;
+    // `beforeReply`, when given, sees the values of the reply before they are written.
+    QByteArray Dispatch(TROMessage& message, const QByteArray& request,
+                        const std::function<void(TROCallArgs&)>& beforeReply = {}) const;
 
 private:
     struct Entry {

@@ -92,6 +92,7 @@ QByteArray TROMessage::WriteToStream() {
 }
 
 void TROMessage::ReadFromStream(const QByteArray& data) {
+    lastReadWasMessage_ = false;
     if (OnReadFromStream)
         OnReadFromStream(*this, data);
     QByteArray plain = data;
@@ -106,6 +107,7 @@ void TROMessage::ReadFromStream(const QByteArray& data) {
         plain = it->Envelope->Unwrap(plain);
     }
     Decode(plain);
+    lastReadWasMessage_ = true;
     if (kind_ == TROMessageKind::Exception)
         ReadExceptionBody()->Raise();
 }

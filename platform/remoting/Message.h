@@ -70,6 +70,9 @@ public:
     // Reads a message from the wire (raises OnReadFromStream first). A reply of the exception
     // kind raises the exception the server names.
     void ReadFromStream(const QByteArray& data);
+    // Whether the bytes last given to ReadFromStream were a message (an exception reply
+    // included); false when they could not be read as one.
+    bool LastReadWasMessage() const { return lastReadWasMessage_; }
     // Releases the memory of the request and of the reply.
     void FreeStream();
 
@@ -118,6 +121,7 @@ protected:
 
 private:
     TROMessageKind kind_ = TROMessageKind::Request;
+    bool lastReadWasMessage_ = false;
     QString libraryName_;
     QString interfaceName_;
     QString operationName_;

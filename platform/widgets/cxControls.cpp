@@ -1,7 +1,25 @@
 #include "platform/widgets/cxControls.h"
 
+#include <QAction>
 #include <QMetaMethod>
 #include <QMouseEvent>
+
+namespace {
+
+// QObject answers whether a signal has receivers only to its own kind; a pointer to that member,
+// named through a class of that kind, asks it of any object.
+struct TSignalProbe : QObject {
+    static bool IsConnected(const QObject& object, const QMetaMethod& signal) {
+        return (object.*(&TSignalProbe::isSignalConnected))(signal);
+    }
+};
+
+} // namespace
+
+bool HasExecuteHandler(const QAction* action) {
+    return action != nullptr &&
+           TSignalProbe::IsConnected(*action, QMetaMethod::fromSignal(&QAction::triggered));
+}
 
 TcxControl::TcxControl(QWidget* parent)
     : QWidget(parent), lookAndFeel_(std::make_unique<TcxLookAndFeel>()) {

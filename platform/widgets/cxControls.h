@@ -7,7 +7,12 @@
 
 #include <memory>
 
+class QAction;
 class QEnterEvent;
+
+// Whether something is connected to the action's triggered signal: the action has an execute
+// handler, so a control that runs it on a click is clickable.
+bool HasExecuteHandler(const QAction* action);
 
 // How a control asks to be placed in its parent. Layouts of the forms do the placing; controls
 // whose own sizing depends on it (a self-sizing panel, a splitter bar) read it from here.

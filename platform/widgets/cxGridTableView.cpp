@@ -3,6 +3,7 @@
 #include "platform/widgets/cxGraphics.h"
 #include "platform/widgets/cxGrid.h"
 #include "platform/widgets/cxGridHeader.h"
+#include "platform/widgets/cxGridSite.h"
 #include "platform/widgets/cxGridViewModel.h"
 #include "platform/widgets/dxOffice11.h"
 
@@ -287,6 +288,7 @@ TcxGridTableView::TcxGridTableView(QWidget* parent)
     : QTreeView(parent), dataController_(new TcxGridDataController(this)),
       model_(new TcxGridViewModel(*this)) {
     setObjectName(QStringLiteral("TableView"));
+    MarkAsGridView(*this);
     auto* header = new TcxGridHeader(*this);
     setHeader(header);
     setModel(model_);

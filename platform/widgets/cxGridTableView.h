@@ -314,6 +314,12 @@ public:
     // Applies the chosen entry to the column's criterion.
     void ApplyFilterValue(TcxGridColumn* column, const TcxFilterValue& value);
 
+    // The order of two records by one sort column (not a group column): given the ordinary
+    // comparison of their values (-1, 0 or 1, for ascending order), answers the one to sort by. A
+    // page that keeps some rows ahead of others whatever the column sets it.
+    std::function<int(int recordA, int recordB, const TcxGridColumn& column, int ordinary)>
+        OnCompare;
+
     // --- summaries ---
     QVariant SummaryValue(const TcxGridColumn* column) const;
     QString FooterText(const TcxGridColumn* column) const;

@@ -182,6 +182,9 @@ void TcxGridViewModel::Rebuild() {
                 } else {
                     result = CompareValues(SourceValue(x, key.column->Field()),
                                            SourceValue(y, key.column->Field()), collator_.get());
+                    // Group rows keep the plain order, so that a group stays one run.
+                    if (view_.OnCompare)
+                        result = view_.OnCompare(x, y, *key.column, result);
                 }
                 if (result != 0)
                     return key.descending ? result > 0 : result < 0;

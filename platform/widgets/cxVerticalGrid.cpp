@@ -1,6 +1,7 @@
 #include "platform/widgets/cxVerticalGrid.h"
 
 #include "platform/widgets/cxGraphics.h"
+#include "platform/widgets/cxGridSite.h"
 #include "platform/widgets/dxOffice11.h"
 
 #include <QAbstractItemModel>
@@ -501,6 +502,7 @@ private:
 TcxVerticalGrid::TcxVerticalGrid(QWidget* parent)
     : QTreeView(parent), model_(new TcxVerticalGridModel(*this)) {
     setObjectName(QStringLiteral("VerticalGrid"));
+    MarkAsGridView(*this);
     setModel(model_);
     setItemDelegate(new TcxVGridDelegate(*this));
     header()->hide();

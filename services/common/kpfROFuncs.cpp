@@ -3,6 +3,7 @@
 #include "platform/remoting/BinMessage.h"
 #include "platform/remoting/DLLChannel.h"
 #include "platform/remoting/Envelope.h"
+#include "platform/remoting/Exceptions.h"
 #include "platform/remoting/HTTPChannel.h"
 #include "platform/remoting/SOAPMessage.h"
 #include "services/common/uServerWideEncryption.h"
@@ -42,11 +43,22 @@ void AddEnvelope(TROMessage& message) {
 
 } // namespace
 
-bool IsDLLLocation(const QString& location) {
-    if (location.isEmpty())
-        return false;
+namespace {
+
+bool NamesALibrary(const QString& location) {
     const QString lower = location.toLower();
-    if (!lower.endsWith(QLatin1String(".dll")) && !lower.endsWith(QLatin1String(".so")))
+    return lower.endsWith(QLatin1String(".dll")) || lower.endsWith(QLatin1String(".so"));
+}
+
+bool IsWebAddress(const QString& location) {
+    return location.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+           location.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+bool IsDLLLocation(const QString& location) {
+    if (location.isEmpty() || !NamesALibrary(location))
         return false;
     return QFileInfo(location).isFile();
 }
@@ -82,6 +94,10 @@ std::shared_ptr<TROTransportChannel> GetServiceChannel(const QString& location) 
         o.DllChannel->SetDLLName(location);
         channel = o.DllChannel;
     } else {
+        // A library path whose file is missing would only be refused as a malformed address.
+        if (NamesALibrary(location) && !IsWebAddress(location))
+            throw EROException(QStringLiteral("The service library \"%1\" was not found.")
+                                   .arg(QFileInfo(location).absoluteFilePath()));
         if (o.HttpChannel && o.HttpChannel->TargetURL().compare(location, Qt::CaseInsensitive) != 0)
             o.HttpChannel.reset();
         if (!o.HttpChannel)

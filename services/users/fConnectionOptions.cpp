@@ -19,12 +19,15 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kServerImage = 53; // of the 48-pixel list
 constexpr int kLoginImage = 52;  // of the 48-pixel list
 constexpr int kHelpContext = 4;
 constexpr int kIndent = 64; // the controls line up with the panels' text, right of their image
+constexpr int kDesignedWidth = 468; // the host's place for the page at the default font
 
 TcxFlowPanel* NewFlowPanel(QWidget* parent, const QString& title, int imageIndex) {
     auto* panel = new TcxFlowPanel(parent);
@@ -51,6 +54,18 @@ TConnectionOptionsFrame::TConnectionOptionsFrame(IovConnectionData& data,
 }
 
 TConnectionOptionsFrame::~TConnectionOptionsFrame() = default;
+
+QSize TConnectionOptionsFrame::minimumSizeHint() const {
+    const QLayout* column = layout();
+    const QSize minimum = column->minimumSize();
+    const int width = std::max(minimum.width(), kDesignedWidth);
+    const int height = column->hasHeightForWidth() ? column->totalHeightForWidth(width) : 0;
+    return QSize(width, std::max(minimum.height(), height));
+}
+
+QSize TConnectionOptionsFrame::sizeHint() const {
+    return minimumSizeHint();
+}
 
 void TConnectionOptionsFrame::CreateControls() {
     resize(514, 285);
@@ -270,7 +285,7 @@ bool TConnectionOptionsFrame::SaveOptions() {
     }
     SaveServer();
     SaveUser();
-    serverManager_->Save(ServerChoice::ServersPath);
+    ServerChoice::SaveServerList(*serverManager_, window_);
     if (window_.IsMakeListEmpty())
         window_.FillMakeList();
     return true;

@@ -29,6 +29,12 @@ public:
     // propagates (the settings are then written, the list is not).
     bool SaveOptions() override;
 
+    // The page lays itself out: at least its designed width (468 pixels), wider when the fonts
+    // need it, and the height its wrapped texts and controls take at that width, so the options
+    // dialog can place it by layout at every font.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
     TcxFlowPanel* ServerPanel() const { return serverPanel_; }
     QRadioButton* DefaultRadioButton() const { return defaultRadioButton_; }
     QRadioButton* OtherRadioButton() const { return otherRadioButton_; }

@@ -1,10 +1,12 @@
 #include "services/users/fLogin.h"
 
 #include "foundation/controls/cxOfficeGizmo.h"
+#include "foundation/controls/cxOfficeGizmoPainters.h"
 #include "foundation/kpfBusyCursor.h"
 #include "foundation/kpfSettings.h"
 #include "foundation/kpfStringFuncs.h"
 #include "foundation/kpfUtils.h"
+#include "platform/widgets/cxFormLook.h"
 #include "services/users/ovConnectionHost.h"
 #include "services/users/ovServerChoice.h"
 #include "services/users/ovServerManager.h"
@@ -30,20 +32,7 @@
 namespace {
 
 constexpr int kHeaderImage = 61; // of the 48-pixel list
-
-// The width the header needs for its caption and image side by side. Header panels draw their
-// caption in the bold header font of their look (one and a half times the menu font, at least 12
-// points), which is larger than the dialog's own font.
-int HeaderWidth(const TcxOfficeGizmo& header) {
-    QFont font = QApplication::font("QMenu");
-    const int size = font.pointSize() > 0 ? font.pointSize() : 9;
-    font.setFamily(QStringLiteral("Arial"));
-    font.setPointSize(std::max(12, size + size / 2));
-    font.setBold(true);
-    const int image = header.Images() != nullptr ? header.Images()->Width() : 0;
-    return QFontMetrics(font).horizontalAdvance(header.Caption()) + header.CaptionOffset() + image +
-           2 * header.ImageOffset() + 8;
-}
+constexpr int kHeaderHeight = 56;
 
 } // namespace
 
@@ -58,12 +47,14 @@ TLoginForm::TLoginForm(IovConnectionData& data, IovConnectionWindow& window, QWi
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     CreateControls();
+    FollowApplicationLook(*this);
     SetVistaFont(this);
     serverManager_ = std::make_unique<TovServerManager>();
     headerPanel_->SetImages(window_.GetImages48());
     browseButton_->SetImages(window_.GetImages16());
-    // A single fixed border: the designed size, or what the fonts need when that is more.
-    setFixedSize(sizeHint().expandedTo(QSize(std::max(355, HeaderWidth(*headerPanel_)), 253)));
+    // A single fixed border: the designed size, or what the fonts need when that is more. The
+    // header's caption wraps (or ends in an ellipsis) rather than widening the dialog.
+    setFixedSize(sizeHint().expandedTo(QSize(355, 253)));
     LoadSettings();
 }
 
@@ -77,7 +68,9 @@ void TLoginForm::CreateControls() {
     headerPanel_->SetCaption(QStringLiteral("  Enter your login information below."));
     headerPanel_->SetShowCaption(true);
     headerPanel_->SetImageIndex(kHeaderImage);
-    headerPanel_->setFixedHeight(56);
+    // Two lines of the caption fit at every font: the designed 56 pixels, more at large fonts.
+    headerPanel_->setFixedHeight(
+        std::max(kHeaderHeight, 2 * QFontMetrics(OfficeGizmoHeaderFont()).height() + 8));
 
     cxLabel3_ = new QLabel(QStringLiteral("&Server:"), this);
     serverComboBox_ = ServerChoice::NewEditableComboBox(this);
@@ -133,6 +126,8 @@ void TLoginForm::CreateControls() {
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(16, 8, 16, 10);
+    // The column around it is packed tight (spacing 0); the buttons keep the style's own gap.
+    buttons->setSpacing(ServerChoice::ButtonSpacing(*this));
     buttons->addStretch(1);
     buttons->addWidget(okButton_);
     buttons->addWidget(cancelButton_);
@@ -295,7 +290,7 @@ void TLoginForm::OkButtonClick() {
                              saveCheckBox_->isChecked() ? EncryptString(password) : QString());
         SaveServer();
         SaveUser();
-        serverManager_->Save(ServerChoice::ServersPath);
+        ServerChoice::SaveServerList(*serverManager_, window_);
         accept();
     } catch (const std::exception& error) {
         window_.ReportException(error);

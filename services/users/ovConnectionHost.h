@@ -38,4 +38,6 @@ public:
     virtual void FillMakeList() = 0;
     // Reports an error the way the application does for every error no one else handles.
     virtual void ReportException(const std::exception& error) = 0;
+    // Tells the user of something that went wrong without stopping what they did.
+    virtual void ReportWarning(const QString& text) = 0;
 };

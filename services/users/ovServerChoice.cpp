@@ -4,6 +4,7 @@
 #include "foundation/controls/cxOfficeGizmo.h"
 #include "foundation/kpfSettings.h"
 #include "foundation/kpfUtils.h"
+#include "services/users/ovConnectionHost.h"
 #include "services/users/ovServerManager.h"
 
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <algorithm>
 #include <vector>
 
@@ -160,6 +162,30 @@ void StoreChosenUser(TovServerList& servers, bool builtIn, const QString& server
     StoreUser(*servers.GetItems(index), u, password, remember);
 }
 
+void SaveServerList(TovServerManager& manager, IovConnectionWindow& window) {
+    const QStringList unsaved = manager.Save(ServersPath);
+    if (unsaved.isEmpty())
+        return;
+    QStringList lines;
+    for (const QString& entry : unsaved)
+        lines << QStringLiteral("- ") +
+                     (entry.size() > 120 ? entry.left(80) + QStringLiteral("...") + entry.right(37)
+                                         : entry);
+    window.ReportWarning(
+        QStringLiteral("The registry cannot hold these entries of the server list (a name longer "
+                       "than 255 characters, or one with a control character). They stay in the "
+                       "list until the program is closed:\n%1")
+            .arg(lines.join(u'\n')));
+}
+
+int ButtonSpacing(QWidget& form) {
+    const int spacing = form.style()->combinedLayoutSpacing(
+        QSizePolicy::PushButton, QSizePolicy::PushButton, Qt::Horizontal, nullptr, &form);
+    return spacing > 0 ? spacing
+                       : std::max(6, form.style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing,
+                                                               nullptr, &form));
+}
+
 void MakeKeyboardButton(TcxOfficeGizmo& button) {
     button.setFocusPolicy(Qt::StrongFocus);
     button.installEventFilter(new TKeyClickFilter(button));
@@ -192,6 +218,18 @@ QComboBox* NewEditableComboBox(QWidget* parent) {
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(20);
     box->setDuplicatesEnabled(true);
+    // A long location put in by the program shows its start, not its tail with the first letter
+    // cut; the whole text is in the tool tip. Setting a text moves the caret to its end (even a
+    // text equal to the one shown, without any change signal), so every move of the caret while
+    // the user is elsewhere goes back to the start; what the user types keeps the caret where it
+    // is. (The edit's own signals: they also come while the box's signals are blocked.)
+    QLineEdit* edit = box->lineEdit();
+    QObject::connect(edit, &QLineEdit::textChanged, box,
+                     [box](const QString& text) { box->setToolTip(text); });
+    QObject::connect(edit, &QLineEdit::cursorPositionChanged, box, [edit](int, int position) {
+        if (position != 0 && !edit->hasFocus())
+            edit->setCursorPosition(0);
+    });
     return box;
 }
 

@@ -12,6 +12,7 @@ class TovServer;
 class TovServerList;
 class TovServerManager;
 class TovUser;
+class IovConnectionWindow;
 
 // What the login dialog and the connection page share: the built-in server entry, the place of
 // the stored list, the look-up of a typed server, the server file dialog and the storing of the
@@ -56,6 +57,13 @@ void StoreUser(TovServer& server, const QString& u, const QString& password, boo
 // for serverText. A blank user name, or a typed server that is not in the list, stores nothing.
 void StoreChosenUser(TovServerList& servers, bool builtIn, const QString& serverText,
                      const QString& username, const QString& password, bool remember);
+
+// Saves the manager's list below ServersPath and warns through the window of the entries the
+// registry could not hold (they are kept for the rest of the run).
+void SaveServerList(TovServerManager& manager, IovConnectionWindow& window);
+
+// The gap the style puts between two push buttons side by side.
+int ButtonSpacing(QWidget& form);
 
 // Puts the panel button in the tab order; Space or Enter on it clicks it.
 void MakeKeyboardButton(TcxOfficeGizmo& button);

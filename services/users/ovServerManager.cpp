@@ -7,7 +7,36 @@
 
 #include <QStringList>
 
+#include <map>
+
 namespace {
+
+// Entries a save could not store, per registry file and list path. They stay in the list of every
+// later load of that path until the program ends, so an entry is never lost without a word.
+struct TKeptUser {
+    QString Username;
+    QString Password;
+    bool RememberPassword = false;
+};
+struct TKeptServer {
+    QString Name, Description, Location;
+    bool Whole = false; // the server itself was not stored, not only some of its users
+    std::vector<TKeptUser> Users;
+};
+
+std::map<QString, std::vector<TKeptServer>>& KeptEntries() {
+    static std::map<QString, std::vector<TKeptServer>> kept;
+    return kept;
+}
+
+QString KeptKey(HKEY rootKey, const QStringList& path) {
+    return TRegistryStore::DefaultPath() + u'|' + QString::number(quintptr(rootKey)) + u'|' +
+           path.join(u'\\').toCaseFolded();
+}
+
+TKeptUser KeepUser(const TovUser& user) {
+    return TKeptUser{user.Username(), user.Password(), user.RememberPassword()};
+}
 
 QString WithTrailingBackslash(const QString& path) {
     return path.endsWith(u'\\') ? path : path + u'\\';
@@ -61,7 +90,7 @@ void TovUser::CheckUniqueUsername(const QString& value) const {
         return;
     for (int i = 0; i < list_->GetCount(); ++i) {
         const TovUser* other = list_->GetItems(i);
-        if (other != this && SameTextAscii(other->Username(), value))
+        if (other != this && TRegistryHive::SameName(other->Username(), value))
             throw Exception(QStringLiteral("A user named '%1' already exists").arg(value));
     }
 }
@@ -84,7 +113,7 @@ TovUser* TovUserList::GetItems(int index) const {
 
 int TovUserList::IndexOf(const QString& username) const {
     for (int i = 0; i < GetCount(); ++i) {
-        if (SameTextAscii(items_[size_t(i)]->Username(), username))
+        if (TRegistryHive::SameName(items_[size_t(i)]->Username(), username))
             return i;
     }
     return -1;
@@ -97,7 +126,7 @@ void TovServer::CheckUniqueName(const QString& value) const {
         return;
     for (int i = 0; i < list_->GetCount(); ++i) {
         const TovServer* other = list_->GetItems(i);
-        if (other != this && SameTextAscii(other->Name(), value))
+        if (other != this && TRegistryHive::SameName(other->Name(), value))
             throw Exception(QStringLiteral("A server named '%1' already exists").arg(value));
     }
 }
@@ -136,7 +165,7 @@ TovServer* TovServerList::GetItems(int index) const {
 
 int TovServerList::IndexOf(const QString& name) const {
     for (int i = 0; i < GetCount(); ++i) {
-        if (SameTextAscii(items_[size_t(i)]->Name(), name))
+        if (TRegistryHive::SameName(items_[size_t(i)]->Name(), name))
             return i;
     }
     return -1;
@@ -149,6 +178,35 @@ TovServerManager::TovServerManager() : servers_(std::make_unique<TovServerList>(
 TovServerManager::~TovServerManager() = default;
 
 void TovServerManager::Load(HKEY rootKey, const QString& path) {
+    LoadFromRegistry(rootKey, path);
+    const auto kept =
+        KeptEntries().find(KeptKey(rootKey, PathComponents(WithTrailingBackslash(path))));
+    if (kept == KeptEntries().end())
+        return;
+    for (const TKeptServer& entry : kept->second) {
+        int index = servers_->IndexOf(entry.Name);
+        if (index < 0 && entry.Whole) {
+            servers_->AddServer(entry.Name, entry.Description, entry.Location, false);
+            index = servers_->GetCount() - 1;
+        }
+        if (index < 0)
+            continue;
+        TovServer* server = servers_->GetItems(index);
+        if (entry.Whole && !server->BuiltIn()) {
+            server->SetLocation(entry.Location);
+            server->SetDescription(entry.Description);
+        }
+        for (const TKeptUser& kept : entry.Users) {
+            const int found = server->Users().IndexOf(kept.Username);
+            TovUser* user = found >= 0 ? server->Users().GetItems(found) : server->Users().Add();
+            user->SetUsername(kept.Username);
+            user->SetRememberPassword(kept.RememberPassword);
+            user->SetPassword(kept.Password);
+        }
+    }
+}
+
+void TovServerManager::LoadFromRegistry(HKEY rootKey, const QString& path) {
     const QString base = WithTrailingBackslash(path);
     TRegistry registry;
     registry.SetRootKey(rootKey);
@@ -207,10 +265,10 @@ void TovServerManager::Load(HKEY rootKey, const QString& path) {
     }
 }
 
-void TovServerManager::Save(HKEY rootKey, const QString& path) {
+QStringList TovServerManager::Save(HKEY rootKey, const QString& path) {
     const QStringList basePath = PathComponents(WithTrailingBackslash(path));
     if (basePath.isEmpty())
-        return;
+        return {};
 
     // Encipher first: a cipher failure must happen before anything is replaced.
     std::vector<std::vector<QString>> passwords(size_t(servers_->GetCount()));
@@ -226,9 +284,11 @@ void TovServerManager::Save(HKEY rootKey, const QString& path) {
     // The old entries are removed and the new ones written in one change of the registry file:
     // the store writes the file only when the whole change is made, and keeps the old file when
     // writing the new one fails, so a failed save never leaves a half-written or empty list.
+    std::vector<TKeptServer> kept;
     const std::shared_ptr<TRegistryStore> store =
         TRegistryStore::ForPath(TRegistryStore::DefaultPath());
     store->Write([&](TRegistryHive& hive) {
+        kept.clear();
         TRegistryHiveKey* base = hive.Create(rootKey, basePath);
         if (base == nullptr)
             return false;
@@ -251,14 +311,25 @@ void TovServerManager::Save(HKEY rootKey, const QString& path) {
                 }
             }
             const TovUserList& users = server->Users();
+            TKeptServer entry{server->Name(),
+                              server->Description(),
+                              server->Location(),
+                              !server->BuiltIn() && serverKey == nullptr,
+                              {}};
             for (int u = 0; u < users.GetCount(); ++u) {
                 const TovUser* user = users.GetItems(u);
-                if (serverKey == nullptr)
+                // No server key is made for a user who cannot have one below it.
+                const bool storable =
+                    !entry.Whole && TRegistryHive::IsValidKeyName(user->Username());
+                if (serverKey == nullptr && storable)
                     serverKey = ChildKey(*base, server->Name());
-                TRegistryHiveKey* userKey =
-                    serverKey != nullptr ? ChildKey(*serverKey, user->Username()) : nullptr;
-                if (userKey == nullptr)
+                TRegistryHiveKey* userKey = storable && serverKey != nullptr
+                                                ? ChildKey(*serverKey, user->Username())
+                                                : nullptr;
+                if (userKey == nullptr) {
+                    entry.Users.push_back(KeepUser(*user));
                     continue;
+                }
                 userKey->SetValue(QStringLiteral("RememberPassword"), REG_DWORD,
                                   DwordData(user->RememberPassword() ? 1 : 0));
                 if (user->RememberPassword())
@@ -267,7 +338,24 @@ void TovServerManager::Save(HKEY rootKey, const QString& path) {
                 else
                     userKey->RemoveValue(QStringLiteral("Password"));
             }
+            if (entry.Whole || !entry.Users.empty())
+                kept.push_back(std::move(entry));
         }
         return true;
     });
+
+    QStringList unsaved;
+    for (const TKeptServer& entry : kept) {
+        if (entry.Whole)
+            unsaved << QStringLiteral("server \"%1\"").arg(entry.Name);
+        for (const TKeptUser& user : entry.Users)
+            unsaved
+                << QStringLiteral("user \"%1\" of server \"%2\"").arg(user.Username, entry.Name);
+    }
+    const QString key = KeptKey(rootKey, basePath);
+    if (kept.empty())
+        KeptEntries().erase(key);
+    else
+        KeptEntries()[key] = std::move(kept);
+    return unsaved;
 }

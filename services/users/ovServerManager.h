@@ -8,8 +8,9 @@
 
 // The servers the user has connected to and, per server, the users that logged in there, with
 // their registry layout (one key per server below the list's path, one key per user below its
-// server). The list knows nothing of the remote service. Names compare as SameTextAscii does
-// (only A to Z fold their case); nothing here trims, callers trim before they look up.
+// server). The list knows nothing of the remote service. Names compare as the registry compares
+// key names (case folded throughout Unicode), so two entries of the list are never one key on
+// disk; nothing here trims, callers trim before they look up.
 
 class TovServerList;
 class TovUserList;
@@ -108,16 +109,22 @@ public:
     TovServerList& Servers() { return *servers_; }
     const TovServerList& Servers() const { return *servers_; }
 
-    // Merges the entries stored below path into the list; nothing is cleared first, and stored
-    // content never makes it fail.
+    // Merges the entries stored below path into the list, then those an earlier save of this
+    // run could not store there; nothing is cleared first, and stored content never makes it
+    // fail.
     void Load(HKEY rootKey, const QString& path);
     void Load(const QString& path) { Load(HKEY_CURRENT_USER, path); }
 
     // Replaces the entries stored below path by the list. The whole replacement is one write of
-    // the registry file: when it fails, the stored list is the one from before.
-    void Save(HKEY rootKey, const QString& path);
-    void Save(const QString& path) { Save(HKEY_CURRENT_USER, path); }
+    // the registry file: when it fails, the stored list is the one from before. Answers the
+    // entries the registry cannot hold (a name too long for a key, or with a control character),
+    // one line each ("server \"name\"", "user \"name\" of server \"name\""); they are kept in
+    // memory, and every later Load of the path in this run offers them again.
+    QStringList Save(HKEY rootKey, const QString& path);
+    QStringList Save(const QString& path) { return Save(HKEY_CURRENT_USER, path); }
 
 private:
+    void LoadFromRegistry(HKEY rootKey, const QString& path);
+
     std::unique_ptr<TovServerList> servers_;
 };

@@ -96,10 +96,9 @@ bool TovSessionManager::Login(const QString& applicationId, const QString& usern
     request->SetApplicationVersion(GetFileVersionText(GetAppFileName()));
 
     std::unique_ptr<ovLoginResult19> result;
-    if (!service->Login25(request.get(), result))
+    // A True without the result carries no session: that is no login either.
+    if (!service->Login25(request.get(), result) || !result)
         throw Exception(QStringLiteral("Invalid login for user ") + username);
-    if (!result)
-        result = std::make_unique<ovLoginResult19>();
 
     // The session id is checked before anything of the session changes, so a reply with an id
     // that is no GUID leaves the old session whole.
@@ -115,6 +114,7 @@ bool TovSessionManager::Login(const QString& applicationId, const QString& usern
     username_ = username;
     password_ = password;
     loggedIn_ = true;
+    reloginRefused_ = false;
     return true;
 }
 
@@ -130,18 +130,19 @@ bool TovSessionManager::Logout() {
     return answer;
 }
 
-void TovSessionManager::Relogin() {
+bool TovSessionManager::Relogin() {
     if (!loggedIn_)
-        return;
+        return true;
     const QString username = username_;
     const QString password = password_;
     const auto service =
         CoovUserServices::Create(GetServiceMessage(location_), GetServiceChannel(location_));
     const QString sessionId = GetSessionId();
-    service->ReLogin(sessionId, username, password);
+    return service->ReLogin(sessionId, username, password);
 }
 
-void TovSessionManager::ChannelFailure(TROTransportChannel*, Exception& anException, bool& aRetry) {
+void TovSessionManager::ChannelFailure(TROTransportChannel* sender, Exception& anException,
+                                       bool& aRetry) {
     // A failure of the ReLogin request itself goes back to the re-login, which passes it on.
     if (inRelogin_)
         return;
@@ -153,16 +154,30 @@ void TovSessionManager::ChannelFailure(TROTransportChannel*, Exception& anExcept
                                 IsSessionInvalidMessage(anException.Message());
     if (!sessionFailure)
         return;
+    // Once the server has refused the stored credentials, asking again could only lock the
+    // account: the failure goes to the caller until the user logs in anew.
+    if (reloginRefused_)
+        return;
     if (retrying_) {
         retrying_ = false;
         return;
     }
-    struct Guard {
-        bool& flag;
-        explicit Guard(bool& f) : flag(f) { flag = true; }
-        ~Guard() { flag = false; }
-    } guard(inRelogin_);
-    Relogin();
+    // One re-login per call: a repetition that fails again, however late, is the caller's.
+    if (sender != nullptr && sender->RetryCount() > 0)
+        return;
+    bool accepted = false;
+    {
+        struct Guard {
+            bool& flag;
+            explicit Guard(bool& f) : flag(f) { flag = true; }
+            ~Guard() { flag = false; }
+        } guard(inRelogin_);
+        accepted = Relogin();
+    }
+    if (!accepted) {
+        reloginRefused_ = true;
+        throw Exception(QStringLiteral("Invalid login for user ") + username_);
+    }
     aRetry = true;
     retrying_ = true;
     lastReloginTime_ = tickCount_();

@@ -45,14 +45,19 @@ public:
     // Fires OnSessionNeeded, installs the failure handler on the location's channel and returns
     // the session id (empty while nobody is logged in).
     QString GetSessionId();
-    // True, or raises: "Invalid login for user <name>" when the server refuses, or the error of
-    // the call. A failed login leaves the session as it was.
+    // True, or raises: "Invalid login for user <name>" when the server refuses (or answers True
+    // without a login result), or the error of the call. A failed login leaves the session as it
+    // was.
     bool Login(const QString& applicationId, const QString& username, const QString& password);
     // The server's answer; false, and nothing sent, while nobody is logged in.
     bool Logout();
-    // Sends ReLogin for the current session; the session's state stays as it is.
-    void Relogin();
+    // Sends ReLogin for the current session and answers the server's answer; the session's state
+    // stays as it is.
+    bool Relogin();
     // The failure handler of the channels (OnFailure, and OnLoginNeeded where an owner sets it).
+    // A session failure starts at most one re-login per call; a re-login the server refuses
+    // raises "Invalid login for user <name>", and no further automatic re-login is made until
+    // the next successful Login.
     void ChannelFailure(TROTransportChannel* sender, Exception& anException, bool& aRetry);
     // Back to logged out; the location and the re-login window stay.
     void Reset();
@@ -76,6 +81,7 @@ private:
     std::uint32_t lastReloginTime_ = 0;
     bool retrying_ = false;
     bool inRelogin_ = false;
+    bool reloginRefused_ = false;
     std::unique_ptr<ovLoginResult19> loginResult_;
     QString username_;
     TickSource tickCount_;

@@ -1,16 +1,20 @@
 #include "foundation/kpfEditFuncs.h"
 #include "foundation/kpfGridEditFuncs.h"
+#include "platform/widgets/cxGridSite.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -168,7 +172,8 @@ TEST_F(EditCommands, SelectionRules) {
     EXPECT_FALSE(IsValidSelection(3, 65535));
     EXPECT_FALSE(IsValidSelection(4, 3));
     EXPECT_FALSE(IsValidSelection(-1, 3));
-    // A selection beyond 65534 counts as none: nothing to copy, select all still possible.
+    // A selection beyond 65534 has no positions and no text, so select all stays possible; the
+    // edit still has a selection to cut, copy and delete.
     line_->setMaxLength(100000);
     line_->setText(QString(70000, 'a'));
     line_->setSelection(65530, 10);
@@ -176,8 +181,27 @@ TEST_F(EditCommands, SelectionRules) {
     EXPECT_EQ(GetControlSelStart(line_), -1);
     EXPECT_EQ(GetControlSelLength(line_), -1);
     EXPECT_TRUE(GetControlSelText(line_).isEmpty());
-    EXPECT_FALSE(ActiveControlCanCopy());
+    EXPECT_TRUE(ActiveControlCanCopy());
     EXPECT_TRUE(ActiveControlCanSelectAll());
+}
+
+TEST_F(EditCommands, LongMultiLineTextsKeepCutCopyAndDelete) {
+    for (QWidget* edit : std::initializer_list<QWidget*>{text_, plain_}) {
+        const QString text = QString("installation note line\n").repeated(4000); // 92000 characters
+        if (auto* r = qobject_cast<QTextEdit*>(edit))
+            r->setPlainText(text);
+        else
+            static_cast<QPlainTextEdit*>(edit)->setPlainText(text);
+        Focus(edit);
+        ActiveControlSelectAll();
+        EXPECT_TRUE(ActiveControlCanCopy()) << edit->metaObject()->className();
+        EXPECT_TRUE(ActiveControlCanCut());
+        EXPECT_TRUE(ActiveControlCanDelete());
+        ActiveControlCopy();
+        EXPECT_EQ(QApplication::clipboard()->text(), GetControlText(edit));
+        ActiveControlDelete();
+        EXPECT_TRUE(GetControlText(edit).isEmpty());
+    }
 }
 
 TEST_F(EditCommands, TextOfTheControl) {
@@ -245,6 +269,7 @@ TEST_F(EditCommands, GridCopiesTheFocusedCellOnly) {
     model.setItem(0, 1, new QStandardItem("   "));
     model.setItem(1, 0, new QStandardItem("x"));
     grid_->setModel(&model);
+    MarkAsGridView(*grid_);
     Focus(grid_);
     grid_->setCurrentIndex(model.index(0, 1));
     EXPECT_FALSE(ActiveGridCanCopy()); // blanks only
@@ -258,6 +283,26 @@ TEST_F(EditCommands, GridCopiesTheFocusedCellOnly) {
     Focus(line_);
     EXPECT_EQ(GetActiveGridView(), nullptr);
     EXPECT_FALSE(ActiveGridCanCopy());
+}
+
+TEST_F(EditCommands, OnlyTheProgramsGridViewsCount) {
+    QStandardItemModel model(1, 1);
+    model.setItem(0, 0, new QStandardItem("cell"));
+    auto* tree = Add(new QTreeView);
+    auto* list = Add(new QListView);
+    auto* table = Add(new QTableView);
+    for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{tree, list, table}) {
+        view->setModel(&model);
+        Focus(view);
+        view->setCurrentIndex(model.index(0, 0));
+        EXPECT_EQ(GetActiveGridView(), nullptr) << view->metaObject()->className();
+        EXPECT_FALSE(ActiveGridCanCopy());
+        EXPECT_TRUE(GetActiveGridCellText().isEmpty());
+    }
+    MarkAsGridView(*tree);
+    Focus(tree);
+    EXPECT_EQ(GetActiveGridView(), tree);
+    EXPECT_EQ(GetActiveGridCellText(), "cell");
 }
 
 } // namespace

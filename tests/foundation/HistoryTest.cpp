@@ -64,18 +64,33 @@ TEST(History, AddAfterGoingBackDropsTheForwardEntries) {
     EXPECT_EQ(added->Data(), 0);
 }
 
-TEST(History, GoToMenuSetsTheIndexUnchecked) {
+TEST(History, GoToMenuSetsTheIndex) {
     TkpfHistory history = WithEntries({1, 2, 3, 4});
     EXPECT_EQ(history.SetCurrentIndex(1), 1);
     EXPECT_EQ(history.GetItem(history.GetCurrentIndex())->Caption(), "Vehicle 2");
     EXPECT_TRUE(history.CanForward());
     history.Add();
     EXPECT_EQ(history.GetCount(), 3);
-    // An index past the end drops nothing and Add still appends.
-    history.SetCurrentIndex(10);
-    history.Add();
-    EXPECT_EQ(history.GetCount(), 4);
-    EXPECT_EQ(history.GetCurrentIndex(), 3);
+}
+
+// An index outside the list is refused and the history stays as it was: Back and Forward stay
+// inside the list, and a later Add frees nothing it should keep.
+TEST(History, AnIndexOutsideTheListIsRefusedAndChangesNothing) {
+    for (int bad : {-5, -1, 4, 10}) {
+        SCOPED_TRACE(bad);
+        TkpfHistory history = WithEntries({1, 2, 3, 4});
+        history.SetCurrentIndex(2);
+        EXPECT_THROW(history.SetCurrentIndex(bad), EListError);
+        EXPECT_EQ(history.GetCurrentIndex(), 2);
+        EXPECT_EQ(history.Back(), 1);
+        EXPECT_EQ(history.Forward(), 2);
+        history.Add();
+        EXPECT_EQ(history.GetCount(), 4);
+        EXPECT_EQ(history.GetItem(0)->Data(), 1);
+    }
+    TkpfHistory empty;
+    EXPECT_THROW(empty.SetCurrentIndex(0), EListError);
+    EXPECT_EQ(empty.GetCurrentIndex(), -1);
 }
 
 TEST(History, GetItemOutOfRangeRaisesTheListIndexError) {

@@ -308,7 +308,7 @@ TEST_F(SettingsTest, SaveWritesKindsInItsOrderAndTheLaterKindWins) {
     EXPECT_EQ(reg.ReadInteger("I"), -3);
 }
 
-TEST_F(SettingsTest, ARefusedValueStopsTheSaveAndTheDestructorOnlyLogsIt) {
+TEST_F(SettingsTest, ANameTheRegistryRefusesIsSkippedWithAWarningAndTheRestIsSaved) {
     static QStringList warnings;
     warnings.clear();
     const QtMessageHandler old =
@@ -320,23 +320,23 @@ TEST_F(SettingsTest, ARefusedValueStopsTheSaveAndTheDestructorOnlyLogsIt) {
         auto settings = NewSettings();
         settings->WriteString("First", "written");
         settings->WriteString("Bad\nName", "secret-value");
-        settings->WriteString("Third", "not written");
+        settings->WriteString("Third", "written too");
         settings->WriteInteger("Later", 1);
-        try {
-            settings->Save();
-            ADD_FAILURE() << "no exception";
-        } catch (const ERegistryException& e) {
-            EXPECT_EQ(e.Message(), "Failed to set data for 'Bad\nName'");
-        }
+        settings->WriteBool("Flag\x01", true);
+        EXPECT_NO_THROW(settings->Save());
         EXPECT_EQ(settings->StringSettings().Count(), 3); // the cache is unchanged
-    } // the destructor's save fails the same way
+    } // the shut-down save skips them the same way
     qInstallMessageHandler(old);
-    ASSERT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(warnings[0].contains("Failed to set data for 'Bad")) << warnings[0].toStdString();
-    EXPECT_FALSE(warnings[0].contains("secret-value"));
+    ASSERT_EQ(warnings.size(), 4);
+    EXPECT_TRUE(warnings[0].contains("\"Bad\\x0aName\" was not saved"))
+        << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[1].contains("\"Flag\\x01\" was not saved")) << warnings[1].toStdString();
+    for (const QString& warning : warnings)
+        EXPECT_FALSE(warning.contains("secret-value"));
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(kKey, false));
-    EXPECT_EQ(reg.GetValueNames(), QStringList({"First"}));
+    EXPECT_EQ(reg.GetValueNames(), QStringList({"First", "Third", "Later"}));
+    EXPECT_EQ(reg.ReadString("Third"), "written too");
 }
 
 TEST_F(SettingsTest, KeysThatCannotOpenMakeSaveSilentAndBlankKeysSkipIt) {

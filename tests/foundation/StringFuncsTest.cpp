@@ -198,6 +198,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("[Security]\nCipherKey=Zq8vN3tLw5xR2mYc7bKp1sHd4gFj6aEu\n");
         file.close();
+        ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
         qputenv("SELFIX_SITE_CONFIG", path.toUtf8());
     }
     void TearDown() override { qunsetenv("SELFIX_SITE_CONFIG"); }

@@ -144,10 +144,20 @@ TEST_F(Utils, ValidFileNames) {
 
 TEST_F(Utils, WholeFileReadsAndWrites) {
     const QString path = root.filePath("text.txt");
-    const QString text = QString::fromUtf8("line 1\r\nZeile 2 \xc3\xa4\n");
-    SaveStringToFile(path, text);
-    EXPECT_EQ(LoadFileToString(path), text);
-    EXPECT_EQ(GetFileSizeByName(path), text.toUtf8().size());
+    // Every byte value comes back as it was, also those that are no UTF-8 (e9 alone is "é" in
+    // Latin-1).
+    QByteArray bytes = "line 1\r\nZeile 2 \xe9\x00\xff\n";
+    for (int b = 0; b < 256; ++b)
+        bytes.append(char(b));
+    SaveStringToFile(path, bytes);
+    EXPECT_EQ(LoadFileToString(path), bytes);
+    EXPECT_EQ(LoadTextFile(path), bytes);
+    EXPECT_EQ(GetFileSizeByName(path), bytes.size());
+    // Text goes as UTF-8 and comes back whole.
+    const QString text = QString::fromUtf8("Zeile 2 \xc3\xa4 \xe2\x82\xac \xf0\x9f\x94\x8a\n");
+    SaveUtf8TextFile(path, text);
+    EXPECT_EQ(LoadTextFile(path), text.toUtf8());
+    EXPECT_EQ(LoadUtf8TextFile(path), text);
     SaveTextFile(path, "short");
     EXPECT_EQ(LoadTextFile(path), "short");
 

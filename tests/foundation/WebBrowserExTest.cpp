@@ -1,11 +1,17 @@
 #include "foundation/WebBrowserEx.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMenu>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QPdfWriter>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -13,6 +19,10 @@
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -136,16 +146,135 @@ TEST_F(WebBrowser, ContextMenuFollowsTheSetting) {
     EXPECT_TRUE(rightClick());
 }
 
+TEST_F(WebBrowser, ATextAboveTwoMegabytesIsShownWhole) {
+    QString html = QStringLiteral("<html><body>");
+    const QString line = QStringLiteral("<p>Remote start wiring: white/red to ignition 1.</p>\n");
+    while (html.size() < 3 * 1024 * 1024)
+        html += line;
+    html += QStringLiteral("<p id='end'>last line \u00e9</p></body></html>");
+    ASSERT_TRUE(browser_.LoadFromString(html));
+    EXPECT_EQ(Evaluate(browser_, "document.getElementById('end').textContent").toString(),
+              QString::fromUtf8("last line \xc3\xa9"));
+    EXPECT_GT(Evaluate(browser_, "document.getElementsByTagName('p').length").toInt(), 50000);
+    // A small text afterwards is shown as before.
+    ASSERT_TRUE(browser_.LoadFromString("<p id='small'>small</p>"));
+    EXPECT_EQ(Evaluate(browser_, "document.getElementById('small').textContent").toString(),
+              "small");
+}
+
+// A listening loopback socket; its port.
+int ListenOnLoopback(int& port) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(socket, 8);
+    socklen_t length = sizeof address;
+    ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return socket;
+}
+
+// A one-page PDF made here, and a loopback server that answers every request with it.
+QByteArray SamplePdf() {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        QPainter painter(&writer);
+        painter.drawText(QPointF(100, 100), "Wiring diagram");
+    }
+    return buffer.data();
+}
+
+class PdfServer {
+public:
+    explicit PdfServer(QByteArray pdf) : pdf_(std::move(pdf)), socket_(ListenOnLoopback(port_)) {
+        thread_ = std::thread([this] {
+            for (;;) {
+                const int connection = ::accept(socket_, nullptr, nullptr);
+                if (connection < 0)
+                    return;
+                char request[4096];
+                (void)::read(connection, request, sizeof request);
+                const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/pdf\r\n"
+                                        "Content-Length: " +
+                                        QByteArray::number(pdf_.size()) +
+                                        "\r\nConnection: close\r\n\r\n";
+                (void)::write(connection, head.constData(), size_t(head.size()));
+                (void)::write(connection, pdf_.constData(), size_t(pdf_.size()));
+                ::close(connection);
+            }
+        });
+    }
+    ~PdfServer() {
+        ::shutdown(socket_, SHUT_RDWR);
+        ::close(socket_);
+        thread_.join();
+    }
+    QUrl Url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/manual.pdf").arg(port_)); }
+
+private:
+    QByteArray pdf_;
+    int port_ = 0;
+    int socket_ = -1;
+    std::thread thread_;
+};
+
+TEST_F(WebBrowser, PdfDocumentsAreShownWithThePdfViewerWhilePluginsStayOff) {
+    EXPECT_FALSE(
+        browser_.View()->page()->settings()->testAttribute(QWebEngineSettings::PluginsEnabled));
+    QTemporaryDir dir;
+    const QString file = dir.filePath("manual.pdf");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(SamplePdf());
+    out.close();
+
+    ASSERT_TRUE(browser_.Navigate(QUrl::fromLocalFile(file)));
+    EXPECT_TRUE(browser_.ShowsPdf());
+    ASSERT_NE(browser_.PdfView(), nullptr);
+    EXPECT_EQ(browser_.PdfView()->document()->pageCount(), 1);
+    // A page afterwards is a page again.
+    ASSERT_TRUE(browser_.LoadFromString("<p>page</p>"));
+    EXPECT_FALSE(browser_.ShowsPdf());
+
+    // A PDF a web address leads to comes as a download and is shown the same way.
+    PdfServer server(SamplePdf());
+    browser_.Navigate(server.Url());
+    QElapsedTimer waited;
+    waited.start();
+    while (!browser_.ShowsPdf() && waited.elapsed() < 15000)
+        Pump(50);
+    EXPECT_TRUE(browser_.ShowsPdf());
+    EXPECT_EQ(browser_.PdfView()->document()->pageCount(), 1);
+}
+
 TEST_F(WebBrowser, AnEmptyTextShowsAnEmptyPage) {
     ASSERT_TRUE(browser_.LoadFromString(""));
     EXPECT_EQ(Evaluate(browser_, "document.body ? document.body.textContent : ''").toString(), "");
 }
 
+// A loopback port whose connections the system accepts and nobody ever answers.
+class SilentListener {
+public:
+    SilentListener() : socket_(ListenOnLoopback(port_)) {}
+    ~SilentListener() { ::close(socket_); }
+    QUrl Url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/never").arg(port_)); }
+
+private:
+    int port_ = 0;
+    int socket_ = -1;
+};
+
 TEST_F(WebBrowser, WaitsAreBounded) {
-    browser_.SetWaitTimeout(1);
+    SilentListener silent;
+    browser_.SetWaitTimeout(300);
     QElapsedTimer timer;
     timer.start();
-    browser_.Navigate(QUrl("http://192.0.2.1/never"));
+    EXPECT_FALSE(browser_.Navigate(silent.Url()));
+    EXPECT_GE(timer.elapsed(), 250);
     EXPECT_LT(timer.elapsed(), 5000);
 }
 

@@ -209,6 +209,11 @@ TEST(XObject, LoadingLeavesMissingValuesAndRebuildsLists) {
     ASSERT_TRUE(c.LoadFromXML(three.Root().Child(0)));
     ASSERT_EQ(c.Categories->GetCount(), 3);
     EXPECT_EQ(c.Categories->Items(1)->CategoryId, 2);
+    // A bad index is the list-index error of the program's own error family.
+    for (int bad : {-1, 3}) {
+        EXPECT_THROW(c.Categories->Items(bad), EListError);
+        EXPECT_THROW(c.Categories->GetItems(bad), EListError);
+    }
     // Children without attributes never match a nested object.
     const TXmlDocument bare = TXmlDocument::FromXml("<r><c><x/></c></r>");
     ASSERT_TRUE(c.LoadFromXML(bare.Root().Child(0)));

@@ -62,31 +62,6 @@ private:
     TovStructures& structures_;
 };
 
-class TShellRecorder : public IovVehicleDisplayShell {
-public:
-    void CancelAttributeEditing() override { Calls.push_back("CancelAttributeEditing"); }
-    void BuildVehicleCategoryTree() override { Calls.push_back("BuildVehicleCategoryTree"); }
-    void ShowVehicleCategories() override { Calls.push_back("ShowVehicleCategories"); }
-    void RefreshVehicleCategoryTree() override { Calls.push_back("RefreshVehicleCategoryTree"); }
-    bool AskFavoriteName(QString& name) override {
-        Asked.push_back(name);
-        if (!AnswerName.isEmpty())
-            name = AnswerName;
-        return Accept;
-    }
-    void AddFavoriteNode(TovVehicleFavorite& favorite) override {
-        Nodes.push_back(favorite.Name());
-    }
-    void ShowDocumentPreview(const QString& fileOrUrl) override { Previews.push_back(fileOrUrl); }
-
-    std::vector<std::string> Calls;
-    std::vector<QString> Asked;
-    std::vector<QString> Nodes;
-    std::vector<QString> Previews;
-    bool Accept = true;
-    QString AnswerName;
-};
-
 // The first vehicle of the demo catalogue that passes the test.
 int DemoVehicle(const std::function<bool(const TCatalogueVehicle&)>& test) {
     for (const TCatalogueMake& make : DemoCatalogue().Makes())

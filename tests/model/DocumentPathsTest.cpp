@@ -71,25 +71,6 @@ private:
     std::vector<std::string> requests_;
 };
 
-class TProgressRecorder : public IovDownloadProgress {
-public:
-    void BeginDownload(const QString& fileName, qint64 totalBytes) override {
-        ++Begun;
-        FileName = fileName;
-        Total = totalBytes;
-    }
-    bool DownloadProgress(qint64 receivedBytes, qint64) override {
-        ++Updates;
-        Received = receivedBytes;
-        return CancelAfter < 0 || receivedBytes <= CancelAfter;
-    }
-    void EndDownload() override { ++Ended; }
-
-    int Begun = 0, Updates = 0, Ended = 0;
-    QString FileName;
-    qint64 Total = 0, Received = 0, CancelAfter = -1;
-};
-
 class DocumentPathsTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -6,7 +6,10 @@
 #include "model/dmApplication.h"
 #include "model/ovAppShell.h"
 #include "model/ovCrashReporter.h"
+#include "model/ovDownloadProgress.h"
+#include "model/ovFavorites.h"
 #include "model/ovPrompter.h"
+#include "model/ovVehicleDisplayShell.h"
 #include "platform/registry/Registry.h"
 
 #include <QCoreApplication>
@@ -15,6 +18,52 @@
 #include <deque>
 #include <gtest/gtest.h>
 #include <memory>
+
+// Records what a display of a vehicle asks of the main window; answers the favourite dialog.
+class TShellRecorder : public IovVehicleDisplayShell {
+public:
+    void CancelAttributeEditing() override { Calls.push_back("CancelAttributeEditing"); }
+    void BuildVehicleCategoryTree() override { Calls.push_back("BuildVehicleCategoryTree"); }
+    void ShowVehicleCategories() override { Calls.push_back("ShowVehicleCategories"); }
+    void RefreshVehicleCategoryTree() override { Calls.push_back("RefreshVehicleCategoryTree"); }
+    bool AskFavoriteName(QString& name) override {
+        Asked.push_back(name);
+        if (!AnswerName.isEmpty())
+            name = AnswerName;
+        return Accept;
+    }
+    void AddFavoriteNode(TovVehicleFavorite& favorite) override {
+        Nodes.push_back(favorite.Name());
+    }
+    void ShowDocumentPreview(const QString& fileOrUrl) override { Previews.push_back(fileOrUrl); }
+
+    std::vector<std::string> Calls;
+    std::vector<QString> Asked;
+    std::vector<QString> Nodes;
+    std::vector<QString> Previews;
+    bool Accept = true;
+    QString AnswerName;
+};
+
+// Records the progress dialog's calls; cancels once more than CancelAfter bytes arrived.
+class TProgressRecorder : public IovDownloadProgress {
+public:
+    void BeginDownload(const QString& fileName, qint64 totalBytes) override {
+        ++Begun;
+        FileName = fileName;
+        Total = totalBytes;
+    }
+    bool DownloadProgress(qint64 receivedBytes, qint64) override {
+        ++Updates;
+        Received = receivedBytes;
+        return CancelAfter < 0 || receivedBytes <= CancelAfter;
+    }
+    void EndDownload() override { ++Ended; }
+
+    int Begun = 0, Updates = 0, Ended = 0;
+    QString FileName;
+    qint64 Total = 0, Received = 0, CancelAfter = -1;
+};
 
 class TFakeAppShell : public IovAppShell, public IovPrompter {
 public:
@@ -39,6 +88,8 @@ public:
         OpenedAddresses << address;
         return true;
     }
+    IovVehicleDisplayShell& VehicleDisplayShell() override { return Display; }
+    IovDownloadProgress& DownloadProgressDialog() override { return Downloads; }
 
     // Answers from Answers, front first; ovmrNone once they run out.
     TovModalResult ShowTaskDialog(const TovTaskDialog& dialog) override {
@@ -64,6 +115,8 @@ public:
     QStringList Dialogs;
     std::deque<TovModalResult> Answers;
     TovCrashReporter Reporter;
+    TShellRecorder Display;
+    TProgressRecorder Downloads;
 };
 
 QCoreApplication& ModelTestApplication();

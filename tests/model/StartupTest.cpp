@@ -252,7 +252,7 @@ TEST_F(StartupTest, TitlesAndEditions) {
     EXPECT_FALSE(
         TApplicationData::IsEdition(QStringLiteral("{00000000-0000-0000-0000-000000000000}")));
     EXPECT_FALSE(data.GetShowUniversalProducts());
-    EXPECT_EQ(data.CurrentVehicleId, -1);
+    EXPECT_EQ(data.CurrentVehicleId(), -1);
     EXPECT_EQ(data.GetCurrentVehicle().GetVehicleID(), -1);
     EXPECT_EQ(&data.GetHistory(), &data.GetHistory());
 }

@@ -4,13 +4,10 @@
 #include "foundation/kpfSettings.h"
 #include "model/dmApplication.h"
 #include "platform/registry/Registry.h"
-#include "services/common/kpfROFuncs.h"
 #include "services/users/ovSessionManager.h"
 #include "shell/fMain.h"
 #include "shell/uEntry.h"
-#include "tests/support/TestApplication.h"
-#include "tests/testserver/TestServerHarness.h"
-#include "testserver/tsDemoProfile.h"
+#include "tests/shell/DemoProfileFixture.h"
 
 #include <QDialog>
 #include <QDir>
@@ -23,36 +20,7 @@
 
 namespace {
 
-class ProgramStartTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        TestApplication();
-        ASSERT_TRUE(dir_.isValid());
-        qputenv("SELFIX_REGISTRY", dir_.filePath(QStringLiteral("registry.reg")).toUtf8());
-        qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("SELFIX_SHOW_VEHICLE_SOCKET",
-                dir_.filePath(QStringLiteral("run/show-vehicle")).toUtf8());
-        QDir().mkpath(dir_.filePath(QStringLiteral("data")));
-        server_ = &SharedServer(TServerKind::InProcess);
-        server_->Reset();
-        WriteDemoProfile(server_->Location());
-    }
-    void TearDown() override {
-        FreeServiceObjects();
-        for (const char* name : {"SELFIX_REGISTRY", "XDG_DATA_HOME", "SELFIX_SHOW_VEHICLE_SOCKET"})
-            qunsetenv(name);
-    }
-
-    QStringList Operations() {
-        QStringList ops;
-        for (const QJsonValue& entry : server_->Journal())
-            ops << entry[QStringLiteral("operation")].toString();
-        return ops;
-    }
-
-    QTemporaryDir dir_;
-    TServerUnderTest* server_ = nullptr;
-};
+using ProgramStartTest = DemoProfileTest;
 
 TEST_F(ProgramStartTest, DemoProfileShowsTheMainWindowAndStoresItsSettingsOnClose) {
     const QFont original = QApplication::font();

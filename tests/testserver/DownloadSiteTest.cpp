@@ -93,9 +93,15 @@ TEST_P(DownloadSite, EveryKindOfFileComesWithItsSizeAndType) {
     }
     const QJsonArray noted = DownloadsOnceThereAre(std::size(cases));
     ASSERT_EQ(noted.size(), static_cast<qsizetype>(std::size(cases)));
-    EXPECT_TRUE(noted[0][QStringLiteral("complete")].toBool());
-    EXPECT_EQ(noted[0][QStringLiteral("path")].toString().toStdString(),
-              "/vehicle_documents/DOC05001.PDF");
+    // Each download is noted whole, under the path the client asked for; the notes of downloads
+    // on one connection may come in either order.
+    QStringList paths;
+    for (const QJsonValue& entry : noted) {
+        EXPECT_TRUE(entry[QStringLiteral("complete")].toBool());
+        paths << entry[QStringLiteral("path")].toString();
+    }
+    for (const auto& c : cases)
+        EXPECT_TRUE(paths.contains(QLatin1String(c.Path))) << c.Path;
 }
 
 TEST_P(DownloadSite, NothingOutsideTheSitesFolderIsServed) {

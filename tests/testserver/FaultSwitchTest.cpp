@@ -97,6 +97,20 @@ const FaultCase kFaultCases[] = {
          EXPECT_TRUE(QUuid::fromString(result->GetSessionId()).isNull())
              << result->GetSessionId().toStdString();
      }},
+    {"empty-login", "reply",
+     [](const TClient& c, const QString&) {
+         std::unique_ptr<ovLoginResult19> result;
+         EXPECT_TRUE(c.Login(result));
+         EXPECT_EQ(result, nullptr);
+     }},
+    {"nil-entries", "nil-entries reply",
+     [](const TClient& c, const QString&) {
+         std::unique_ptr<ovLoginResult19> result;
+         ASSERT_TRUE(c.Login(result));
+         ASSERT_GT(result->GetServices()->Count(), 0);
+         EXPECT_EQ(result->GetServices()->Items(0), nullptr);
+         EXPECT_NE(result->GetServices()->Items(1), nullptr);
+     }},
     {"delay", "reply",
      [](const TClient& c, const QString& s) {
          const auto start = std::chrono::steady_clock::now();

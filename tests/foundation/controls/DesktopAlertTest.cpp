@@ -205,6 +205,37 @@ TEST_F(DesktopAlert, LabelsRunTheClickActionOnlyWhenItHasOne) {
     EXPECT_EQ(clickedBy, Window()->CaptionLabel());
 }
 
+TEST_F(DesktopAlert, ItemsFollowTheirActionOnEveryChange) {
+    TcxDAAlert* item = alert_->AddAlert();
+    TcxDAButton* button = alert_->AddButton();
+    QAction action("Update");
+    action.setProperty("ImageIndex", 1);
+    action.setToolTip("Download the update");
+    item->SetAction(&action);
+    button->SetAction(&action);
+    EXPECT_EQ(item->ImageIndex(), 1);
+    EXPECT_EQ(button->Hint(), "Download the update");
+    // An action without an execute handler gives no click handler.
+    EXPECT_FALSE(item->HasClickHandler());
+    action.setProperty("ImageIndex", 2);
+    action.setToolTip("Download the update now"); // a change of the action copies it again
+    EXPECT_EQ(item->ImageIndex(), 2);
+    EXPECT_EQ(button->ImageIndex(), 2);
+    EXPECT_EQ(button->Hint(), "Download the update now");
+    int runs = 0;
+    QObject::connect(&action, &QAction::triggered, [&] { ++runs; });
+    EXPECT_TRUE(item->HasClickHandler());
+    item->Click(nullptr);
+    EXPECT_EQ(runs, 1);
+    // Another action replaces the first: changes of the first are no longer followed.
+    QAction other("Other");
+    other.setProperty("ImageIndex", 0);
+    item->SetAction(&other);
+    action.setProperty("ImageIndex", 3);
+    action.setToolTip("changed");
+    EXPECT_EQ(item->ImageIndex(), 0);
+}
+
 TEST_F(DesktopAlert, AnIndexOutsideTheListQueuesAPlainNotice) {
     auto images = MakeGlyphList(32, 2);
     alert_->SetImages(images.get());

@@ -163,6 +163,56 @@ TEST_F(OfficeGizmo, DoubleClickWithOnlyOnClickFiresOnClick) {
     EXPECT_EQ(doubles, 1);
 }
 
+// One handler per click: OnClick when it is assigned, else the action; a double click runs
+// OnDblClick, else OnClick, never the action a second time.
+struct ClickCase {
+    const char* Name;
+    bool OnClick, OnDblClick, Action;
+    int SingleClicks, SingleActions;             // after one click
+    int DoubleClicks, DoubleDbls, DoubleActions; // after a double click
+};
+
+TEST_F(OfficeGizmo, EachClickRunsOneHandler) {
+    const ClickCase cases[] = {
+        {"OnClick only", true, false, false, 1, 0, 2, 0, 0},
+        {"action only", false, false, true, 0, 1, 0, 0, 1},
+        {"OnClick and action", true, false, true, 1, 0, 2, 0, 0},
+        {"OnDblClick and action", false, true, true, 0, 1, 0, 1, 1},
+        {"all three", true, true, true, 1, 0, 1, 1, 0},
+    };
+    for (const ClickCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const bool twice : {false, true}) {
+            TcxOfficeGizmo gizmo(&parent_);
+            gizmo.resize(40, 20);
+            QAction action("Open");
+            int clicks = 0, dbls = 0, actions = 0;
+            if (c.OnClick)
+                QObject::connect(&gizmo, &TcxControl::OnClick, [&] { ++clicks; });
+            if (c.OnDblClick)
+                QObject::connect(&gizmo, &TcxControl::OnDblClick, [&] { ++dbls; });
+            if (c.Action) {
+                QObject::connect(&action, &QAction::triggered, [&] { ++actions; });
+                gizmo.SetAction(&action);
+            }
+            SendPress(&gizmo);
+            SendRelease(&gizmo);
+            if (twice) {
+                QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2),
+                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(&gizmo, &dbl);
+                SendRelease(&gizmo);
+                EXPECT_EQ(clicks, c.DoubleClicks);
+                EXPECT_EQ(dbls, c.DoubleDbls);
+                EXPECT_EQ(actions, c.DoubleActions);
+            } else {
+                EXPECT_EQ(clicks, c.SingleClicks);
+                EXPECT_EQ(actions, c.SingleActions);
+            }
+        }
+    }
+}
+
 TEST_F(OfficeGizmo, MouseStatesAndAutoCheck) {
     TcxOfficeGizmo gizmo(&parent_);
     gizmo.resize(40, 20);

@@ -46,13 +46,15 @@ TEST_F(FlowPanel, TopAlignedHeightFollowsTitleAndLines) {
     panel.SetCaption(word + " " + word + " " + word);
     panel.UpdateLayout();
     EXPECT_EQ(panel.height(), 2 * 8 + 16 + 3 * LineHeight(panel));
-    // The title takes 16 pixels whatever the font.
+    // The title takes 16 pixels at the default font, its bold line at a font that needs more.
     QFont big = panel.font();
     big.setPointSize(30);
     panel.SetCaption("");
     panel.setFont(big);
     panel.UpdateLayout();
-    EXPECT_EQ(panel.height(), std::max(24, 2 * 8 + 16));
+    big.setBold(true);
+    EXPECT_GT(QFontMetrics(big).height(), 16);
+    EXPECT_EQ(panel.height(), 2 * 8 + QFontMetrics(big).height());
 }
 
 TEST_F(FlowPanel, ANarrowerParentRewrapsTheCaption) {
@@ -90,6 +92,18 @@ TEST_F(FlowPanel, HandCursorOnlyOverTheContentOfAClickablePanel) {
     EXPECT_FALSE(panel.ShowsHandCursorAt({200 - 8, 20}));
     EXPECT_TRUE(panel.ShowsHandCursorAt({50, panel.height() - 8 - 1}));
     EXPECT_FALSE(panel.ShowsHandCursorAt({50, panel.height() - 8}));
+}
+
+TEST_F(FlowPanel, AnActionMakesThePanelClickableOnlyWithAnExecuteHandler) {
+    TcxFlowPanel panel;
+    panel.resize(200, 60);
+    panel.SetCaption("Click here");
+    QAction action("Explanation");
+    panel.SetAction(&action);
+    panel.SetCaption("Click here");
+    EXPECT_FALSE(panel.ShowsHandCursorAt({50, 20})); // an action that does nothing
+    QObject::connect(&action, &QAction::triggered, [] {});
+    EXPECT_TRUE(panel.ShowsHandCursorAt({50, 20}));
 }
 
 TEST_F(FlowPanel, ActionGivesOnlyCaptionAndImageIndex) {

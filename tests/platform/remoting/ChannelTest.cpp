@@ -16,6 +16,7 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <functional>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -51,12 +52,27 @@ public:
         server_.Post("/big", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(kMaxReplySize + 10, 'x'), "application/octet-stream");
         });
+        server_.Post("/error-page", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 500;
+            res.set_content("<html><body><h1>Internal Server Error</h1></body></html>",
+                            "text/html");
+        });
+        // 444 bytes, two every half second: far too slow to finish in a test's deadline.
+        server_.Post("/trickle", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(444, "application/octet-stream",
+                                     [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                         std::this_thread::sleep_for(
+                                             std::chrono::milliseconds(500));
+                                         return !stopping_ && offset < 444 && sink.write("xx", 2);
+                                     });
+        });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running())
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ~HttpServer() {
+        stopping_ = true;
         server_.stop();
         thread_.join();
     }
@@ -75,7 +91,41 @@ private:
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;
+    std::atomic<bool> stopping_{false};
 };
+
+// A site settings file of the test's own, for the channel's call deadline.
+class SiteFile {
+public:
+    explicit SiteFile(const QByteArray& content) {
+        QFile file(dir_.filePath("site.conf"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        qputenv("SELFIX_SITE_CONFIG", file.fileName().toUtf8());
+    }
+    ~SiteFile() { qunsetenv("SELFIX_SITE_CONFIG"); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// A proxy over a new HTTP channel and binary message to the loopback server.
+struct HttpClient {
+    explicit HttpClient(HttpServer& server) { message->Envelopes.push_back({server.envelope}); }
+    std::shared_ptr<TROWinInetHTTPChannel> channel = std::make_shared<TROWinInetHTTPChannel>();
+    std::shared_ptr<TROBinMessage> message = std::make_shared<TROBinMessage>();
+    tTestService_Proxy proxy{message, channel};
+};
+
+QString FailureOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QStringLiteral("<no failure>");
+}
 
 class ChannelTest : public ::testing::Test {
 protected:
@@ -123,10 +173,9 @@ TEST_F(ChannelTest, CallsRoundTripOverLoopbackHttpInBothMessageKinds) {
 
 TEST_F(ChannelTest, TransportFailuresRaiseAndReachTheFailureEvent) {
     HttpServer server;
-    auto channel = std::make_shared<TROWinInetHTTPChannel>();
-    auto message = std::make_shared<TROBinMessage>();
-    message->Envelopes.push_back({server.envelope});
-    tTestService_Proxy proxy(message, channel);
+    HttpClient client(server);
+    auto& channel = client.channel;
+    auto& proxy = client.proxy;
     int failures = 0;
     channel->OnFailure = [&](TROTransportChannel*, Exception&, bool&) { ++failures; };
 
@@ -146,6 +195,55 @@ TEST_F(ChannelTest, TransportFailuresRaiseAndReachTheFailureEvent) {
     channel->SetTargetURL("http://127.0.0.1:1/");
     EXPECT_THROW(proxy.Fail(0), EROException);
     EXPECT_EQ(failures, 3);
+}
+
+TEST_F(ChannelTest, AnErrorPageInsteadOfAMessageIsReportedByItsStatus) {
+    HttpServer server;
+    HttpClient client(server);
+    auto& channel = client.channel;
+    auto& proxy = client.proxy;
+    channel->SetTargetURL(server.Url("/error-page"));
+    EXPECT_EQ(FailureOf([&] { proxy.Fail(0); }),
+              QStringLiteral("The server at %1 answered with HTTP status 500 (Internal Server "
+                             "Error) instead of a message.")
+                  .arg(server.Url("/error-page")));
+    channel->SetTargetURL(server.Url("/nothing-here"));
+    EXPECT_EQ(FailureOf([&] { proxy.Fail(0); }),
+              QStringLiteral("The server at %1 answered with HTTP status 404 (Not Found) instead "
+                             "of a message.")
+                  .arg(server.Url("/nothing-here")));
+    // An error the server reports in a message still arrives as that error.
+    channel->SetTargetURL(server.Url("/bin"));
+    EXPECT_THROW(proxy.Fail(1), tInvalidSession);
+}
+
+TEST_F(ChannelTest, EveryCallHasAnOverallDeadlineFromTheSiteSettings) {
+    {
+        qunsetenv("SELFIX_SITE_CONFIG");
+        EXPECT_EQ(TROWinInetHTTPChannel().CallTimeoutSeconds(), 1800);
+    }
+    HttpServer server;
+    SiteFile site("[Network]\nCallTimeoutSeconds=2\n");
+    HttpClient client(server);
+    auto& channel = client.channel;
+    auto& proxy = client.proxy;
+    EXPECT_EQ(channel->CallTimeoutSeconds(), 2);
+    channel->SetTargetURL(server.Url("/trickle"));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(FailureOf([&] { proxy.Fail(0); }),
+              QStringLiteral("The server at %1 did not complete its answer within 2 seconds.")
+                  .arg(server.Url("/trickle")));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+TEST_F(ChannelTest, ACallDeadlineThatIsNoNumberOfSecondsIsAClearError) {
+    for (const char* value : {"soon", "0", "-5"}) {
+        SiteFile site(QByteArray("[Network]\nCallTimeoutSeconds=") + value + "\n");
+        EXPECT_TRUE(FailureOf([] {
+                        TROWinInetHTTPChannel channel;
+                    }).contains("must be a whole number of seconds above 0"))
+            << value;
+    }
 }
 
 // A raw loopback server that answers the first request it reads with a kept-alive reply and then
@@ -248,15 +346,18 @@ TEST_F(ChannelTest, CallsRoundTripThroughTheInProcessLibrary) {
     EXPECT_THROW(proxy.Fail(0), EROException);
 }
 
-TEST_F(ChannelTest, ALibraryNamedWithoutAFolderIsTheFileInTheCurrentFolder) {
+TEST_F(ChannelTest, ALibraryNamedWithoutAFolderIsTheFileInTheFolderCurrentWhenItWasNamed) {
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(dir.isValid() && elsewhere.isValid());
     ASSERT_TRUE(QFile::copy(QStringLiteral(SELFIX_TEST_SERVICE_LIBRARY),
                             dir.filePath("ovLocalService.so")));
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     auto channel = std::make_shared<TRODLLChannel>();
     channel->SetDLLName("ovLocalService.so");
+    // The working folder changes before the library loads: the file named is still the one.
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
     tTestService_Proxy proxy(std::make_shared<TROBinMessage>(), channel);
     std::int32_t number = 1;
     std::unique_ptr<tVehicleArray> list;
@@ -269,6 +370,62 @@ TEST_F(ChannelTest, ALibraryNamedWithoutAFolderIsTheFileInTheCurrentFolder) {
     }();
     QDir::setCurrent(previous);
     EXPECT_EQ(answer, "echo: local");
+    EXPECT_EQ(channel->LibraryPath(), dir.filePath("ovLocalService.so"));
+}
+
+// Loading a library runs its code: only a regular file of the user or of root that nobody else
+// may change is loaded, and each refusal names the file.
+TEST_F(ChannelTest, OnlyALibraryNobodyElseMayChangeIsLoaded) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString good = dir.filePath("good.so");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SELFIX_TEST_SERVICE_LIBRARY), good));
+    ASSERT_TRUE(QFile::setPermissions(good, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadGroup | QFile::ReadOther));
+    const QString link = dir.filePath("link.so");
+    ASSERT_TRUE(QFile::link(good, link));
+    const QString shared = dir.filePath("shared.so");
+    ASSERT_TRUE(QFile::copy(good, shared));
+    ASSERT_TRUE(QFile::setPermissions(shared, QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ReadGroup | QFile::WriteGroup));
+    const QString open = dir.filePath("open.so");
+    ASSERT_TRUE(QFile::copy(good, open));
+    ASSERT_TRUE(QFile::setPermissions(open, QFile::ReadOwner | QFile::WriteOwner |
+                                                QFile::ReadOther | QFile::WriteOther));
+    const QString folder = dir.filePath("folder.so");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString foreign = dir.filePath("foreign.so");
+    ASSERT_TRUE(QFile::copy(good, foreign));
+    const bool canGiveAway = ::chown(QFile::encodeName(foreign).constData(), 65534, 65534) == 0;
+
+    struct Case {
+        QString Name;
+        QString Error; // empty: the call goes through
+    };
+    std::vector<Case> cases = {
+        {good, {}},
+        {link, {}},
+        {shared, "\"" + shared + "\" may be changed by users other than its owner"},
+        {open, "\"" + open + "\" may be changed by users other than its owner"},
+        {folder, "\"" + folder + "\" is not a regular file"},
+        {dir.filePath("missing.so"), "\"" + dir.filePath("missing.so") + "\" was not found"},
+    };
+    if (canGiveAway)
+        cases.push_back({foreign, "\"" + foreign + "\" belongs to another user"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        auto channel = std::make_shared<TRODLLChannel>();
+        channel->SetDLLName(c.Name);
+        tTestService_Proxy proxy(std::make_shared<TROBinMessage>(), channel);
+        std::int32_t number = 1;
+        std::unique_ptr<tVehicleArray> list;
+        try {
+            EXPECT_EQ(proxy.Echo("checked", number, list), "echo: checked");
+            EXPECT_TRUE(c.Error.isEmpty()) << "loaded";
+        } catch (const EROException& e) {
+            EXPECT_TRUE(!c.Error.isEmpty() && e.Message().contains(c.Error)) << e.what();
+        }
+    }
 }
 
 } // namespace

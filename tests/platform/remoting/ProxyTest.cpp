@@ -124,6 +124,8 @@ TEST_P(ProxyTest, ARetryResendsTheSameBytesAndTheCallerSeesOnlyTheNewReply) {
     channel->OnFailure = [&](TROTransportChannel* sender, Exception& e, bool& retry) {
         EXPECT_EQ(sender, channel.get());
         EXPECT_EQ(e.Message(), "Connection reset");
+        // The handler learns how often this request was sent again already.
+        EXPECT_EQ(sender->RetryCount(), failures);
         ++failures;
         retry = true;
     };

@@ -8,7 +8,9 @@
 #include "platform/widgets/cxGridLayout.h"
 #include "platform/widgets/cxGridPopupMenu.h"
 #include "platform/widgets/cxGridSetup.h"
+#include "platform/widgets/cxGridSite.h"
 #include "platform/widgets/cxGridTableView.h"
+#include "platform/widgets/cxVerticalGrid.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,6 +20,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -565,3 +568,15 @@ TEST_F(GridView, ExternalModelsWork) {
 }
 
 } // namespace
+
+// The edit commands copy the focused cell of the program's grids only: both grid kinds count as
+// grids, a plain tree does not.
+TEST(GridSite, TheProgramsGridViewsAreMarkedAsGrids) {
+    TcxGridTableView table;
+    TcxVerticalGrid vertical;
+    QTreeView plain;
+    EXPECT_EQ(AsGridView(&table), &table);
+    EXPECT_EQ(AsGridView(table.viewport()), &table);
+    EXPECT_EQ(AsGridView(&vertical), &vertical);
+    EXPECT_EQ(AsGridView(&plain), nullptr);
+}

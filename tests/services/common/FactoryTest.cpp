@@ -45,15 +45,26 @@ TEST_F(FactoryTest, AnExistingLibraryGetsTheDllChannelAndTheBinaryMessageInAnyCa
     EXPECT_EQ(bin->MinSizeForCompression, 4096);
 }
 
-TEST_F(FactoryTest, AMissingLibraryIsAnHttpLocationWithAnInvalidUrl) {
-    const QString missing = dir.filePath("Missing.dll");
+TEST_F(FactoryTest, AMissingLibraryIsReportedAsNotFound) {
+    for (const QString& missing : {dir.filePath("Missing.dll"), dir.filePath("missing.SO")}) {
+        try {
+            GetServiceChannel(missing);
+            ADD_FAILURE() << "a missing library must raise";
+        } catch (const EROException& e) {
+            EXPECT_EQ(e.Message(),
+                      QStringLiteral("The service library \"%1\" was not found.").arg(missing));
+        }
+        // It is no in-process location, so its message is the SOAP one.
+        EXPECT_NE(dynamic_cast<TROSOAPMessage*>(GetServiceMessage(missing).get()), nullptr);
+    }
+    // A web address that ends like a library is still a web address.
+    EXPECT_NO_THROW(GetServiceChannel("http://host.example/ovt/service.dll"));
     try {
-        GetServiceChannel(missing);
+        GetServiceChannel("not a location");
         FAIL();
     } catch (const EROException& e) {
         EXPECT_EQ(e.Message(), "Invalid URL format");
     }
-    EXPECT_NE(dynamic_cast<TROSOAPMessage*>(GetServiceMessage(missing).get()), nullptr);
 }
 
 TEST_F(FactoryTest, LocationKindsFollowTheBinSuffixAndEmptyIsSoap) {

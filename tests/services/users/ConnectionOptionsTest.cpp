@@ -1,4 +1,5 @@
 #include "ConnectionTestHost.h"
+#include "tests/support/AppFont.h"
 
 #include "BuildConfig.h"
 #include "foundation/controls/cxFlowPanel.h"
@@ -235,6 +236,58 @@ TEST_F(ConnectionOptionsTest, EveryControlFitsThePlaceTheOptionsDialogGivesThePa
     EXPECT_LE(needed.height(), 285);
 }
 
+// At its own minimum size the page holds at every font: every control inside it at its own
+// height, none over another, and the panels tall enough for their wrapped text.
+TEST_F(ConnectionOptionsTest, ItsMinimumSizeHoldsAtEveryFont) {
+    const QString location =
+        "/opt/selfix/servers/a-rather-long-folder-name/another-level/libselfix-testserver.so";
+    PutString("Local", "Location", location);
+    Settings().WriteBool("DefaultService", false);
+    Settings().WriteString("ServiceLoc", location);
+    QSize previous;
+    for (const double points : kFontSizes) {
+        TAppFontSize size(points);
+        QWidget dialog;
+        auto* page = new TConnectionOptionsFrame(Host(), Host(), &dialog);
+        const QSize minimum = page->minimumSizeHint();
+        EXPECT_GE(minimum.width(), 468);
+        if (previous.isValid()) {
+            EXPECT_GT(minimum.height(), previous.height()) << points;
+        }
+        previous = minimum;
+        page->setGeometry(QRect(QPoint(16, 64), minimum));
+        dialog.resize(minimum + QSize(32, 80));
+        dialog.show();
+        QApplication::processEvents();
+        // The stored location the page shows starts at its beginning.
+        ASSERT_EQ(page->ServerComboBox()->currentText(), location);
+        EXPECT_EQ(page->ServerComboBox()->lineEdit()->cursorPosition(), 0);
+        EXPECT_EQ(page->ServerComboBox()->toolTip(), location);
+        const QList<QWidget*> controls = {
+            page->ServerPanel(),    page->DefaultRadioButton(), page->OtherRadioButton(),
+            page->ServerComboBox(), page->BrowseButton(),       page->LoginPanel(),
+            page->UserComboBox(),   page->PasswordEdit(),       page->SaveCheckBox()};
+        for (QWidget* control : controls) {
+            const std::string name = control->objectName().toStdString();
+            EXPECT_TRUE(page->rect().contains(control->geometry())) << name << " at " << points;
+            EXPECT_GE(control->height(),
+                      std::min(control->minimumSizeHint().height(), control->sizeHint().height()))
+                << name << " at " << points;
+            if (control->hasHeightForWidth()) {
+                EXPECT_GE(control->height(), control->heightForWidth(control->width()))
+                    << name << " at " << points;
+            }
+            for (QWidget* other : controls) {
+                if (other != control) {
+                    EXPECT_FALSE(control->geometry().intersects(other->geometry()))
+                        << name << " over " << other->objectName().toStdString() << " at "
+                        << points;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(ConnectionOptionsTest, Screenshot) {
     PutString("Local", "Location", "/opt/selfix/servers/libselfix-testserver.so");
     PutInteger("Local\\installer", "RememberPassword", 1);
@@ -243,13 +296,17 @@ TEST_F(ConnectionOptionsTest, Screenshot) {
     Settings().WriteString("ServiceLoc", "/opt/selfix/servers/libselfix-testserver.so");
     Settings().WriteString("LastUser", "installer");
     Settings().WriteString("LastPassword", EncryptString("x"));
-    QWidget dialog;
-    dialog.resize(500, 365);
-    auto page = std::make_unique<TConnectionOptionsFrame>(Host(), Host(), &dialog);
-    page->setGeometry(16, 64, 468, 285);
-    dialog.show();
-    const QString file = QStringLiteral(SELFIX_TEST_OUTPUT_DIR) + "/connection-options.png";
-    EXPECT_TRUE(page->grab().save(file));
+    for (const double points : kFontSizes) {
+        TAppFontSize size(points);
+        QWidget dialog;
+        auto page = std::make_unique<TConnectionOptionsFrame>(Host(), Host(), &dialog);
+        page->setGeometry(QRect(QPoint(16, 64), page->minimumSizeHint()));
+        dialog.resize(page->minimumSizeHint() + QSize(32, 80));
+        dialog.show();
+        const QString file =
+            QStringLiteral(SELFIX_TEST_OUTPUT_DIR "/connection-options-%1pt.png").arg(points);
+        EXPECT_TRUE(page->grab().save(file));
+    }
 }
 
 } // namespace

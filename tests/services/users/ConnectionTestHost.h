@@ -54,6 +54,7 @@ public:
         const auto* own = dynamic_cast<const Exception*>(&error);
         Errors << (own != nullptr ? own->Message() : QString::fromUtf8(error.what()));
     }
+    void ReportWarning(const QString& text) override { Warnings << text; }
 
     bool MainWindowVisible = true;
     bool MakeListEmpty = true;
@@ -61,6 +62,7 @@ public:
     int SkinsApplied = 0;
     int MakeListFills = 0;
     QStringList Errors;
+    QStringList Warnings;
     std::function<void()> OnReconnect;
 
 private:

@@ -1,9 +1,12 @@
 #include "ConnectionTestHost.h"
+#include "tests/support/AppFont.h"
 
 #include "BuildConfig.h"
 #include "foundation/controls/cxOfficeGizmo.h"
 #include "foundation/kpfStringFuncs.h"
 #include "platform/registry/Registry.h"
+#include "platform/widgets/cxLookAndFeels.h"
+#include "platform/widgets/dxOffice11.h"
 #include "services/users/fLogin.h"
 #include "services/users/ovServerChoice.h"
 #include "services/users/ovServerManager.h"
@@ -309,6 +312,37 @@ TEST_F(LoginFormTest, NewServerIsStoredAndBecomesTheDefaultWhileBuiltInUsersSurv
     EXPECT_EQ(next->PasswordEdit()->text(), "");
 }
 
+TEST_F(LoginFormTest, LocationTooLongForTheRegistryIsReportedAndOfferedAgain) {
+    // A server library whose path is longer than a registry key name may be.
+    QString folder = Folder();
+    while (folder.size() < 300)
+        folder += "/" + QString(60, 'd');
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString location = folder + "/server.so";
+    ASSERT_TRUE(QFile::link(kServerFile, location));
+
+    auto form = NewForm();
+    form->show();
+    form->ServerComboBox()->setEditText(location);
+    form->UserComboBox()->setEditText(kUser);
+    form->PasswordEdit()->setText(kPassword);
+    form->SaveCheckBox()->setChecked(true);
+    form->OkButton()->click();
+    ASSERT_TRUE(Host().Errors.isEmpty()) << Host().Errors.join("\n").toStdString();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    ASSERT_EQ(Host().Warnings.size(), 1);
+    EXPECT_TRUE(Host().Warnings[0].contains("cannot hold these entries of the server list"))
+        << Host().Warnings[0].toStdString();
+    EXPECT_TRUE(Host().Warnings[0].contains(location.left(60))) << Host().Warnings[0].toStdString();
+    EXPECT_EQ(KeyNames(""), QStringList{});
+
+    // For the rest of the run the next dialog still offers the server with its user.
+    auto next = NewForm();
+    EXPECT_EQ(next->ServerComboBox()->currentText(), location);
+    EXPECT_EQ(next->UserComboBox()->currentText(), kUser);
+    EXPECT_EQ(next->PasswordEdit()->text(), kPassword);
+}
+
 TEST_F(LoginFormTest, TypedUserWithBlanksUpdatesTheStoredUser) {
     StoreTestServer();
     auto form = NewForm();
@@ -369,17 +403,137 @@ TEST_F(LoginFormTest, CancelledBrowseKeepsTheText) {
     EXPECT_EQ(form->ServerComboBox()->currentText(), "http://typed.example/BIN");
 }
 
+TEST_F(LoginFormTest, OkAndCancelStandApartByTheStylesSpacing) {
+    for (const double points : kFontSizes) {
+        TAppFontSize size(points);
+        auto form = NewForm();
+        form->show();
+        const int gap =
+            form->CancelButton()->geometry().left() - form->OkButton()->geometry().right() - 1;
+        EXPECT_GE(gap, 6) << points << " pt";
+        EXPECT_EQ(gap, ServerChoice::ButtonSpacing(*form)) << points << " pt";
+    }
+}
+
+TEST_F(LoginFormTest, TheBrowseButtonShowsWhenItHasTheFocus) {
+    auto form = NewForm();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    form->UserComboBox()->setFocus();
+    QApplication::processEvents();
+    const QImage without = form->BrowseButton()->grab().toImage();
+    form->BrowseButton()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(form->BrowseButton()->hasFocus());
+    const QImage with = form->BrowseButton()->grab().toImage();
+    EXPECT_NE(with, without);
+    form->grab().save(QStringLiteral(SELFIX_TEST_OUTPUT_DIR "/login-dialog-browse-focused.png"));
+    // The cue lies inside the button's edge, around its image.
+    int changed = 0;
+    for (int x = 0; x < with.width(); ++x)
+        for (int y = 0; y < with.height(); ++y)
+            changed += with.pixel(x, y) != without.pixel(x, y);
+    EXPECT_GT(changed, 20);
+}
+
+TEST_F(LoginFormTest, KeepsItsDesignedSizeAtTheDefaultFontAndGrowsWithLargerOnes) {
+    QSize previous;
+    for (const double points : kFontSizes) {
+        TAppFontSize size(points);
+        auto form = NewForm();
+        form->show();
+        if (points == 9) {
+            EXPECT_EQ(form->size(), QSize(355, 253));
+        } else {
+            EXPECT_GE(form->width(), previous.width()) << points;
+            EXPECT_GE(form->height(), previous.height()) << points;
+        }
+        previous = form->size();
+        // Every control lies inside the dialog at its own height, and none overlaps another.
+        const QList<QWidget*> controls = {form->ServerComboBox(), form->BrowseButton(),
+                                          form->UserComboBox(),   form->PasswordEdit(),
+                                          form->SaveCheckBox(),   form->OkButton(),
+                                          form->CancelButton(),   form->HeaderPanel()};
+        for (QWidget* control : controls) {
+            EXPECT_TRUE(form->rect().contains(control->geometry())) << points;
+            EXPECT_GE(control->height(),
+                      std::min(control->minimumSizeHint().height(), control->sizeHint().height()))
+                << control->objectName().toStdString() << " at " << points;
+            for (QWidget* other : controls) {
+                if (other != control && other->parentWidget() == control->parentWidget()) {
+                    EXPECT_FALSE(control->geometry().intersects(other->geometry()))
+                        << control->objectName().toStdString() << " and "
+                        << other->objectName().toStdString() << " at " << points;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(LoginFormTest, ALongLocationShowsItsStartWithTheWholeTextInTheToolTip) {
+    const QString location =
+        "/opt/selfix/servers/a-rather-long-folder-name/another-level/libselfix-testserver.so";
+    Settings().WriteBool("DefaultService", false);
+    Settings().WriteString("ServiceLoc", location);
+    auto form = NewForm();
+    form->show();
+    QLineEdit* edit = form->ServerComboBox()->lineEdit();
+    ASSERT_EQ(edit->text(), location);
+    EXPECT_EQ(edit->cursorPosition(), 0);
+    EXPECT_EQ(form->ServerComboBox()->toolTip(), location);
+    // Typing keeps the caret where the user put it.
+    edit->setFocus();
+    QApplication::setActiveWindow(form.get());
+    QApplication::processEvents();
+    edit->setCursorPosition(10);
+    QTest::keyClick(edit, Qt::Key_X);
+    EXPECT_EQ(edit->cursorPosition(), 11);
+}
+
+TEST_F(LoginFormTest, StandardControlsTakeTheOffice11Look) {
+    TcxLookAndFeel& root = TcxLookAndFeel::Root();
+    const TcxLookAndFeelKind kind = root.Kind();
+    const bool native = root.NativeStyle();
+    SetVisualStylesAvailable(true);
+    root.SetNativeStyle(false);
+    root.SetKind(lfOffice11);
+    auto form = NewForm();
+    form->show();
+    const QColor face = dxOffice11Colors().face;
+    for (QWidget* control :
+         QList<QWidget*>{form->OkButton(), form->CancelButton(), form->ServerComboBox(),
+                         form->UserComboBox(), form->SaveCheckBox()})
+        EXPECT_EQ(control->palette().color(QPalette::Button), face)
+            << control->objectName().toStdString();
+    // The OK button's face is drawn in the scheme's blue, not the desktop's grey.
+    const QImage ok = form->OkButton()->grab().toImage();
+    const QColor middle = ok.pixelColor(ok.width() / 4, ok.height() / 2);
+    EXPECT_GT(middle.blue(), middle.red() + 15) << middle.name().toStdString();
+    form->grab().save(QStringLiteral(SELFIX_TEST_OUTPUT_DIR "/login-dialog-office11.png"));
+
+    // Back in the standard look the form takes the desktop's palette again.
+    root.SetKind(lfStandard);
+    EXPECT_EQ(form->OkButton()->palette().color(QPalette::Button),
+              QApplication::palette().color(QPalette::Button));
+    root.SetKind(kind);
+    root.SetNativeStyle(native);
+}
+
 TEST_F(LoginFormTest, Screenshot) {
     StoreTestServer();
     Settings().WriteBool("DefaultService", false);
     Settings().WriteString("ServiceLoc", kServerFile);
     Settings().WriteString("LastUser", kUser);
-    auto form = NewForm();
-    form->show();
-    const QString file = QStringLiteral(SELFIX_TEST_OUTPUT_DIR) + "/login-dialog.png";
-    EXPECT_TRUE(form->grab().save(file));
-    EXPECT_GE(form->width(), 355);
-    EXPECT_GE(form->height(), 253);
+    for (const double points : kFontSizes) {
+        TAppFontSize size(points);
+        auto form = NewForm();
+        form->show();
+        const QString file =
+            QStringLiteral(SELFIX_TEST_OUTPUT_DIR "/login-dialog-%1pt.png").arg(points);
+        EXPECT_TRUE(form->grab().save(file));
+        EXPECT_GE(form->width(), 355);
+        EXPECT_GE(form->height(), 253);
+    }
 }
 
 } // namespace

@@ -250,12 +250,47 @@ TEST_F(ServerManagerTest, SavedListLoadsBackTheSame) {
     }
 }
 
-TEST_F(ServerManagerTest, EntryWhoseNameCannotBeAKeyIsSkipped) {
-    TovServerManager manager;
-    manager.Servers().AddServer("a\\b", "", "http://ab.example/BIN", false);
-    manager.Servers().AddServer("fine", "", "http://fine.example/BIN", false);
-    manager.Save(kServersKey);
+TEST_F(ServerManagerTest, EntryTheRegistryCannotHoldIsReportedAndKeptForTheRun) {
+    const QString longLocation = "http://long.example/" + QString(300, 'x') + "/BIN";
+    {
+        TovServerManager manager;
+        AddBuiltIn(manager)->Users().Add()->SetUsername("bad\tname");
+        manager.Servers().AddServer("a\\b", "", "http://ab.example/BIN", false);
+        TovServer* tooLong =
+            manager.Servers().AddServer(longLocation, "Added by test", longLocation, false);
+        TovUser* user = tooLong->Users().Add();
+        user->SetUsername("installer");
+        user->SetPassword("secret");
+        user->SetRememberPassword(true);
+        manager.Servers().AddServer("fine", "", "http://fine.example/BIN", false);
+        EXPECT_EQ(manager.Save(kServersKey),
+                  (QStringList{"user \"bad\tname\" of server \"" + kBuiltInName + "\"",
+                               "server \"a\\b\"", "server \"" + longLocation + "\"",
+                               "user \"installer\" of server \"" + longLocation + "\""}));
+    }
     EXPECT_EQ(KeyNames(""), QStringList{"fine"});
+
+    // A later list of this run still offers them, with what the user gave them.
+    TovServerManager again;
+    AddBuiltIn(again);
+    again.Load(kServersKey);
+    ASSERT_EQ(again.Servers().GetCount(), 4);
+    EXPECT_EQ(again.Servers().GetItems(0)->Users().GetItems(0)->Username(), "bad\tname");
+    EXPECT_EQ(again.Servers().GetItems(1)->Name(), "fine");
+    const TovServer* kept = again.Servers().GetItems(again.Servers().IndexOf(longLocation));
+    EXPECT_EQ(kept->Location(), longLocation);
+    EXPECT_EQ(kept->Description(), "Added by test");
+    ASSERT_EQ(kept->Users().GetCount(), 1);
+    EXPECT_EQ(kept->Users().GetItems(0)->Password(), "secret");
+    EXPECT_TRUE(kept->Users().GetItems(0)->RememberPassword());
+
+    // Once the list stores everything, nothing is held back any more.
+    TovServerManager fixed;
+    fixed.Servers().AddServer("fine", "", "http://fine.example/BIN", false);
+    EXPECT_TRUE(fixed.Save(kServersKey).isEmpty());
+    TovServerManager reloaded;
+    reloaded.Load(kServersKey);
+    EXPECT_EQ(reloaded.Servers().GetCount(), 1);
 }
 
 TEST_F(ServerManagerTest, FailedSaveKeepsTheStoredList) {
@@ -274,7 +309,8 @@ TEST_F(ServerManagerTest, FailedSaveKeepsTheStoredList) {
     EXPECT_EQ(GetString("Old", "Location"), "http://old.example/BIN");
 }
 
-// Names fold only A to Z; the message names the value that was refused.
+// Names fold their case as the registry's keys do, so two entries are never one key on disk; the
+// message names the value that was refused.
 struct NameCase {
     const char* existing;
     const char* renamed;
@@ -325,7 +361,8 @@ TEST_P(NameClashTest, ServersAndUsersRefuseTheNameOfAnother) {
 INSTANTIATE_TEST_SUITE_P(
     Names, NameClashTest,
     ::testing::Values(NameCase{"Alpha", "alpha", true}, NameCase{"Alpha", "ALPHA", true},
-                      NameCase{"Alpha", "Alpha", true}, NameCase{"Ärger", "ärger", false},
+                      NameCase{"Alpha", "Alpha", true}, NameCase{"Ärger", "ärger", true},
+                      NameCase{"josé", "JOSÉ", true}, NameCase{"José", "Jose", false},
                       NameCase{"Alpha", " Alpha", false}, NameCase{"Alpha", "SECOND", false}));
 
 TEST(ServerListTest, EntryMayTakeItsOwnNameInAnotherCase) {

@@ -20,7 +20,7 @@ namespace {
 class SessionManagerTest : public TestServerSessionTest {
 protected:
     TovSessionManager::TickSource Ticks() override {
-        return [this] { return tick_; };
+        return [this] { return clock_ ? clock_() : tick_; };
     }
 
     // One call of the application: a proxy per call, the session id asked for right before it.
@@ -43,6 +43,9 @@ protected:
     QJsonObject JournalAt(int index) { return server_->Journal().at(index).toObject(); }
 
     std::uint32_t tick_ = 100000;
+    // When set, the clock the manager reads instead of tick_.
+    std::function<std::uint32_t()> clock_;
+    bool reloginAsked_ = false;
 };
 
 TEST_P(SessionManagerTest, LoginKeepsTheServersResultAndSetsTheClientId) {
@@ -140,6 +143,30 @@ TEST_P(SessionManagerTest, RefusedLoginLeavesTheSessionAsItWas) {
     EXPECT_EQ(Operations(), (QStringList{"Login25", "Login25", "GetUser6", "ReLogin", "GetUser6"}));
 }
 
+TEST_P(SessionManagerTest, LoginAnsweredTrueWithoutAResultIsAFailedLogin) {
+    auto expectRefused = [&] {
+        try {
+            manager_->Login(QString::fromLatin1(kAppId), QString::fromLatin1(kAdmin),
+                            QString::fromLatin1(kAdminPassword));
+            ADD_FAILURE() << "a login without its result must raise";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Invalid login for user jmarsh"));
+        }
+    };
+    server_->Fault(QStringLiteral("empty-login"));
+    expectRefused();
+    EXPECT_FALSE(manager_->LoggedIn());
+
+    LogIn();
+    const QString sessionId = manager_->LoginResult()->GetSessionId();
+    server_->Fault(QStringLiteral("empty-login"));
+    expectRefused();
+    EXPECT_TRUE(manager_->LoggedIn());
+    EXPECT_EQ(manager_->LoginResult()->GetSessionId(), sessionId);
+    EXPECT_EQ(manager_->LoginResult()->GetCompanyId(), 1042);
+    EXPECT_EQ(GetUser()->GetUserID(), 5001);
+}
+
 TEST_P(SessionManagerTest, SessionIdThatIsNoGuidIsRefusedWithoutTouchingTheSession) {
     server_->Fault(QStringLiteral("malformed-session-id"));
     EXPECT_THROW(LogIn(), EConvertError);
@@ -207,13 +234,55 @@ TEST_P(SessionManagerTest, SessionFailureWithinTheWindowReachesTheCaller) {
                                          "GetUser6", "ReLogin", "GetUser6"}));
 }
 
-TEST_P(SessionManagerTest, FailureOfTheRepetitionReachesTheCaller) {
+TEST_P(SessionManagerTest, RepetitionThatFailsAgainLateReachesTheCallerWithoutAnotherReLogin) {
+    // Every repetition comes back "Session is invalid" only after the 5000 ms window: still one
+    // re-login for the call, not one per pass for ever.
+    LogIn();
+    int armed = 0;
+    manager_->OnSessionNeeded = [&](TovSessionManager&) { reloginAsked_ = true; };
+    clock_ = [&] {
+        if (reloginAsked_ && armed < 3) {
+            reloginAsked_ = false;
+            ++armed;
+            server_->Fault(QStringLiteral("invalid-session"));
+        }
+        return tick_ += 6000;
+    };
+    server_->Fault(QStringLiteral("invalid-session"));
+    try {
+        GetUser();
+        FAIL() << "the repetition's session failure must reach the caller";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(IsSessionInvalidMessage(e.Message())) << e.what();
+    }
+    EXPECT_EQ(Operations(), (QStringList{"Login25", "GetUser6", "ReLogin", "GetUser6"}));
+}
+
+TEST_P(SessionManagerTest, RefusedReLoginEndsTheCallAndNoOtherIsTriedUntilTheNextLogin) {
     LogIn();
     server_->ExpireSessions();
-    server_->Fault(
-        QStringLiteral("refuse-logins")); // ReLogin answers False: the session stays dead
-    EXPECT_THROW(GetUser(), Exception);
-    EXPECT_EQ(Operations(), (QStringList{"Login25", "GetUser6", "ReLogin", "GetUser6"}));
+    server_->Fault(QStringLiteral("refuse-logins"), -1);
+    for (int call = 0; call < 3; ++call) {
+        try {
+            GetUser();
+            FAIL() << "a call on a dead session must fail";
+        } catch (const Exception& e) {
+            if (call == 0)
+                EXPECT_EQ(e.Message(), QStringLiteral("Invalid login for user installer"));
+            else
+                EXPECT_TRUE(IsSessionInvalidMessage(e.Message())) << e.what();
+        }
+    }
+    EXPECT_EQ(Operations(),
+              (QStringList{"Login25", "GetUser6", "ReLogin", "GetUser6", "GetUser6"}));
+    EXPECT_TRUE(manager_->LoggedIn());
+
+    // The user logs in again: a later expiry is renewed as before.
+    server_->Control(QStringLiteral("clear-faults"));
+    LogIn();
+    server_->ExpireSessions();
+    EXPECT_EQ(GetUser()->GetUserID(), 5001);
+    EXPECT_EQ(Operations().mid(5), (QStringList{"Login25", "GetUser6", "ReLogin", "GetUser6"}));
 }
 
 TEST_P(SessionManagerTest, WindowEndsAfter5000MillisecondsAcrossTheTickWrapAround) {
@@ -225,14 +294,6 @@ TEST_P(SessionManagerTest, WindowEndsAfter5000MillisecondsAcrossTheTickWrapAroun
     server_->Fault(QStringLiteral("invalid-session"));
     EXPECT_EQ(GetUser()->GetUserID(), 5001);
     EXPECT_EQ(Operations().count(QStringLiteral("ReLogin")), 2);
-}
-
-TEST_P(SessionManagerTest, FalseAnswerToReLoginStillRepeatsTheRequest) {
-    LogIn();
-    server_->Fault(QStringLiteral("invalid-session"));
-    server_->Fault(QStringLiteral("refuse-logins"));
-    EXPECT_EQ(GetUser()->GetUserID(), 5001);
-    EXPECT_EQ(Operations(), (QStringList{"Login25", "GetUser6", "ReLogin", "GetUser6"}));
 }
 
 TEST_P(SessionManagerTest, SessionFailureOfTheReLoginItselfIsPassedOn) {

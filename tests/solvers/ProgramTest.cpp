@@ -1,0 +1,110 @@
+// The solvers in the running program: the page opens from the page table in the main window on
+// the demo profile, a node of the solver tree opens its solver with the window's pictures, and
+// a frame of each family is photographed at 9 and 13.5 points.
+
+#include "foundation/controls/ImageEx.h"
+#include "foundation/controls/cxFlowPanel.h"
+#include "services/common/kpfROFuncs.h"
+#include "shell/fMain.h"
+#include "shell/uEntry.h"
+#include "shell/uPageTabs.h"
+#include "shell/uPages.h"
+#include "solvers/fSolverList.h"
+#include "solvers/fSolvers.h"
+#include "solvers/uSolverPages.h"
+#include "tests/solvers/SolverTestSupport.h"
+#include "tests/support/TestScreenshot.h"
+#include "tests/testserver/TestServerHarness.h"
+#include "testserver/tsDemoProfile.h"
+
+#include <QDir>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+namespace {
+
+class SolversProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApplication();
+        ASSERT_TRUE(dir_.isValid());
+        qputenv("SELFIX_REGISTRY", dir_.filePath(QStringLiteral("registry.reg")).toUtf8());
+        qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("SELFIX_SHOW_VEHICLE_SOCKET",
+                dir_.filePath(QStringLiteral("run/show-vehicle")).toUtf8());
+        QDir().mkpath(dir_.filePath(QStringLiteral("data")));
+        TServerUnderTest& server = SharedServer(TServerKind::InProcess);
+        server.Reset();
+        WriteDemoProfile(server.Location());
+        RegisterSolverPages();
+    }
+    void TearDown() override {
+        FreeServiceObjects();
+        for (const char* name : {"SELFIX_REGISTRY", "XDG_DATA_HOME", "SELFIX_SHOW_VEHICLE_SOCKET"})
+            qunsetenv(name);
+    }
+
+    QTemporaryDir dir_;
+};
+
+// One solver of each family, by the node that opens it.
+const struct {
+    int Id;
+    const char* Name;
+} kFamilies[] = {
+    {5, "ohms-law-current"},
+    {9, "parallel-circuit"},
+    {10, "resistor"},
+    {2, "capacitor-and-coil"},
+    {26, "two-way-fourth-order"},
+    {17, "rectangular-enclosure"},
+    {14, "port-length"},
+    {27, "metric"},
+};
+
+TEST_F(SolversProgramTest, TheSolversOpenInTheMainWindow) {
+    const QFont original = QApplication::font();
+    for (const double points : {9.0, 13.5}) {
+        QFont font = original;
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+        bool painted = false;
+        TStartupOptions options;
+        options.Arguments = {QStringLiteral("selfix-guide"), QStringLiteral("/NoInternetCheck")};
+        options.SplashPauseMs = 0;
+        options.OnMainWindowPainted = [&](TMainForm& window) {
+            painted = true;
+            window.resize(900, 640);
+            const TovPage* row = FindPageRow(QStringLiteral("TSolversPage"));
+            ASSERT_TRUE(row);
+            auto* page = qobject_cast<TSolversPage*>(window.ShowPage(*row->PageClass));
+            ASSERT_TRUE(page);
+            EXPECT_EQ(window.GetActivePage(), page);
+            const int tab = window.PageControl()->currentIndex();
+            EXPECT_EQ(window.PageControl()->tabText(tab), QStringLiteral("Problem Solvers"));
+
+            // The tree's nodes, as its frame will pass them.
+            const auto tree = MakeSolverTree();
+            page->OpenNode(FindSolverNode(*tree, 1));
+            QApplication::processEvents();
+            SaveShot(&window, QStringLiteral("solvers-list-%1pt").arg(points));
+            for (const auto& family : kFamilies) {
+                page->OpenNode(FindSolverNode(*tree, family.Id));
+                QApplication::processEvents();
+                auto* frame = page->PageControl()->currentWidget()->findChild<TSolverBase*>();
+                ASSERT_TRUE(frame) << family.Name;
+                EXPECT_EQ(frame->HelpPanel()->Images(), window.GetImages32());
+                for (const TImageEx* picture : frame->findChildren<TImageEx*>())
+                    EXPECT_EQ(picture->Images(), window.GetImages48()) << family.Name;
+                SaveShot(&window, QStringLiteral("solvers-%1-%2pt").arg(family.Name).arg(points));
+            }
+            EXPECT_EQ(page->PageControl()->count(), 1 + int(std::size(kFamilies)));
+            window.close();
+        };
+        EXPECT_EQ(RunSelfixGuide(TestApplication(), options), 0);
+        EXPECT_TRUE(painted);
+    }
+    QApplication::setFont(original);
+}
+
+} // namespace
