@@ -96,8 +96,8 @@ QStringList ListSubFolders(const QString& folder) {
     const QDir dir(folder);
     if (!dir.exists())
         return folders;
-    const QStringList names =
-        dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    const QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                                            QDir::Name | QDir::IgnoreCase);
     for (const QString& name : names)
         if (!name.startsWith(QLatin1Char('.')))
             folders << FolderPathOf(dir.filePath(name));
