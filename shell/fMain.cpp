@@ -16,9 +16,12 @@
 #include "services/users/fLogin.h"
 #include "shell/fBase.h"
 #include "shell/fSplash.h"
+#include "shell/fVehicleCategories.h"
 #include "shell/ovInfoPageEntry.h"
+#include "shell/ovNavigatorHost.h"
 #include "shell/ovPreviewPageEntry.h"
 #include "shell/uImageLists.h"
+#include "shell/uNavigationBar.h"
 #include "shell/uPageTabs.h"
 #include "shell/uPages.h"
 
@@ -37,6 +40,38 @@ constexpr int kNavBarDesignWidth = 200;
 constexpr int kTabularLayoutIntervalMs = 1000;
 
 } // namespace
+
+// What the navigation bar's frames reach of the window.
+class TMainFormNavigatorHost final : public IovNavigatorHost {
+public:
+    explicit TMainFormNavigatorHost(TMainForm& window) : window_(window) {}
+
+    TApplicationData* Data() override { return window_.DataModule(); }
+    TcxImageList* GetImages16() override { return window_.GetImages16(); }
+    QAction* FindAction(const QString& name) override { return window_.FindAction(name); }
+    bool IsActiveNavigator(const TNavigatorBaseFrame* frame) override {
+        return window_.Navigation().IsActive(frame);
+    }
+    void ActivateNavigator(TNavigatorBaseFrame* frame) override {
+        window_.Navigation().Activate(frame);
+    }
+    TBasePage* ShowPage(const QString& className) override {
+        const TovPage* row = FindPageRow(className);
+        return row ? window_.ShowPage(*row->PageClass) : nullptr;
+    }
+    TBasePage* FindPage(const QString& className) override {
+        const TovPage* row = FindPageRow(className);
+        return row ? window_.FindPage(*row->PageClass) : nullptr;
+    }
+    TBasePage* GetActivePage() override { return window_.GetActivePage(); }
+    void ClosePage(TBasePage* page) override {
+        if (page)
+            window_.ClosePage(page->TabSheet());
+    }
+
+private:
+    TMainForm& window_;
+};
 
 QString ErrorText(const std::exception& error) {
     const auto* own = dynamic_cast<const Exception*>(&error);
@@ -69,10 +104,9 @@ void TMainForm::CreateControls() {
     navBarSplitter_ = new QSplitter(Qt::Horizontal, holder);
     navBarSplitter_->setObjectName(QStringLiteral("NavBarSplitter"));
     navBarSplitter_->setChildrenCollapsible(false);
-    // The navigation bar takes this place when it joins the window; until then it is hidden.
     navigationPanel_ = new QWidget(navBarSplitter_);
     navigationPanel_->setObjectName(QStringLiteral("NavigationPanel"));
-    navigationPanel_->setVisible(false);
+    navigatorHost_ = std::make_unique<TMainFormNavigatorHost>(*this);
 
     auto* rightPanel = new QWidget(navBarSplitter_);
     rightPanel->setObjectName(QStringLiteral("RightPanel"));
@@ -87,6 +121,26 @@ void TMainForm::CreateControls() {
 
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     setMinimumSize(640, 480);
+}
+
+void TMainForm::CreateNavigation() {
+    navigation_ = std::make_unique<TMainNavigation>(*navigatorHost_, *navigationPanel_,
+                                                    GetImages16(), GetImages24());
+    navigation_->OnError = [this](const std::exception& error) { ReportError(error); };
+    navigation_->CreateFrames(*this);
+}
+
+QAction* TMainForm::FindAction(const QString& name) const {
+    if (name.isEmpty())
+        return nullptr;
+    if (auto* action = findChild<QAction*>(name, Qt::FindDirectChildrenOnly))
+        return action;
+    // The frames of the navigation bar keep commands of their own under the same names.
+    for (QAction* action : findChildren<QAction*>(name))
+        if (!IsControlInside(qobject_cast<QWidget*>(action->parent()), navigationPanel_) &&
+            action->parent() != navigationPanel_)
+            return action;
+    return nullptr;
 }
 
 TcxImageList* TMainForm::Images(TcxImageList& list) {
@@ -123,6 +177,7 @@ bool TMainForm::FormCreate() {
     SetSplashProgressText(QStringLiteral("Initialization application window..."));
     SetSplashProgress(15);
     SetVistaFont(this);
+    CreateNavigation();
     firstActivation_ = true;
 
     SetSplashProgressText(QStringLiteral("Loading data..."));
@@ -175,6 +230,9 @@ void TMainForm::FormDestroy() {
         if (settingsLoaded_)
             SaveSettings();
         pageTabs_->FreePages();
+        // The frames store their settings in the data module's cache as they go.
+        if (navigation_)
+            navigation_->FreeFrames();
     }
     // The data module goes after the window's own parts; it writes the settings to the
     // registry as it goes.
@@ -310,10 +368,14 @@ void TMainForm::ClosePage(QWidget* tabSheet) {
 
 void TMainForm::ApplyOptionsToAll() {
     pageTabs_->ApplyOptionsToAll();
+    if (navigation_)
+        navigation_->ApplyOptions();
 }
 
 void TMainForm::ApplyLookAndFeelToAll() {
     pageTabs_->ApplyLookAndFeelToAll();
+    if (navigation_)
+        navigation_->ApplyLookAndFeel();
 }
 
 bool TMainForm::IsControlInside(const QWidget* control, const QWidget* container) {
@@ -386,15 +448,21 @@ void TMainForm::CancelAttributeEditing() {
 }
 
 void TMainForm::BuildVehicleCategoryTree() {
-    // The vehicle categories frame of the navigation bar builds its tree here once it joins.
+    if (TVehicleCategoriesFrame* frame = navigation_ ? navigation_->VehicleCategories() : nullptr)
+        frame->BuildTree();
 }
 
 void TMainForm::ShowVehicleCategories() {
-    // The navigation bar's "Vehicles" group becomes active here once the bar joins.
+    TVehicleCategoriesFrame* frame = navigation_ ? navigation_->VehicleCategories() : nullptr;
+    if (!frame)
+        return;
+    navigation_->Activate(frame);
+    frame->RefreshTree();
 }
 
 void TMainForm::RefreshVehicleCategoryTree() {
-    // The vehicle categories frame rebuilds its tree here once it joins.
+    if (TVehicleCategoriesFrame* frame = navigation_ ? navigation_->VehicleCategories() : nullptr)
+        frame->RefreshTree();
 }
 
 bool TMainForm::AskFavoriteName(QString& name) {

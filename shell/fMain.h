@@ -15,11 +15,13 @@
 
 #include <memory>
 
+class IovNavigatorHost;
 class QSplitter;
 class TApplicationData;
 class TBasePage;
 class TcxDesktopAlert;
 class TFormSaver;
+class TMainNavigation;
 class TovCrashReporter;
 class TPageTabs;
 class TProgressDialog;
@@ -49,6 +51,8 @@ public:
     bool FormCreate();
 
     TApplicationData& ApplicationData() const { return *applicationData_; }
+    // Null until the start-up has made the data module and after the window's end freed it.
+    TApplicationData* DataModule() const { return applicationData_.get(); }
     bool SettingsLoaded() const { return settingsLoaded_; }
 
     // The page operations of the pages and frames.
@@ -66,6 +70,10 @@ public:
     TcxImageList* GetImages32() { return Images(images32_); }
     // True when container is one of control's parents.
     static bool IsControlInside(const QWidget* control, const QWidget* container);
+    // The navigation bar with its category frames.
+    TMainNavigation& Navigation() const { return *navigation_; }
+    // The window's command of that name, null when it has none.
+    QAction* FindAction(const QString& name) const;
 
     // A tabular frame asks for its groups' heights to be fitted again: at most once a second, the
     // frame's AdjustGroupHeights.
@@ -122,6 +130,7 @@ private:
     // A shared list, filled when it is first asked for.
     static TcxImageList* Images(TcxImageList& list);
     void CreateControls();
+    void CreateNavigation();
     void CreateDesktopAlert();
     void FormDestroy();
     void LoadSettings();
@@ -145,6 +154,8 @@ private:
     TPageTabs* pageTabs_ = nullptr;
     int navBarWidth_ = 0;
 
+    std::unique_ptr<IovNavigatorHost> navigatorHost_;
+    std::unique_ptr<TMainNavigation> navigation_;
     std::unique_ptr<TApplicationData> applicationData_;
     std::unique_ptr<TcxDesktopAlert> desktopAlert_;
     std::unique_ptr<TFormSaver> formSaver_;

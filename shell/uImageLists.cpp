@@ -22,8 +22,11 @@ constexpr ImageRow kImages[] = {
     {23, "folder-documents"},          // document browse page
     {24, "system-software-update"},    // update notice
     {34, "dialog-information"},        // vehicle information page
+    {36, "documentation"},             // vehicle information categories
     {37, "folder"},                    // a closed category
     {38, "document-open"},             // the server file button, an open category
+    {39, "folder-documents"},          // vehicle documents
+    {40, "folder-pictures"},           // custom installs categories
     {43, "dialog-information"},        // general notices
     {45, "package-x-generic"},         // product browse page
     {47, "document-preview"},          // document preview, custom installs
@@ -34,6 +37,10 @@ constexpr ImageRow kImages[] = {
     {61, "computer"},                  // login header
     {64, "dialog-cancel"},             // cancel search
     {67, "system-software-update"},    // updates available
+    {68, "view-conversation-balloon"}, // forum topic
+    {69, "object-locked"},             // locked forum
+    {70, "pin"},                       // sticky forum topic
+    {71, "mail-mark-important"},       // important forum topic
     {74, "edit-find"},                 // search
     {82, "accessories-calculator"},    // problem solvers
     {83, "speaker"},                   // a unit of a circuit solver
@@ -48,6 +55,8 @@ constexpr ImageRow kImages[] = {
     {110, "view-refresh"},             // refreshed data
     {115, "preferences-desktop-font"}, // large fonts
     {129, "office-chart-bar"},         // report
+    {131, "arrow-up"},                 // folders collapsed: click to show them
+    {132, "arrow-down"},               // folders shown
     {133, "applications-office"},      // manufacturers
 };
 
