@@ -8,6 +8,7 @@
 #include "model/ovFavorites.h"
 #include "shell/ovNavigatorHost.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -78,11 +79,12 @@ void TCategoriesBaseFrame::CreateControls() {
     noFavoritesPanel_->setObjectName(QStringLiteral("NoFavoritesPanel"));
     noFavLabel_ = new QLabel(QStringLiteral("Drag Your Favorite Folders Here"), noFavoritesPanel_);
     noFavLabel_->setObjectName(QStringLiteral("NoFavLabel"));
+    // A narrow bar wraps the hint rather than cut it.
+    noFavLabel_->setWordWrap(true);
     auto* hintRow = new QVBoxLayout(noFavoritesPanel_);
     hintRow->setContentsMargins(22, 5, 4, 4);
     hintRow->addWidget(noFavLabel_);
-    noFavoritesPanel_->setMinimumHeight(
-        std::max(kNoFavoritesHeight, noFavLabel_->sizeHint().height() + 9));
+    noFavoritesPanel_->setMinimumHeight(kNoFavoritesHeight);
 
     favoritesPanel_ = new TCategoryDropPanel(this);
     favoritesPanel_->setObjectName(QStringLiteral("FavoritesPanel"));
@@ -143,6 +145,16 @@ void TCategoriesBaseFrame::CreateControls() {
 void TCategoriesBaseFrame::resizeEvent(QResizeEvent* event) {
     TNavigatorBaseFrame::resizeEvent(event);
     FavoritesPanelResize();
+}
+
+void TCategoriesBaseFrame::changeEvent(QEvent* event) {
+    TNavigatorBaseFrame::changeEvent(event);
+    if (event->type() != QEvent::FontChange)
+        return;
+    for (TcxOfficeGizmo* header : findChildren<TcxOfficeGizmo*>())
+        if (header->Kind() == gkVGradient)
+            header->setFixedHeight(HeaderHeight(*header));
+    UpdateFavoritesPanel();
 }
 
 void TCategoriesBaseFrame::FavoritesPanelResize() {

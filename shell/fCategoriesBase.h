@@ -118,6 +118,8 @@ protected:
     void RemoveSelectedFavorite();
 
     void resizeEvent(QResizeEvent* event) override;
+    // The headers and the favourites area follow the font.
+    void changeEvent(QEvent* event) override;
 
 private:
     void CreateControls();

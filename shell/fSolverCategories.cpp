@@ -117,7 +117,7 @@ void TSolverCategoriesFrame::CategoryChosen(QTreeWidgetItem* node) {
     if (!node)
         return;
     TBasePage* page = Host().ShowPage(QStringLiteral("TSolversPage"));
-    if (auto* entry = qobject_cast<IovSolverPageEntry*>(page))
+    if (auto* entry = dynamic_cast<IovSolverPageEntry*>(page))
         entry->OpenNode(CategoryTree()->indexFromItem(node));
 }
 

@@ -196,7 +196,7 @@ void TVehicleCategoriesFrame::CreateControls() {
     auto* bottom = new QVBoxLayout(bottomPanel_);
     bottom->setContentsMargins(0, 0, 0, 0);
     bottom->setSpacing(0);
-    bottomPanel_->setMinimumHeight(HeaderPanel()->height());
+    bottomPanel_->setMinimumHeight(HeaderHeight());
 
     splitter_ = new QSplitter(Qt::Vertical, this);
     splitter_->setObjectName(QStringLiteral("Splitter"));
@@ -251,6 +251,16 @@ bool TVehicleCategoriesFrame::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- layout ----
 
+int TVehicleCategoriesFrame::HeaderHeight() const {
+    return HeaderPanel()->minimumHeight();
+}
+
+void TVehicleCategoriesFrame::changeEvent(QEvent* event) {
+    TCategoriesBaseFrame::changeEvent(event);
+    if (event->type() == QEvent::FontChange && bottomPanel_)
+        bottomPanel_->setMinimumHeight(HeaderHeight());
+}
+
 void TVehicleCategoriesFrame::UseCommonInstallsLayout(bool common) {
     if (common == commonLayout_)
         return;
@@ -300,7 +310,7 @@ void TVehicleCategoriesFrame::ChooseLayout() {
     if (!bottomHeightRead_) {
         bottomHeightRead_ = true;
         expandedBottomHeight_ = kDefaultExpandedHeight;
-        const int headerHeight = HeaderPanel()->height();
+        const int headerHeight = HeaderHeight();
         const int height = data->GetSettings().ReadInteger(kBottomPanelHeight, headerHeight);
         if (height > headerHeight)
             expandedBottomHeight_ = height;
@@ -309,7 +319,7 @@ void TVehicleCategoriesFrame::ChooseLayout() {
 }
 
 void TVehicleCategoriesFrame::SetBottomPanelHeight(int height) {
-    height = std::max(height, HeaderPanel()->height());
+    height = std::max(height, HeaderHeight());
     const int total = splitter_->height() - splitter_->handleWidth();
     if (!splitter_->isVisible() || total <= height) {
         // Placed once the splitter has its size.
@@ -325,7 +335,7 @@ void TVehicleCategoriesFrame::BottomPanelResize() {
     const int height = pendingBottomHeight_ >= 0 ? pendingBottomHeight_ : bottomPanel_->height();
     if (!commonLayout_)
         return;
-    const bool expanded = height > HeaderPanel()->height();
+    const bool expanded = height > HeaderHeight();
     HeaderPanel()->SetCaption(expanded ? QStringLiteral("All Folders")
                                        : QStringLiteral("Click to display All Folders"));
     HeaderPanel()->SetImageIndex(expanded ? kFoldersShownImage : kFoldersHiddenImage);
@@ -335,9 +345,9 @@ void TVehicleCategoriesFrame::HeaderPanelClick() {
     if (!splitter_->isVisible())
         return;
     const int height = pendingBottomHeight_ >= 0 ? pendingBottomHeight_ : bottomPanel_->height();
-    if (height > HeaderPanel()->height()) {
+    if (height > HeaderHeight()) {
         expandedBottomHeight_ = height;
-        SetBottomPanelHeight(HeaderPanel()->height());
+        SetBottomPanelHeight(HeaderHeight());
     } else {
         SetBottomPanelHeight(expandedBottomHeight_);
     }
@@ -345,7 +355,7 @@ void TVehicleCategoriesFrame::HeaderPanelClick() {
 
 void TVehicleCategoriesFrame::SplitterMoved() {
     const int height = bottomPanel_->height();
-    expandedBottomHeight_ = height > HeaderPanel()->height() ? height : kDefaultExpandedHeight;
+    expandedBottomHeight_ = height > HeaderHeight() ? height : kDefaultExpandedHeight;
 }
 
 // ---- the hooks ----

@@ -83,9 +83,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void CreateControls();
+    // The height of the "All Folders" header, to which the bottom panel collapses.
+    int HeaderHeight() const;
     void ChooseLayout();
     void UseCommonInstallsLayout(bool common);
     void BottomPanelResize();

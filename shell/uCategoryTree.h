@@ -117,10 +117,13 @@ protected:
     void dropEvent(QDropEvent* event) override;
 };
 
-// The tree paints once, when a rebuild is over (also when it failed).
+// The tree paints once, when a rebuild is over (also when it failed). Only a tree switched off
+// on its own stays off: one that is off with its window (the window-update lock) paints again
+// with the window.
 class TTreeUpdateGuard {
 public:
-    explicit TTreeUpdateGuard(QTreeWidget* tree) : tree_(tree), enabled_(tree->updatesEnabled()) {
+    explicit TTreeUpdateGuard(QTreeWidget* tree)
+        : tree_(tree), enabled_(!tree->testAttribute(Qt::WA_ForceUpdatesDisabled)) {
         tree_->setUpdatesEnabled(false);
     }
     ~TTreeUpdateGuard() { tree_->setUpdatesEnabled(enabled_); }

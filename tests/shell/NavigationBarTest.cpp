@@ -1,0 +1,116 @@
+// The main window's navigation bar in the running program on the demo profile: its groups and
+// their frames, a displayed vehicle bringing the Vehicles group forward with its tree, and the
+// frames' settings stored before the data module goes.
+
+#include "foundation/kpfSettings.h"
+#include "model/dmApplication.h"
+#include "platform/registry/Registry.h"
+#include "platform/widgets/dxNavBar.h"
+#include "services/common/kpfROFuncs.h"
+#include "shell/fDocumentCategories.h"
+#include "shell/fMain.h"
+#include "shell/fProductCategories.h"
+#include "shell/fSolverCategories.h"
+#include "shell/fVehicleCategories.h"
+#include "shell/uEntry.h"
+#include "shell/uNavigationBar.h"
+#include "tests/support/TestApplication.h"
+#include "tests/testserver/TestServerHarness.h"
+#include "testserver/tsDemoProfile.h"
+#include "testserver/tsVehicleCatalogue.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NavigationBarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApplication();
+        ASSERT_TRUE(dir_.isValid());
+        qputenv("SELFIX_REGISTRY", dir_.filePath(QStringLiteral("registry.reg")).toUtf8());
+        qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("SELFIX_SHOW_VEHICLE_SOCKET",
+                dir_.filePath(QStringLiteral("run/show-vehicle")).toUtf8());
+        QDir().mkpath(dir_.filePath(QStringLiteral("data")));
+        server_ = &SharedServer(TServerKind::InProcess);
+        server_->Reset();
+        WriteDemoProfile(server_->Location());
+    }
+    void TearDown() override {
+        FreeServiceObjects();
+        for (const char* name : {"SELFIX_REGISTRY", "XDG_DATA_HOME", "SELFIX_SHOW_VEHICLE_SOCKET"})
+            qunsetenv(name);
+    }
+
+    QTemporaryDir dir_;
+    TServerUnderTest* server_ = nullptr;
+};
+
+QStringList GroupCaptions(const TdxNavBar& bar) {
+    QStringList captions;
+    for (int i = 0; i < bar.GroupCount(); ++i)
+        if (bar.Group(i)->Visible())
+            captions << bar.Group(i)->Caption();
+    return captions;
+}
+
+TEST_F(NavigationBarTest, TheBarHostsTheFramesAndADisplayedVehicleBringsItsTree) {
+    const TVehicleCatalogue catalogue{QStringLiteral(SELFIX_TESTSERVER_DATA_DIR)};
+    const int vehicleId = catalogue.BrowseRows(catalogue.Makes().front().Id).front()->Id;
+    bool painted = false;
+    TStartupOptions options;
+    options.Arguments = {QStringLiteral("selfix-guide"), QStringLiteral("/NoInternetCheck")};
+    options.SplashPauseMs = 0;
+    options.OnMainWindowPainted = [&](TMainForm& window) {
+        painted = true;
+        TMainNavigation& navigation = window.Navigation();
+        TdxNavBar& bar = *navigation.Bar();
+        EXPECT_EQ(GroupCaptions(bar),
+                  (QStringList{QStringLiteral("Common Tasks"), QStringLiteral("Vehicles"),
+                               QStringLiteral("Custom Installs"), QStringLiteral("Community"),
+                               QStringLiteral("Problem Solvers")}));
+        EXPECT_EQ(bar.ActiveGroup(), navigation.FindGroup(QStringLiteral("TasksGroup")));
+        EXPECT_EQ(TMainNavigation::FindNavigatorFrame(
+                      navigation.FindGroup(QStringLiteral("VehiclesGroup"))),
+                  navigation.VehicleCategories());
+        // The document and product frames keep their favourites without a group to show in.
+        ASSERT_NE(navigation.ProductCategories(), nullptr);
+        ASSERT_NE(navigation.DocumentCategories(), nullptr);
+        EXPECT_FALSE(navigation.ProductCategories()->isVisible());
+
+        // A group that becomes active builds its tree.
+        bar.SetActiveGroup(navigation.FindGroup(QStringLiteral("SolversGroup")));
+        EXPECT_EQ(navigation.SolverCategories()->CategoryTree()->topLevelItemCount(), 2);
+        EXPECT_TRUE(navigation.IsActive(navigation.SolverCategories()));
+
+        window.ApplicationData().DisplayVehicle(vehicleId);
+        TVehicleCategoriesFrame* vehicles = navigation.VehicleCategories();
+        EXPECT_EQ(bar.ActiveGroup(), navigation.FindGroup(QStringLiteral("VehiclesGroup")));
+        EXPECT_TRUE(vehicles->UsesCommonInstallsLayout());
+        ASSERT_NE(vehicles->VehicleInfoNode(), nullptr);
+        EXPECT_EQ(vehicles->CategoryTree()->topLevelItem(0)->text(0),
+                  QStringLiteral("Vehicle Information"));
+        // Rebuilt under the window's update lock, the trees paint again with the window.
+        EXPECT_TRUE(vehicles->CategoryTree()->updatesEnabled());
+        EXPECT_TRUE(vehicles->CommonInstallsTree()->updatesEnabled());
+        EXPECT_TRUE(navigation.SolverCategories()->CategoryTree()->updatesEnabled());
+        vehicles->SetBottomPanelHeight(150);
+        QApplication::processEvents();
+        const QString folder = QStringLiteral(SELFIX_TEST_OUTPUT_DIR "/screenshots");
+        QDir().mkpath(folder);
+        EXPECT_TRUE(window.grab().save(folder + QStringLiteral("/main-window-vehicle.png")));
+        window.close();
+    };
+    EXPECT_EQ(RunSelfixGuide(TestApplication(), options), 0);
+    EXPECT_TRUE(painted);
+    // The frame stored its height in the settings before they were written out.
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly(QLatin1Char('\\') + SettingsKey()));
+    EXPECT_EQ(registry.ReadInteger(QStringLiteral("BottomPanelHeight")), 150);
+}
+
+} // namespace
