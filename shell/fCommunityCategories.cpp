@@ -10,8 +10,6 @@
 namespace {
 
 constexpr int kHelpContext = 16;
-constexpr int kFolderImage = 37;
-constexpr int kOpenFolderImage = 38;
 constexpr int kLockedImage = 69;
 
 } // namespace

@@ -12,8 +12,6 @@
 namespace {
 
 constexpr int kHelpContext = 13;
-constexpr int kFolderImage = 37;
-constexpr int kOpenFolderImage = 38;
 
 } // namespace
 

@@ -18,8 +18,6 @@
 namespace {
 
 constexpr int kHelpContext = 15;
-constexpr int kFolderImage = 37;
-constexpr int kOpenFolderImage = 38;
 const QString kKeyKind = QStringLiteral("CIP");
 
 QString EmptyHelpText() {

@@ -15,8 +15,6 @@
 namespace {
 
 constexpr int kHelpContext = 14;
-constexpr int kFolderImage = 37;
-constexpr int kOpenFolderImage = 38;
 
 } // namespace
 

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kFolderImage = 37;
-constexpr int kOpenFolderImage = 38;
 constexpr int kSolverImage = 92;
 const QString kKeyKind = QStringLiteral("PS");
 

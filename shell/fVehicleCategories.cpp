@@ -41,8 +41,6 @@ constexpr int kHiddenAttributeCategory = 254;
 constexpr int kSelectVehicleImage = 21;
 constexpr int kBrowseVehiclesImage = 22;
 constexpr int kVehicleInfoImage = 36;
-constexpr int kFolderImage = 37;
-constexpr int kOpenFolderImage = 38;
 constexpr int kDocumentsImage = 39;
 constexpr int kInstallsImage = 40;
 constexpr int kProductsImage = 45;
@@ -910,28 +908,26 @@ QString TVehicleCategoriesFrame::GetNodeKey(const QTreeWidgetItem* node) {
     return {};
 }
 
-int TVehicleCategoriesFrame::GetFavoriteImageIndex(const TovCategoryFavorite& favorite) {
+std::pair<int, int> TVehicleCategoriesFrame::FavoriteImages(const TovCategoryFavorite& favorite) {
     QString kind;
     QString id;
     ParseFavoriteData(favorite.Key(), kind, id);
     for (const TKindImages& row : kKindImages)
         if (kind == QLatin1String(row.Kind))
-            return row.Image;
-    if (IsActionKind(kind))
-        return ActionImageIndex(FindFrameAction(id));
-    return kFolderImage;
+            return {row.Image, row.Selected};
+    if (IsActionKind(kind)) {
+        const int image = ActionImageIndex(FindFrameAction(id));
+        return {image, image};
+    }
+    return {kFolderImage, kOpenFolderImage};
+}
+
+int TVehicleCategoriesFrame::GetFavoriteImageIndex(const TovCategoryFavorite& favorite) {
+    return FavoriteImages(favorite).first;
 }
 
 int TVehicleCategoriesFrame::GetFavoriteSelectedIndex(const TovCategoryFavorite& favorite) {
-    QString kind;
-    QString id;
-    ParseFavoriteData(favorite.Key(), kind, id);
-    for (const TKindImages& row : kKindImages)
-        if (kind == QLatin1String(row.Kind))
-            return row.Selected;
-    if (IsActionKind(kind))
-        return ActionImageIndex(FindFrameAction(id));
-    return kOpenFolderImage;
+    return FavoriteImages(favorite).second;
 }
 
 QTreeWidgetItem* TVehicleCategoriesFrame::FindNodeOfFavorite(const TovCategoryFavorite& favorite) {

@@ -98,6 +98,8 @@ private:
     // The node identity that survives a rebuild: the data of a node of the structures or of a
     // command, else the texts of the node and its parents.
     QVariant NodeIdentity(const QTreeWidgetItem* node) const;
+    // A favourite's pictures by the kind of its key, as it stands and while selected.
+    std::pair<int, int> FavoriteImages(const TovCategoryFavorite& favorite);
     QTreeWidgetItem* FindByIdentity(const QVariant& identity) const;
 
     void AddVehicleActionNodes(QTreeWidget* tree);

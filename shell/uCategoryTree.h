@@ -47,6 +47,10 @@ inline int ActionImageIndex(const QAction* action) {
 
 class TcxImageList;
 
+// The pictures of a category folder in the shared lists, closed and open (selected).
+constexpr int kFolderImage = 37;
+constexpr int kOpenFolderImage = 38;
+
 // A node's pictures, by their indexes in the shared 16-pixel list: one as it stands, one while
 // it is selected (-1: none).
 void SetNodeImages(QTreeWidgetItem* node, const TcxImageList* images, int imageIndex,

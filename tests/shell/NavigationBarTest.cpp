@@ -6,7 +6,6 @@
 #include "model/dmApplication.h"
 #include "platform/registry/Registry.h"
 #include "platform/widgets/dxNavBar.h"
-#include "services/common/kpfROFuncs.h"
 #include "shell/fDocumentCategories.h"
 #include "shell/fMain.h"
 #include "shell/fProductCategories.h"
@@ -14,41 +13,14 @@
 #include "shell/fVehicleCategories.h"
 #include "shell/uEntry.h"
 #include "shell/uNavigationBar.h"
-#include "tests/support/TestApplication.h"
-#include "tests/testserver/TestServerHarness.h"
-#include "testserver/tsDemoProfile.h"
+#include "tests/shell/DemoProfileFixture.h"
 #include "testserver/tsVehicleCatalogue.h"
 
 #include <QDir>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 namespace {
 
-class NavigationBarTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        TestApplication();
-        ASSERT_TRUE(dir_.isValid());
-        qputenv("SELFIX_REGISTRY", dir_.filePath(QStringLiteral("registry.reg")).toUtf8());
-        qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("SELFIX_SHOW_VEHICLE_SOCKET",
-                dir_.filePath(QStringLiteral("run/show-vehicle")).toUtf8());
-        QDir().mkpath(dir_.filePath(QStringLiteral("data")));
-        server_ = &SharedServer(TServerKind::InProcess);
-        server_->Reset();
-        WriteDemoProfile(server_->Location());
-    }
-    void TearDown() override {
-        FreeServiceObjects();
-        for (const char* name : {"SELFIX_REGISTRY", "XDG_DATA_HOME", "SELFIX_SHOW_VEHICLE_SOCKET"})
-            qunsetenv(name);
-    }
-
-    QTemporaryDir dir_;
-    TServerUnderTest* server_ = nullptr;
-};
+class NavigationBarTest : public DemoProfileTest {};
 
 QStringList GroupCaptions(const TdxNavBar& bar) {
     QStringList captions;
