@@ -9,6 +9,7 @@
 #include "foundation/WebBrowserEx.h"
 #include "shell/fMain.h"
 #include "shell/uEntry.h"
+#include "shell/uShellPages.h"
 #include "solvers/uSolverPages.h"
 #include "testserver/tsDemoProfile.h"
 
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QWebEngineView>
 
@@ -36,6 +38,7 @@ void ReportPainted() {
 int RunProgram(int argc, char** argv) {
     PrepareBrowserEnvironment();
     QApplication application(argc, argv);
+    RegisterShellPages();
     RegisterSolverPages();
     TStartupOptions options;
     options.Arguments = {QStringLiteral("selfix-guide"), QStringLiteral("/NoInternetCheck")};
@@ -96,7 +99,14 @@ int RunBenchmark(int argc, char** argv) {
     qputenv("XDG_DATA_HOME", profile.filePath(QStringLiteral("data")).toUtf8());
     qputenv("SELFIX_SHOW_VEHICLE_SOCKET", profile.filePath(QStringLiteral("run/sv")).toUtf8());
     QDir().mkpath(profile.filePath(QStringLiteral("data")));
-    WriteDemoProfile(QStringLiteral(SELFIX_TESTSERVER_MODULE));
+    // The in-process server's site (the home page) on a port chosen here, as scripts/demo does.
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const quint16 sitePort = probe.serverPort();
+    probe.close();
+    qputenv("SELFIX_TESTSERVER_SITE_PORT", QByteArray::number(sitePort));
+    WriteDemoProfile(QStringLiteral(SELFIX_TESTSERVER_MODULE),
+                     QStringLiteral("http://127.0.0.1:%1").arg(sitePort));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

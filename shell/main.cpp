@@ -1,5 +1,6 @@
 #include "foundation/WebBrowserEx.h"
 #include "shell/uEntry.h"
+#include "shell/uShellPages.h"
 #include "solvers/uSolverPages.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 int main(int argc, char** argv) {
     PrepareBrowserEnvironment();
     QApplication application(argc, argv);
+    RegisterShellPages();
     RegisterSolverPages();
     return RunSelfixGuide(application);
 }
