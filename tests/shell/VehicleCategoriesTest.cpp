@@ -5,7 +5,6 @@
 
 #include "foundation/controls/cxOfficeGizmo.h"
 #include "foundation/kpfSettings.h"
-#include "foundation/kpfStringFuncs.h"
 #include "foundation/ovMessages.h"
 #include "model/dmApplication.h"
 #include "model/ovAttributeStructure.h"
@@ -16,35 +15,14 @@
 #include "model/ovInstallChange.h"
 #include "model/ovInstallFolders.h"
 #include "model/ovStructures.h"
-#include "services/common/kpfROFuncs.h"
 #include "services/common/ovCommon_Intf.h"
 #include "shell/fVehicleCategories.h"
 #include "shell/ovVehicleInfoEntry.h"
-#include "tests/model/ModelFixture.h"
-#include "tests/shell/CategoryFramesFixture.h"
-#include "tests/testserver/TestServerHarness.h"
-#include "testserver/tsVehicleCatalogue.h"
+#include "tests/shell/ServerFramesFixture.h"
 
 #include <QSplitter>
 
 namespace {
-
-const TVehicleCatalogue& Catalogue() {
-    static const TVehicleCatalogue catalogue{QStringLiteral(SELFIX_TESTSERVER_DATA_DIR)};
-    return catalogue;
-}
-
-// A vehicle of the demo catalogue with attribute values, documents, products and topics.
-int RichVehicleId() {
-    for (const TCatalogueMake& make : Catalogue().Makes())
-        for (const TCatalogueVehicle* v : Catalogue().BrowseRows(make.Id))
-            if (!Catalogue().VehicleProducts(v->Id, true).empty() &&
-                !Catalogue().SharedValues(v->Id).empty() &&
-                !Catalogue().VehicleDocuments(v->Id).empty() &&
-                !Catalogue().VehicleTopics(v->Id).empty())
-                return v->Id;
-    throw std::runtime_error("the demo catalogue has no such vehicle");
-}
 
 // The information page: what the frame's selection was each time it was asked to show it.
 class TInfoPageRecorder : public TRecordingPage, public IovVehicleInfoEntry {
@@ -71,26 +49,10 @@ QStringList SelectedTexts(QTreeWidget* tree) {
     return texts;
 }
 
-class VehicleCategoriesTest : public FramesTest {
+class VehicleCategoriesTest : public ServerFramesTest {
 protected:
     void SetUp() override {
-        FramesTest::SetUp();
-        server_ = &SharedServer(TServerKind::InProcess);
-        server_->Reset();
-        data_ = std::make_unique<TApplicationData>(
-            shell_,
-            QStringList{QStringLiteral("selfix-guide"), QStringLiteral("/NoInternetCheck")});
-        TkpfSettings& settings = data_->GetSettings();
-        settings.WriteBool(QStringLiteral("DefaultService"), false);
-        settings.WriteString(QStringLiteral("ServiceLoc"), server_->Location());
-        settings.WriteString(QStringLiteral("LastUser"), QString::fromLatin1(kInstaller));
-        settings.WriteString(QStringLiteral("LastPassword"),
-                             EncryptString(QString::fromLatin1(kInstallerPassword)));
-        settings.WriteString(QStringLiteral("InstallsPath"),
-                             Folder(QStringLiteral("Custom Installs")) + QLatin1Char('/'));
-        data_->DataModuleCreate();
-        ASSERT_TRUE(data_->EnsureLoggedIn());
-        host_.DataModule = data_.get();
+        ServerFramesTest::SetUp();
         host_.Pages[QStringLiteral("TInfoPage")] = &info_;
         host_.AddAction(QStringLiteral("SelectVehicleAction"), 21);
         host_.AddAction(QStringLiteral("BrowseVehiclesAction"), 22);
@@ -101,9 +63,7 @@ protected:
     }
     void TearDown() override {
         frame_.reset();
-        data_.reset();
-        FreeServiceObjects();
-        FramesTest::TearDown();
+        ServerFramesTest::TearDown();
     }
 
     // A vehicle displayed as the main window does it: the data module asks for the tree to be
@@ -135,9 +95,6 @@ protected:
         return favorite;
     }
 
-    TServerUnderTest* server_ = nullptr;
-    TFakeAppShell shell_;
-    std::unique_ptr<TApplicationData> data_;
     TInfoPageRecorder info_;
     std::unique_ptr<TVehicleCategoriesFrame> frame_;
 };
