@@ -155,24 +155,23 @@ void TVehicleCategoriesFrame::CreateControls() {
     HeaderPanel()->SetImageIndex(-1);
     HeaderPanel()->SetImageAlignment(iaLeft);
 
-    for (const auto& [name, image] :
-         {std::pair{kDocumentsAction, kDocumentsImage}, std::pair{kProductsAction, kProductsImage},
-          std::pair{kCommunityAction, kCommunityImage},
-          std::pair{kInstallsAction, kInstallsImage}}) {
+    // The commands of the common installs tree's root nodes: each opens its root in All Folders.
+    const struct {
+        const QString& Name;
+        int Image;
+        QTreeWidgetItem* TVehicleCategoriesFrame::*Root;
+    } rootActions[] = {
+        {kDocumentsAction, kDocumentsImage, &TVehicleCategoriesFrame::documentsNode_},
+        {kProductsAction, kProductsImage, &TVehicleCategoriesFrame::productsNode_},
+        {kCommunityAction, kCommunityImage, &TVehicleCategoriesFrame::communityNode_},
+        {kInstallsAction, kInstallsImage, &TVehicleCategoriesFrame::customInstallsNode_},
+    };
+    for (const auto& row : rootActions) {
         auto* action = new QAction(this);
-        action->setObjectName(name);
-        action->setProperty("ImageIndex", image);
-        const QString root = name;
-        connect(action, &QAction::triggered, this, [this, root] {
-            if (root == kDocumentsAction)
-                RunFrameAction(documentsNode_);
-            else if (root == kProductsAction)
-                RunFrameAction(productsNode_);
-            else if (root == kCommunityAction)
-                RunFrameAction(communityNode_);
-            else
-                RunFrameAction(customInstallsNode_);
-        });
+        action->setObjectName(row.Name);
+        action->setProperty("ImageIndex", row.Image);
+        connect(action, &QAction::triggered, this,
+                [this, root = row.Root] { RunFrameAction(this->*root); });
     }
 
     upperPanel_ = new QWidget(this);
@@ -486,7 +485,7 @@ void TVehicleCategoriesFrame::RefreshTree() {
             selected << NodeIdentity(node);
         QVariantList collapsed;
         for (QTreeWidgetItem* node : tree->FlatNodes())
-            if (node->childCount() > 0 && !node->isExpanded())
+            if (!node->isExpanded())
                 collapsed << NodeIdentity(node);
 
         for (QTreeWidgetItem* root : {customInstallsNode_, communityNode_})
