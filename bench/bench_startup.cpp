@@ -7,6 +7,7 @@
 //     build/bin/bench_startup [rounds]
 
 #include "foundation/WebBrowserEx.h"
+#include "pages/uContentPages.h"
 #include "shell/fMain.h"
 #include "shell/uEntry.h"
 #include "shell/uShellPages.h"
@@ -39,6 +40,7 @@ int RunProgram(int argc, char** argv) {
     PrepareBrowserEnvironment();
     QApplication application(argc, argv);
     RegisterShellPages();
+    RegisterContentPages();
     RegisterSolverPages();
     TStartupOptions options;
     options.Arguments = {QStringLiteral("selfix-guide"), QStringLiteral("/NoInternetCheck")};

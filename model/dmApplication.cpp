@@ -1,5 +1,7 @@
 #include "model/dmApplication.h"
 
+#include "BuildConfig.h"
+
 #include "foundation/kpfBusyCursor.h"
 #include "foundation/kpfErrors.h"
 #include "foundation/kpfHistory.h"
@@ -18,8 +20,8 @@
 #include "model/ovFavorites.h"
 #include "model/ovForumStructure.h"
 #include "model/ovInternetProbe.h"
-#include "model/ovManufacturers.h"
 #include "model/ovMailSignature.h"
+#include "model/ovManufacturers.h"
 #include "model/ovPrompter.h"
 #include "model/ovStartupDialogs.h"
 #include "model/ovStructures.h"
@@ -47,7 +49,7 @@ const QString kApplicationTitle = QStringLiteral("Selfix Guide");
 // The edition this build is.
 const QString kEditionId = QStringLiteral("{3F6A2D91-5C0B-4E7A-9D14-8B2E6C47A0F3}");
 // Where the forum notice leads unless the settings name another web site.
-const QString kDefaultForumWebSite = QStringLiteral("https://forums.orvane-services.example/");
+const QString kDefaultForumWebSite = QStringLiteral(SELFIX_FORUM_SITE "/");
 constexpr quint16 kProbePort = 80;
 constexpr int kProbeTimeoutMs = 3000;
 constexpr double kUpdateCheckDays = 7;
@@ -485,14 +487,15 @@ void TApplicationData::ShowLargeFontsAlert() {
                                         "disable this setting."));
 }
 
+QString TApplicationData::GetForumWebSite() {
+    return GetSettings().ReadString(QStringLiteral("ForumWebSite"), kDefaultForumWebSite).trimmed();
+}
+
 void TApplicationData::DesktopAlertClick(int alert) {
     if (alert == alUpdatesAvailable) {
         ShowFoundUpdate();
     } else if (alert == alForumNotice) {
-        const QString address =
-            GetSettings()
-                .ReadString(QStringLiteral("ForumWebSite"), kDefaultForumWebSite)
-                .trimmed();
+        const QString address = GetForumWebSite();
         // The address is the user's to change: only a web address is opened.
         if (IsWebAddress(address))
             shell_.OpenWebAddress(address);

@@ -219,6 +219,9 @@ public:
     // Who shows the update wizard when the notice of an update is clicked (the main window).
     void SetUpdateWizardHost(IovUpdateWizardHost* host) { updateWizardHost_ = host; }
     void ShowLargeFontsAlert();
+    // The forum web site (setting "ForumWebSite", by default the build's), which the community
+    // notice opens and whose pictures the posts show.
+    QString GetForumWebSite();
     // A click on a shown desktop notice of the kind `alert`.
     void DesktopAlertClick(int alert);
 

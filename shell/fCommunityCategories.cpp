@@ -93,3 +93,11 @@ void TCommunityCategoriesFrame::CategoryChosen(QTreeWidgetItem* node) {
     else
         page->ShowForum(*forum);
 }
+
+void TCommunityCategoriesFrame::SelectForum(TovForum& forum) {
+    SelectCategory(QVariant::fromValue(&forum), true);
+}
+
+void TCommunityCategoriesFrame::ShowCommunityGroup() {
+    Host().ActivateNavigator(this);
+}

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "shell/fCategoriesBase.h"
+#include "shell/ovCommunityCategories.h"
 
 // The navigator of the "Community" group: the forum categories with their forums. Choosing one
 // opens the community forums page on it.
-class TCommunityCategoriesFrame final : public TCategoriesBaseFrame {
+class TCommunityCategoriesFrame final : public TCategoriesBaseFrame, public IovCommunityCategories {
     Q_OBJECT
+    Q_INTERFACES(IovCommunityCategories)
 public:
     explicit TCommunityCategoriesFrame(IovNavigatorHost& host, QWidget* parent = nullptr);
 
@@ -18,4 +20,8 @@ public:
     QTreeWidgetItem* FindNodeOfFavorite(const TovCategoryFavorite& favorite) override;
     void CategoryChosen(QTreeWidgetItem* node) override;
     void BuildTree() override;
+
+    // IovCommunityCategories
+    void SelectForum(TovForum& forum) override;
+    void ShowCommunityGroup() override;
 };

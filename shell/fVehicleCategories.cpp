@@ -796,7 +796,7 @@ void TVehicleCategoriesFrame::AddCustomInstallFolders(QTreeWidgetItem* parent) {
 void TVehicleCategoriesFrame::ShowInfoPage() {
     if (auto* page =
             dynamic_cast<IovVehicleInfoEntry*>(Host().ShowPage(QStringLiteral("TInfoPage"))))
-        page->ShowSelectedCategory(*this);
+        page->ShowSelectedCategory();
 }
 
 void TVehicleCategoriesFrame::CategoryChosen(QTreeWidgetItem* node) {
@@ -869,6 +869,71 @@ void TVehicleCategoriesFrame::OpenFavorite(QTreeWidgetItem* node) {
 QTreeWidgetItem* TVehicleCategoriesFrame::GetSelectedFavoriteNode() {
     const TovCategoryFavorite* favorite = FavoriteOfNode(FavoritesTree()->SelectedNode());
     return favorite ? FindNodeOfFavorite(*favorite) : nullptr;
+}
+
+// ---- the trees as the information page reads them ----
+
+TovCategoryNode TVehicleCategoriesFrame::DescribeNode(const QTreeWidgetItem* node) const {
+    TovCategoryNode described;
+    described.Id = node;
+    described.Tree = node->treeWidget() == commonInstallsTree_
+                         ? TovCategoryTreeKind::CommonInstallsTree
+                         : TovCategoryTreeKind::CategoryTree;
+    described.Path = TextPath(node);
+    TovCategoryNodeData& data = described.Data;
+    const QVariant value = NodeData(node);
+    if (!NodeActionName(node).isEmpty()) {
+        data.Kind = TovCategoryNodeData::ndAction;
+    } else if (value.metaType() == QMetaType::fromType<TRowBookmark>()) {
+        data.Kind = TovCategoryNodeData::ndBookmark;
+        data.Bookmark = value.value<TRowBookmark>().Bookmark;
+    } else if (auto* attribute = NodeObject<TovAttributeCategory>(node)) {
+        data.Kind = TovCategoryNodeData::ndAttributeCategory;
+        data.Object = attribute;
+    } else if (auto* document = NodeObject<TovDocumentCategory>(node)) {
+        data.Kind = TovCategoryNodeData::ndDocumentCategory;
+        data.Object = document;
+    } else if (auto* product = NodeObject<TovProductCategory>(node)) {
+        data.Kind = TovCategoryNodeData::ndProductCategory;
+        data.Object = product;
+    } else if (auto* topic = NodeObject<TovTopic>(node)) {
+        data.Kind = TovCategoryNodeData::ndTopic;
+        data.Object = topic;
+    }
+    if (node == customInstallsNode_)
+        described.Role = TovCategoryNodeRole::CustomInstallsRoot;
+    else if (customInstallsNode_ && node->parent() == customInstallsNode_)
+        described.Role = TovCategoryNodeRole::CustomInstallsProject;
+    else if (node == communityNode_)
+        described.Role = TovCategoryNodeRole::CommunityRoot;
+    return described;
+}
+
+std::optional<TovCategoryNode>
+TVehicleCategoriesFrame::SelectedNode(TovCategoryTreeKind tree) const {
+    const TCategoryTreeView* view =
+        tree == TovCategoryTreeKind::CommonInstallsTree ? commonInstallsTree_ : CategoryTree();
+    if (const QTreeWidgetItem* node = view->SelectedNode())
+        return DescribeNode(node);
+    return std::nullopt;
+}
+
+std::vector<TovCategoryNode>
+TVehicleCategoriesFrame::SelectedNodes(TovCategoryTreeKind tree) const {
+    const TCategoryTreeView* view =
+        tree == TovCategoryTreeKind::CommonInstallsTree ? commonInstallsTree_ : CategoryTree();
+    std::vector<TovCategoryNode> nodes;
+    for (const QTreeWidgetItem* node : view->FlatNodes())
+        if (node->isSelected())
+            nodes.push_back(DescribeNode(node));
+    return nodes;
+}
+
+std::optional<TovCategoryNode> TVehicleCategoriesFrame::SelectedFavoriteNode() const {
+    if (const QTreeWidgetItem* node =
+            const_cast<TVehicleCategoriesFrame*>(this)->GetSelectedFavoriteNode())
+        return DescribeNode(node);
+    return std::nullopt;
 }
 
 // ---- favourites ----

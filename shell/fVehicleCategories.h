@@ -4,6 +4,7 @@
 #include "platform/remotedata/DADataTable.h"
 #include "shell/fCategoriesBase.h"
 #include "shell/ovInstallCategories.h"
+#include "shell/ovVehicleCategoryTrees.h"
 
 #include <QMetaType>
 
@@ -31,7 +32,9 @@ Q_DECLARE_METATYPE(TRowBookmark)
 // information categories, documents, products, community topics and the user's custom
 // installation projects of this vehicle. Choosing a node opens the vehicle information page on
 // it. Before any vehicle is displayed it shows only "Select a Vehicle" and "Browse All Vehicles".
-class TVehicleCategoriesFrame final : public TCategoriesBaseFrame, public IInstallCategories {
+class TVehicleCategoriesFrame final : public TCategoriesBaseFrame,
+                                      public IInstallCategories,
+                                      public IovVehicleCategoryTrees {
     Q_OBJECT
 public:
     explicit TVehicleCategoriesFrame(IovNavigatorHost& host, QWidget* parent = nullptr);
@@ -59,6 +62,13 @@ public:
     void OpenCommonInstall(QTreeWidgetItem* node = nullptr);
 
     const TFolderNodeList& GetProjectPaths() const override { return projectPaths_; }
+
+    // IovVehicleCategoryTrees: the trees as the information page reads them.
+    std::optional<TovCategoryNode> SelectedNode(TovCategoryTreeKind tree) const override;
+    std::vector<TovCategoryNode> SelectedNodes(TovCategoryTreeKind tree) const override;
+    std::optional<TovCategoryNode> SelectedFavoriteNode() const override;
+    // What the page reads of a node of either tree.
+    TovCategoryNode DescribeNode(const QTreeWidgetItem* node) const;
 
     TCategoryTreeView* CommonInstallsTree() const { return commonInstallsTree_; }
     TcxOfficeGizmo* InstallsHeaderPanel() const { return installsHeaderPanel_; }

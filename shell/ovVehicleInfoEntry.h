@@ -1,13 +1,12 @@
 #pragma once
 
-class TVehicleCategoriesFrame;
+// The vehicle information page as the vehicle categories frame calls it: the frame opens the page
+// through the main window and then brings it in line with its trees. The page implements it; the
+// shell finds the page by its class name "TInfoPage".
 
-// What the navigation bar's vehicle categories tree calls on the "Vehicle Information" page once
-// it has opened it: the page shows what the frame's selection names (the selected node of its
-// category tree, else of its common installs tree). The page implements it; the shell finds the
-// page by its class name "TInfoPage".
 class IovVehicleInfoEntry {
 public:
     virtual ~IovVehicleInfoEntry() = default;
-    virtual void ShowSelectedCategory(TVehicleCategoriesFrame& frame) = 0;
+    // Shows what the vehicle categories frame's selected node stands for.
+    virtual void ShowSelectedCategory() = 0;
 };

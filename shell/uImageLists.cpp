@@ -22,6 +22,7 @@ constexpr ImageRow kImages[] = {
     {22, "view-list-tree"},            // vehicle browse page
     {23, "folder-documents"},          // document browse page
     {24, "system-software-update"},    // update notice
+    {27, "user-available"},            // live chat invitation
     {30, "office-chart-bar"},          // updated data statistics
     {34, "dialog-information"},        // vehicle information page
     {36, "documentation"},             // vehicle information categories
@@ -39,11 +40,13 @@ constexpr ImageRow kImages[] = {
     {61, "computer"},                  // login header
     {64, "dialog-cancel"},             // cancel search
     {67, "system-software-update"},    // updates available
-    {68, "view-conversation-balloon"}, // forum topic
-    {69, "object-locked"},             // locked forum
-    {70, "pin"},                       // sticky forum topic
-    {71, "mail-mark-important"},       // important forum topic
+    {68, "mail-message"},              // a forum topic
+    {69, "object-locked"},             // a locked forum
+    {70, "pin"},                       // a sticky topic
+    {71, "emblem-important"},          // a topic of high priority
+    {73, "mail-send"},                 // post a topic, a reply or a quote
     {74, "edit-find"},                 // search
+    {75, "document-save"},             // save the changes to a post
     {82, "accessories-calculator"},    // problem solvers
     {83, "speaker"},                   // a unit of a circuit solver
     {84, "qelectrotech"},              // circuit, resistor and Zobel solutions
@@ -60,6 +63,7 @@ constexpr ImageRow kImages[] = {
     {131, "arrow-up"},                 // folders collapsed: click to show them
     {132, "arrow-down"},               // folders shown
     {133, "applications-office"},      // manufacturers
+    {135, "documentinfo"},             // vehicle information header
 };
 
 } // namespace

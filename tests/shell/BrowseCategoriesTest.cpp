@@ -20,6 +20,10 @@
 
 namespace {
 
+TovForum* ForumAt(TovForumStructure& structure, int category, int forum) {
+    return structure.Categories().GetItems(category)->Forums().GetItems(forum);
+}
+
 class TForumsPageRecorder : public TRecordingPage, public IovForumsPageEntry {
 public:
     void ShowForumCategory(TovForumCategory& category) override {
@@ -85,6 +89,17 @@ TEST_F(BrowseCategoriesTest, TheCommunityTreeListsTheForumsOfEachCategory) {
     frame.OpenCategoryNode(tree->topLevelItem(0)->child(0));
     EXPECT_EQ(forums_.Calls.last(),
               QStringLiteral("forum ") + categories.GetItems(0)->Forums().GetItems(0)->Forum());
+
+    // The page's way in: a forum it shows is selected and opened, the group brought forward.
+    auto* entry = qobject_cast<IovCommunityCategories*>(&frame);
+    ASSERT_NE(entry, nullptr);
+    TovForum& other = *ForumAt(data_->GetForumStructure(), 1, 0);
+    entry->SelectForum(other);
+    EXPECT_EQ(tree->SelectedNode(), tree->topLevelItem(1)->child(0));
+    EXPECT_EQ(forums_.Calls.last(), QStringLiteral("forum ") + other.Forum());
+    host_.Active = nullptr;
+    entry->ShowCommunityGroup();
+    EXPECT_EQ(host_.Active, &frame);
 
     TovCategoryFavorite favorite(frame.Favorites());
     favorite.SetKey(frame.GetNodeKey(tree->topLevelItem(1)->child(0)));

@@ -4,8 +4,10 @@
 
 #include "foundation/kpfSettings.h"
 #include "model/dmApplication.h"
+#include "pages/uContentPages.h"
 #include "platform/registry/Registry.h"
 #include "platform/widgets/dxNavBar.h"
+#include "shell/fBase.h"
 #include "shell/fDocumentCategories.h"
 #include "shell/fMain.h"
 #include "shell/fProductCategories.h"
@@ -14,9 +16,8 @@
 #include "shell/uEntry.h"
 #include "shell/uNavigationBar.h"
 #include "tests/shell/DemoProfileFixture.h"
+#include "tests/support/TestScreenshot.h"
 #include "testserver/tsVehicleCatalogue.h"
-
-#include <QDir>
 
 namespace {
 
@@ -31,14 +32,10 @@ QStringList GroupCaptions(const TdxNavBar& bar) {
 }
 
 TEST_F(NavigationBarTest, TheBarHostsTheFramesAndADisplayedVehicleBringsItsTree) {
+    RegisterContentPages();
     const TVehicleCatalogue catalogue{QStringLiteral(SELFIX_TESTSERVER_DATA_DIR)};
     const int vehicleId = catalogue.BrowseRows(catalogue.Makes().front().Id).front()->Id;
-    bool painted = false;
-    TStartupOptions options;
-    options.Arguments = {QStringLiteral("selfix-guide"), QStringLiteral("/NoInternetCheck")};
-    options.SplashPauseMs = 0;
-    options.OnMainWindowPainted = [&](TMainForm& window) {
-        painted = true;
+    RunProgram([&](TMainForm& window) {
         TMainNavigation& navigation = window.Navigation();
         TdxNavBar& bar = *navigation.Bar();
         EXPECT_EQ(GroupCaptions(bar),
@@ -59,6 +56,7 @@ TEST_F(NavigationBarTest, TheBarHostsTheFramesAndADisplayedVehicleBringsItsTree)
         EXPECT_EQ(navigation.SolverCategories()->CategoryTree()->topLevelItemCount(), 2);
         EXPECT_TRUE(navigation.IsActive(navigation.SolverCategories()));
 
+        // A displayed vehicle brings its tree forward, which opens the information page on it.
         window.ApplicationData().DisplayVehicle(vehicleId);
         TVehicleCategoriesFrame* vehicles = navigation.VehicleCategories();
         EXPECT_EQ(bar.ActiveGroup(), navigation.FindGroup(QStringLiteral("VehiclesGroup")));
@@ -66,19 +64,17 @@ TEST_F(NavigationBarTest, TheBarHostsTheFramesAndADisplayedVehicleBringsItsTree)
         ASSERT_NE(vehicles->VehicleInfoNode(), nullptr);
         EXPECT_EQ(vehicles->CategoryTree()->topLevelItem(0)->text(0),
                   QStringLiteral("Vehicle Information"));
+        ASSERT_NE(window.GetActivePage(), nullptr);
+        EXPECT_EQ(QLatin1String(window.GetActivePage()->metaObject()->className()),
+                  QLatin1String("TInfoPage"));
         // Rebuilt under the window's update lock, the trees paint again with the window.
         EXPECT_TRUE(vehicles->CategoryTree()->updatesEnabled());
         EXPECT_TRUE(vehicles->CommonInstallsTree()->updatesEnabled());
         EXPECT_TRUE(navigation.SolverCategories()->CategoryTree()->updatesEnabled());
         vehicles->SetBottomPanelHeight(150);
         QApplication::processEvents();
-        const QString folder = QStringLiteral(SELFIX_TEST_OUTPUT_DIR "/screenshots");
-        QDir().mkpath(folder);
-        EXPECT_TRUE(window.grab().save(folder + QStringLiteral("/main-window-vehicle.png")));
-        window.close();
-    };
-    EXPECT_EQ(RunSelfixGuide(TestApplication(), options), 0);
-    EXPECT_TRUE(painted);
+        EXPECT_TRUE(window.grab().save(ScreenshotPath(QStringLiteral("main-window-vehicle"))));
+    });
     // The frame stored its height in the settings before they were written out.
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKeyReadOnly(QLatin1Char('\\') + SettingsKey()));

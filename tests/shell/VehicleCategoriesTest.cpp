@@ -7,6 +7,7 @@
 #include "foundation/kpfSettings.h"
 #include "foundation/ovMessages.h"
 #include "model/dmApplication.h"
+#include "model/dmDataAbstract.h"
 #include "model/ovAttributeStructure.h"
 #include "model/ovDocumentStructure.h"
 #include "model/ovFavorites.h"
@@ -27,12 +28,14 @@ namespace {
 // The information page: what the frame's selection was each time it was asked to show it.
 class TInfoPageRecorder : public TRecordingPage, public IovVehicleInfoEntry {
 public:
-    void ShowSelectedCategory(TVehicleCategoriesFrame& frame) override {
-        QTreeWidgetItem* node = frame.CategoryTree()->SelectedNode();
+    void ShowSelectedCategory() override {
+        std::optional<TovCategoryNode> node =
+            Trees->SelectedNode(TovCategoryTreeKind::CategoryTree);
         if (!node)
-            node = frame.CommonInstallsTree()->SelectedNode();
-        Calls << (node ? node->text(0) : QStringLiteral("<none>"));
+            node = Trees->SelectedNode(TovCategoryTreeKind::CommonInstallsTree);
+        Calls << (node ? node->Path.last() : QStringLiteral("<none>"));
     }
+    IovVehicleCategoryTrees* Trees = nullptr;
 };
 
 QStringList TopTexts(QTreeWidget* tree) {
@@ -57,6 +60,7 @@ protected:
         host_.AddAction(QStringLiteral("SelectVehicleAction"), 21);
         host_.AddAction(QStringLiteral("BrowseVehiclesAction"), 22);
         frame_ = std::make_unique<TVehicleCategoriesFrame>(host_);
+        info_.Trees = frame_.get();
         frame_->resize(240, 640);
         frame_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
@@ -354,6 +358,62 @@ TEST_F(VehicleCategoriesTest, TheBottomPanelCollapsesToItsHeaderAndComesBack) {
     // The height is kept for the next run.
     frame_.reset();
     EXPECT_EQ(data_->GetSettings().ReadInteger(QStringLiteral("BottomPanelHeight"), -1), 300);
+}
+
+TEST_F(VehicleCategoriesTest, ThePageReadsWhatEachNodeStandsFor) {
+    Display(RichVehicleId());
+    const IovVehicleCategoryTrees& trees = *frame_;
+    TCategoryTreeView* tree = frame_->CategoryTree();
+    const auto describe = [&](QTreeWidgetItem* node) { return frame_->DescribeNode(node); };
+    QTreeWidgetItem* topic = frame_->CommunityNode()->child(0);
+    const struct {
+        QTreeWidgetItem* Node;
+        TovCategoryNodeData::TKind Kind;
+        TovCategoryNodeRole Role;
+    } cases[] = {
+        {frame_->VehicleInfoNode(), TovCategoryNodeData::ndAttributeCategory,
+         TovCategoryNodeRole::Plain},
+        {frame_->DocumentsNode()->child(0), TovCategoryNodeData::ndDocumentCategory,
+         TovCategoryNodeRole::Plain},
+        {frame_->ProductsNode(), TovCategoryNodeData::ndProductCategory,
+         TovCategoryNodeRole::Plain},
+        {frame_->CommunityNode(), TovCategoryNodeData::ndNone, TovCategoryNodeRole::CommunityRoot},
+        {topic, TovCategoryNodeData::ndTopic, TovCategoryNodeRole::Plain},
+        {frame_->CustomInstallsNode(), TovCategoryNodeData::ndNone,
+         TovCategoryNodeRole::CustomInstallsRoot},
+        {frame_->CommonInstallsTree()->topLevelItem(0), TovCategoryNodeData::ndAction,
+         TovCategoryNodeRole::Plain},
+        {frame_->CommonInstallsTree()->topLevelItem(2), TovCategoryNodeData::ndBookmark,
+         TovCategoryNodeRole::Plain},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.Node, nullptr);
+        const TovCategoryNode node = describe(c.Node);
+        EXPECT_EQ(node.Data.Kind, c.Kind) << c.Node->text(0).toStdString();
+        EXPECT_EQ(node.Role, c.Role) << c.Node->text(0).toStdString();
+        EXPECT_EQ(node.Id, c.Node);
+    }
+    const TovCategoryNode topicNode = describe(topic);
+    EXPECT_EQ(topicNode.Path, (QStringList{QStringLiteral("Community"), topic->text(0)}));
+    EXPECT_EQ(topicNode.Data.Topic(), NodeObject<TovTopic>(topic));
+    const TovCategoryNode common = describe(frame_->CommonInstallsTree()->topLevelItem(2));
+    EXPECT_EQ(common.Tree, TovCategoryTreeKind::CommonInstallsTree);
+    EXPECT_TRUE(data_->GetDataAbstractData().CommonInstallCategoryTable().BookmarkValid(
+        common.Data.Bookmark));
+
+    // The selection, in tree order, and the node of the selected favourite.
+    tree->SelectNode(frame_->ProductsNode());
+    frame_->VehicleInfoNode()->setSelected(true);
+    const std::vector<TovCategoryNode> selected =
+        trees.SelectedNodes(TovCategoryTreeKind::CategoryTree);
+    ASSERT_EQ(selected.size(), 2u);
+    EXPECT_EQ(selected[0].Id, frame_->VehicleInfoNode());
+    EXPECT_EQ(trees.SelectedNode(TovCategoryTreeKind::CategoryTree)->Id, frame_->ProductsNode());
+    EXPECT_FALSE(trees.SelectedFavoriteNode());
+    frame_->AddFavoriteItem(AddFavorite(QStringLiteral("Docs"), QStringLiteral("DS")));
+    frame_->FavoritesTree()->SelectNode(frame_->FavoritesTree()->topLevelItem(0));
+    ASSERT_TRUE(trees.SelectedFavoriteNode());
+    EXPECT_EQ(trees.SelectedFavoriteNode()->Id, frame_->DocumentsNode());
 }
 
 } // namespace
