@@ -3,13 +3,8 @@
 // The category frame tests that need content: a data module logged in to the in-process test
 // server with the demo catalogue, its custom installs in the test's folder.
 
-#include "foundation/kpfSettings.h"
-#include "foundation/kpfStringFuncs.h"
-#include "model/dmApplication.h"
-#include "services/common/kpfROFuncs.h"
-#include "tests/model/ModelFixture.h"
 #include "tests/shell/CategoryFramesFixture.h"
-#include "tests/testserver/TestServerHarness.h"
+#include "tests/shell/ShellDataFixture.h"
 #include "testserver/tsVehicleCatalogue.h"
 
 #include <stdexcept>
@@ -40,14 +35,10 @@ protected:
         data_ = std::make_unique<TApplicationData>(
             shell_,
             QStringList{QStringLiteral("selfix-guide"), QStringLiteral("/NoInternetCheck")});
-        TkpfSettings& settings = data_->GetSettings();
-        settings.WriteBool(QStringLiteral("DefaultService"), false);
-        settings.WriteString(QStringLiteral("ServiceLoc"), server_->Location());
-        settings.WriteString(QStringLiteral("LastUser"), QString::fromLatin1(kInstaller));
-        settings.WriteString(QStringLiteral("LastPassword"),
-                             EncryptString(QString::fromLatin1(kInstallerPassword)));
-        settings.WriteString(QStringLiteral("InstallsPath"),
-                             Folder(QStringLiteral("Custom Installs")) + QLatin1Char('/'));
+        WriteInstallerLogin(data_->GetSettings(), server_->Location());
+        data_->GetSettings().WriteString(QStringLiteral("InstallsPath"),
+                                         Folder(QStringLiteral("Custom Installs")) +
+                                             QLatin1Char('/'));
         data_->DataModuleCreate();
         ASSERT_TRUE(data_->EnsureLoggedIn());
         host_.DataModule = data_.get();
