@@ -1,13 +1,17 @@
 #include "pages/fInfo.h"
 
+#include "pages/fCommunityInfo.h"
+
 #include "foundation/controls/cxCloseButton.h"
 #include "foundation/controls/cxOfficeGizmo.h"
 #include "foundation/kpfBusyCursor.h"
 #include "foundation/kpfSettings.h"
 #include "model/dmDataAbstract.h"
 #include "model/ovCurrentVehicle.h"
+#include "model/ovForumStructure.h"
 #include "model/ovStructures.h"
 #include "pages/fAttributeInfo.h"
+#include "pages/fCommunityInfo.h"
 #include "pages/fTabularInfo.h"
 #include "pages/fWarnings.h"
 #include "pages/uInfoSheets.h"
@@ -134,11 +138,20 @@ TInfoPage::TInfoPage(QWidget* tabSheet, const TVehicleInfoContext& context)
     attributeFrame_ = new TAttributeInfoFrame(attributesSheet, context_);
     attributesLayout->addWidget(attributeFrame_);
     pageControl_->addWidget(attributesSheet);
-    // The documents, products, installs and community sheets take the frames of those pages.
+    // The documents, products and installs sheets take the frames of those pages.
     pageControl_->addWidget(NamedSheet(pageControl_, "DocumentsSheet"));
     pageControl_->addWidget(NamedSheet(pageControl_, "ProductsSheet"));
     pageControl_->addWidget(NamedSheet(pageControl_, "InstallsSheet"));
-    pageControl_->addWidget(NamedSheet(pageControl_, "CommunitySheet"));
+    auto* communitySheet = NamedSheet(pageControl_, "CommunitySheet");
+    auto* communityLayout = new QVBoxLayout(communitySheet);
+    communityLayout->setContentsMargins(0, 0, 0, 0);
+    communityFrame_ = new TCommunityInfoFrame(communitySheet);
+    communityFrame_->IsShownTab = [this] {
+        return ActiveSheet() == isCommunity &&
+               (!context_.IsActivePage || context_.IsActivePage(this));
+    };
+    communityLayout->addWidget(communityFrame_);
+    pageControl_->addWidget(communitySheet);
     auto* tabularSheet = NamedSheet(pageControl_, "TabularSheet");
     auto* tabularLayout = new QVBoxLayout(tabularSheet);
     tabularLayout->setContentsMargins(0, 0, 0, 0);
@@ -223,11 +236,23 @@ void TInfoPage::Dispatch(const TovCategoryNode& node, TInfoRule rule) {
     case TInfoRule::DocumentCategory:
     case TInfoRule::ProductCategory:
     case TInfoRule::CustomInstalls:
-    case TInfoRule::Community:
-    case TInfoRule::Topic:
-        // These sheets show the frames of the document, product, install and forum pages; until
-        // a sheet holds its frame, its nodes change no sheet.
+        // These sheets show the frames of the document, product and install pages; until a sheet
+        // holds its frame, its nodes change no sheet.
         return;
+    case TInfoRule::Community:
+        if (!context_.Vehicle)
+            return;
+        communityFrame_->ShowTopicList(&context_.Vehicle->GetVehicleTopics(), QString());
+        SetActiveSheet(isCommunity);
+        break;
+    case TInfoRule::Topic: {
+        TovTopic& topic = *node.Data.Topic();
+        if (topic.Threads().GetCount() == 0)
+            topic.Threads().Load();
+        communityFrame_->ShowSingleTopic(topic);
+        SetActiveSheet(isCommunity);
+        break;
+    }
     case TInfoRule::None:
         return;
     }
@@ -244,6 +269,8 @@ void TInfoPage::PageControlChange() {
     const int sheet = ActiveSheet();
     if (sheet == isAttributes)
         attributeFrame_->PageActivated();
+    else if (sheet == isCommunity)
+        communityFrame_->PageActivated();
     warningsPanel_->setVisible(!warnings_.isEmpty() && sheet != isInstalls);
     headerPanel_->setVisible(sheet != isInstalls);
 }
@@ -337,14 +364,17 @@ void TInfoPage::PageActivated() {
 
 void TInfoPage::ApplyOptions() {
     attributeFrame_->ApplyOptions();
+    communityFrame_->ApplyOptions();
 }
 
 void TInfoPage::LoadLayout() {
     attributeFrame_->LoadLayout();
+    communityFrame_->LoadLayout();
 }
 
 void TInfoPage::SaveLayout() {
     attributeFrame_->SaveLayout();
+    communityFrame_->SaveLayout();
 }
 
 void TInfoPage::ApplyLookAndFeel() {

@@ -17,6 +17,7 @@
 class QLabel;
 class QStackedWidget;
 class TAttributeInfoFrame;
+class TCommunityInfoFrame;
 class TcxCloseButton;
 class TcxOfficeGizmo;
 class TTabularInfoFrame;
@@ -43,6 +44,7 @@ public:
 
     TAttributeInfoFrame* AttributeInfoFrame() const { return attributeFrame_; }
     TTabularInfoFrame* TabularInfoFrame() const { return tabularFrame_; }
+    TCommunityInfoFrame* CommunityInfoFrame() const { return communityFrame_; }
     TcxOfficeGizmo* HeaderPanel() const { return headerPanel_; }
     QWidget* TextPanel() const { return textPanel_; }
     QLabel* VehicleLabel() const { return vehicleLabel_; }
@@ -101,6 +103,7 @@ private:
     QStackedWidget* pageControl_ = nullptr;
     TAttributeInfoFrame* attributeFrame_ = nullptr;
     TTabularInfoFrame* tabularFrame_ = nullptr;
+    TCommunityInfoFrame* communityFrame_ = nullptr;
 
     QStringList warnings_;
     std::vector<const void*> shownSelection_;

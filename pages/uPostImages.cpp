@@ -1,5 +1,6 @@
 #include "pages/uPostImages.h"
 
+#include "BuildConfig.h"
 #include "foundation/ovDiskCache.h"
 #include "platform/base/Exception.h"
 
@@ -56,7 +57,7 @@ QByteArray TPostImageLoader::Request(const QUrl& url) {
         return {};
     QNetworkRequest request(url);
     request.setRawHeader("Accept", "text/html, */*");
-    request.setRawHeader("User-Agent", "Mozilla/3.0 (compatible; Indy Library)");
+    request.setRawHeader("User-Agent", SELFIX_USER_AGENT);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(timeoutMs_);
