@@ -4,11 +4,15 @@
 
 #include "foundation/controls/ImageEx.h"
 #include "foundation/controls/cxFlowPanel.h"
+#include "platform/widgets/cxGridTableView.h"
 #include "services/common/kpfROFuncs.h"
 #include "shell/fMain.h"
+#include "shell/fSolverCategories.h"
 #include "shell/uEntry.h"
+#include "shell/uNavigationBar.h"
 #include "shell/uPageTabs.h"
 #include "shell/uPages.h"
+#include "solvers/fCircuitSolvers.h"
 #include "solvers/fSolverList.h"
 #include "solvers/fSolvers.h"
 #include "solvers/uSolverPages.h"
@@ -105,6 +109,41 @@ TEST_F(SolversProgramTest, TheSolversOpenInTheMainWindow) {
         EXPECT_TRUE(painted);
     }
     QApplication::setFont(original);
+}
+
+// The navigation bar's solver tree drives the page: its group opens "Electricity" as a list, a
+// solver node opens the solver, and the page's list leads back into the tree.
+TEST_F(SolversProgramTest, TheSolverTreeOfTheNavigationBarOpensThePage) {
+    bool painted = false;
+    TStartupOptions options;
+    options.Arguments = {QStringLiteral("selfix-guide"), QStringLiteral("/NoInternetCheck")};
+    options.SplashPauseMs = 0;
+    options.OnMainWindowPainted = [&](TMainForm& window) {
+        painted = true;
+        TMainNavigation& navigation = window.Navigation();
+        TSolverCategoriesFrame* frame = navigation.SolverCategories();
+        navigation.ActivateNavigator(frame);
+        auto* page = qobject_cast<TSolversPage*>(window.GetActivePage());
+        ASSERT_TRUE(page);
+        TcxGridDataController* rows = page->SolversList()->SolversView()->DataController();
+        ASSERT_EQ(rows->RecordCount(), 5);
+        EXPECT_EQ(page->PageControl()->currentWidget(), page->CategorySheet());
+
+        TCategoryTreeView* tree = frame->CategoryTree();
+        const QList<QTreeWidgetItem*> series = tree->findItems(
+            QStringLiteral("Series Circuit"), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(series.size(), 1);
+        frame->OpenCategoryNode(series.first());
+        QApplication::processEvents();
+        EXPECT_TRUE(page->PageControl()->currentWidget()->findChild<TSeriesSolver*>());
+        // Opened from the page by id, the tree follows.
+        page->OpenSolver(4);
+        EXPECT_EQ(tree->SelectedNode()->text(0), QStringLiteral("Ohm's Law"));
+        EXPECT_EQ(rows->RecordCount(), 4);
+        window.close();
+    };
+    EXPECT_EQ(RunSelfixGuide(TestApplication(), options), 0);
+    EXPECT_TRUE(painted);
 }
 
 } // namespace
