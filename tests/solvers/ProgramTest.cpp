@@ -5,10 +5,8 @@
 #include "foundation/controls/ImageEx.h"
 #include "foundation/controls/cxFlowPanel.h"
 #include "platform/widgets/cxGridTableView.h"
-#include "services/common/kpfROFuncs.h"
 #include "shell/fMain.h"
 #include "shell/fSolverCategories.h"
-#include "shell/uEntry.h"
 #include "shell/uNavigationBar.h"
 #include "shell/uPageTabs.h"
 #include "shell/uPages.h"
@@ -16,39 +14,20 @@
 #include "solvers/fSolverList.h"
 #include "solvers/fSolvers.h"
 #include "solvers/uSolverPages.h"
+#include "tests/shell/DemoProfileFixture.h"
 #include "tests/solvers/SolverTestSupport.h"
 #include "tests/support/TestScreenshot.h"
-#include "tests/testserver/TestServerHarness.h"
-#include "testserver/tsDemoProfile.h"
 
-#include <QDir>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 namespace {
 
-class SolversProgramTest : public ::testing::Test {
+class SolversProgramTest : public DemoProfileTest {
 protected:
     void SetUp() override {
-        TestApplication();
-        ASSERT_TRUE(dir_.isValid());
-        qputenv("SELFIX_REGISTRY", dir_.filePath(QStringLiteral("registry.reg")).toUtf8());
-        qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("SELFIX_SHOW_VEHICLE_SOCKET",
-                dir_.filePath(QStringLiteral("run/show-vehicle")).toUtf8());
-        QDir().mkpath(dir_.filePath(QStringLiteral("data")));
-        TServerUnderTest& server = SharedServer(TServerKind::InProcess);
-        server.Reset();
-        WriteDemoProfile(server.Location());
+        DemoProfileTest::SetUp();
         RegisterSolverPages();
     }
-    void TearDown() override {
-        FreeServiceObjects();
-        for (const char* name : {"SELFIX_REGISTRY", "XDG_DATA_HOME", "SELFIX_SHOW_VEHICLE_SOCKET"})
-            qunsetenv(name);
-    }
-
-    QTemporaryDir dir_;
 };
 
 // One solver of each family, by the node that opens it.
@@ -72,12 +51,7 @@ TEST_F(SolversProgramTest, TheSolversOpenInTheMainWindow) {
         QFont font = original;
         font.setPointSizeF(points);
         QApplication::setFont(font);
-        bool painted = false;
-        TStartupOptions options;
-        options.Arguments = {QStringLiteral("selfix-guide"), QStringLiteral("/NoInternetCheck")};
-        options.SplashPauseMs = 0;
-        options.OnMainWindowPainted = [&](TMainForm& window) {
-            painted = true;
+        RunProgram([&](TMainForm& window) {
             window.resize(900, 640);
             const TovPage* row = FindPageRow(QStringLiteral("TSolversPage"));
             ASSERT_TRUE(row);
@@ -103,10 +77,7 @@ TEST_F(SolversProgramTest, TheSolversOpenInTheMainWindow) {
                 SaveShot(&window, QStringLiteral("solvers-%1-%2pt").arg(family.Name).arg(points));
             }
             EXPECT_EQ(page->PageControl()->count(), 1 + int(std::size(kFamilies)));
-            window.close();
-        };
-        EXPECT_EQ(RunSelfixGuide(TestApplication(), options), 0);
-        EXPECT_TRUE(painted);
+        });
     }
     QApplication::setFont(original);
 }
@@ -114,12 +85,7 @@ TEST_F(SolversProgramTest, TheSolversOpenInTheMainWindow) {
 // The navigation bar's solver tree drives the page: its group opens "Electricity" as a list, a
 // solver node opens the solver, and the page's list leads back into the tree.
 TEST_F(SolversProgramTest, TheSolverTreeOfTheNavigationBarOpensThePage) {
-    bool painted = false;
-    TStartupOptions options;
-    options.Arguments = {QStringLiteral("selfix-guide"), QStringLiteral("/NoInternetCheck")};
-    options.SplashPauseMs = 0;
-    options.OnMainWindowPainted = [&](TMainForm& window) {
-        painted = true;
+    RunProgram([&](TMainForm& window) {
         TMainNavigation& navigation = window.Navigation();
         TSolverCategoriesFrame* frame = navigation.SolverCategories();
         navigation.ActivateNavigator(frame);
@@ -140,10 +106,7 @@ TEST_F(SolversProgramTest, TheSolverTreeOfTheNavigationBarOpensThePage) {
         page->OpenSolver(4);
         EXPECT_EQ(tree->SelectedNode()->text(0), QStringLiteral("Ohm's Law"));
         EXPECT_EQ(rows->RecordCount(), 4);
-        window.close();
-    };
-    EXPECT_EQ(RunSelfixGuide(TestApplication(), options), 0);
-    EXPECT_TRUE(painted);
+    });
 }
 
 } // namespace
