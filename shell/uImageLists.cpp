@@ -22,6 +22,7 @@ constexpr ImageRow kImages[] = {
     {23, "folder-documents"},          // document browse page
     {24, "system-software-update"},    // update notice
     {34, "dialog-information"},        // vehicle information page
+    {35, "text-x-generic"},            // a document
     {37, "folder"},                    // a closed category
     {38, "document-open"},             // the server file button, an open category
     {43, "dialog-information"},        // general notices
@@ -35,6 +36,7 @@ constexpr ImageRow kImages[] = {
     {64, "dialog-cancel"},             // cancel search
     {67, "system-software-update"},    // updates available
     {74, "edit-find"},                 // search
+    {77, "applications-office"},       // a manufacturer
     {82, "accessories-calculator"},    // problem solvers
     {83, "speaker"},                   // a unit of a circuit solver
     {84, "qelectrotech"},              // circuit, resistor and Zobel solutions

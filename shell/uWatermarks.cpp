@@ -15,7 +15,10 @@ struct WatermarkRow {
 
 // One row per watermark number the pages use; each issue that brings a grid adds its rows.
 constexpr WatermarkRow kWatermarks[] = {
+    {2, "folder-documents"},       // document lists
+    {7, "package-x-generic"},      // product lists
     {9, "accessories-calculator"}, // problem solvers list
+    {18, "applications-office"},   // manufacturers list
 };
 
 constexpr int kWatermarkSize = 128;

@@ -1,0 +1,19 @@
+#include "shell/uShellPages.h"
+
+#include "shell/fManufacturers.h"
+#include "shell/ovPageServices.h"
+#include "shell/uPages.h"
+
+namespace {
+
+constexpr int kManufacturersTabImage = 133;
+
+} // namespace
+
+void RegisterShellPages() {
+    const QString caption = QStringLiteral("Manufacturers");
+    RegisterPage({&TManufacturersPage::staticMetaObject, caption, kManufacturersTabImage,
+                  [caption](QWidget* tabSheet) -> TBasePage* {
+                      return new TManufacturersPage(tabSheet, ProgramPageServices(caption));
+                  }});
+}
