@@ -7,8 +7,10 @@
 //     build/bin/bench_startup [rounds]
 
 #include "foundation/WebBrowserEx.h"
+#include "pages/uContentPages.h"
 #include "shell/fMain.h"
 #include "shell/uEntry.h"
+#include "shell/uShellPages.h"
 #include "solvers/uSolverPages.h"
 #include "testserver/tsDemoProfile.h"
 
@@ -36,6 +38,8 @@ void ReportPainted() {
 int RunProgram(int argc, char** argv) {
     PrepareBrowserEnvironment();
     QApplication application(argc, argv);
+    RegisterShellPages();
+    RegisterContentPages();
     RegisterSolverPages();
     TStartupOptions options;
     options.Arguments = {QStringLiteral("selfix-guide"), QStringLiteral("/NoInternetCheck")};

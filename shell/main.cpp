@@ -1,5 +1,7 @@
 #include "foundation/WebBrowserEx.h"
+#include "pages/uContentPages.h"
 #include "shell/uEntry.h"
+#include "shell/uShellPages.h"
 #include "solvers/uSolverPages.h"
 
 #include <QApplication>
@@ -7,6 +9,8 @@
 int main(int argc, char** argv) {
     PrepareBrowserEnvironment();
     QApplication application(argc, argv);
+    RegisterShellPages();
+    RegisterContentPages();
     RegisterSolverPages();
     return RunSelfixGuide(application);
 }

@@ -1,0 +1,14 @@
+#pragma once
+
+// The order of manufacturers by the user's ranks (the settings below "Rank\", one integer per
+// manufacturer id, -1 for none): ranked manufacturers first by ascending rank, the unranked ones
+// after them; equal ranks by name, compared code by code with letter case.
+
+#include <QString>
+
+struct TovRankedName {
+    int Rank = -1;
+    QString Name;
+};
+
+bool RankedBefore(const TovRankedName& a, const TovRankedName& b);
