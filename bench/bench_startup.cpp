@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QWebEngineView>
 
@@ -100,7 +101,14 @@ int RunBenchmark(int argc, char** argv) {
     qputenv("XDG_DATA_HOME", profile.filePath(QStringLiteral("data")).toUtf8());
     qputenv("SELFIX_SHOW_VEHICLE_SOCKET", profile.filePath(QStringLiteral("run/sv")).toUtf8());
     QDir().mkpath(profile.filePath(QStringLiteral("data")));
-    WriteDemoProfile(QStringLiteral(SELFIX_TESTSERVER_MODULE));
+    // The in-process server's site (the home page) on a port chosen here, as scripts/demo does.
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const quint16 sitePort = probe.serverPort();
+    probe.close();
+    qputenv("SELFIX_TESTSERVER_SITE_PORT", QByteArray::number(sitePort));
+    WriteDemoProfile(QStringLiteral(SELFIX_TESTSERVER_MODULE),
+                     QStringLiteral("http://127.0.0.1:%1").arg(sitePort));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -97,6 +97,50 @@ bool IsPdfFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-";
 }
 
+// The page of the control: it asks the control's handler before each navigation.
+class THostPage : public QWebEnginePage {
+public:
+    THostPage(TCustomWebBrowserEx& owner, QObject* parent)
+        : QWebEnginePage(parent), owner_(owner) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        if (!owner_.OnBeforeNavigate)
+            return true;
+        TBrowserNavigation navigation;
+        navigation.Url = url;
+        navigation.PageUrl = this->url();
+        navigation.MainFrame = isMainFrame;
+        switch (type) {
+        case NavigationTypeTyped:
+            navigation.Kind = TBrowserNavigation::Typed;
+            break;
+        case NavigationTypeLinkClicked:
+            navigation.Kind = TBrowserNavigation::LinkClicked;
+            break;
+        case NavigationTypeFormSubmitted:
+            navigation.Kind = TBrowserNavigation::FormSubmitted;
+            break;
+        case NavigationTypeBackForward:
+            navigation.Kind = TBrowserNavigation::BackForward;
+            break;
+        case NavigationTypeReload:
+            navigation.Kind = TBrowserNavigation::Reload;
+            break;
+        case NavigationTypeRedirect:
+            navigation.Kind = TBrowserNavigation::Redirected;
+            break;
+        default:
+            navigation.Kind = TBrowserNavigation::Other;
+            break;
+        }
+        return owner_.OnBeforeNavigate(navigation);
+    }
+
+private:
+    TCustomWebBrowserEx& owner_;
+};
+
 } // namespace
 
 void PrepareBrowserEnvironment() {
@@ -116,6 +160,7 @@ TCustomWebBrowserEx::TCustomWebBrowserEx(QWidget* parent)
     : QFrame(parent), stack_(new QStackedLayout(this)), view_(new QWebEngineView(this)) {
     stack_->setContentsMargins(0, 0, 0, 0);
     stack_->addWidget(view_);
+    view_->setPage(new THostPage(*this, view_));
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     QWebEngineSettings* settings = view_->page()->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
@@ -132,7 +177,10 @@ TCustomWebBrowserEx::TCustomWebBrowserEx(QWidget* parent)
 }
 
 TCustomWebBrowserEx::~TCustomWebBrowserEx() {
+    // The page asks the navigation handler: it goes while the control is still whole.
+    OnBeforeNavigate = nullptr;
     ForgetHtml();
+    delete view_;
 }
 
 void TCustomWebBrowserEx::ForgetHtml() {
@@ -292,6 +340,11 @@ bool TCustomWebBrowserEx::Navigate(const QUrl& url) {
         return ShowPdfFile(url.toLocalFile());
     ShowWebPage();
     return WaitForLoad(url);
+}
+
+void TCustomWebBrowserEx::StartNavigation(const QUrl& url) {
+    ++navigations_;
+    view_->setUrl(url);
 }
 
 void TCustomWebBrowserEx::ContextMenuRequested(const QPoint& position) {

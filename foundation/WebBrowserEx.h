@@ -22,6 +22,17 @@ class QWebEngineView;
 // contexts shared across the application, and large HTML texts their own URL scheme.
 void PrepareBrowserEnvironment();
 
+// A navigation the browser is about to make: where to, from which page, of what kind and in
+// which frame.
+struct TBrowserNavigation {
+    enum TKind { Typed, LinkClicked, FormSubmitted, BackForward, Reload, Redirected, Other };
+    QUrl Url;
+    // The document the main frame shows when the navigation starts.
+    QUrl PageUrl;
+    TKind Kind = Other;
+    bool MainFrame = true;
+};
+
 // A browser control that can go without its own context menu, border and scroll bars, takes a
 // host style sheet for every document, and shows HTML held in memory. Scripts and access of
 // local content to files are off: the pages it shows are the program's own texts and documents.
@@ -59,6 +70,12 @@ public:
     // Navigates to the address and waits for the page; false on a failure or a timeout. A local
     // PDF file is shown with the PDF viewer instead (false when it cannot be read).
     bool Navigate(const QUrl& url);
+    // Starts the navigation to the address and returns at once.
+    void StartNavigation(const QUrl& url);
+
+    // Asked before every navigation of the browser, the control's own ones included (as Typed):
+    // false cancels it. Without a handler every navigation goes ahead.
+    std::function<bool(const TBrowserNavigation& navigation)> OnBeforeNavigate;
 
     // True while a PDF is shown instead of a page; the viewer exists once one was shown.
     bool ShowsPdf() const;

@@ -24,9 +24,12 @@
 #include "model/ovStartupDialogs.h"
 #include "model/ovStructures.h"
 #include "model/ovVehicleList.h"
+#include "model/ovUpdateCheck.h"
+#include "model/ovUpdateWizardHost.h"
 #include "model/ovWebAddress.h"
 #include "platform/remoting/Exceptions.h"
 #include "services/common/ovCommon_Intf.h"
+#include "services/updates/ovUpdates_Intf.h"
 #include "services/users/ovServerChoice.h"
 #include "services/users/ovSessionManager.h"
 #include "services/users/ovUsers_Intf.h"
@@ -434,8 +437,44 @@ bool TApplicationData::IsEdition(const QString& editionId) {
 }
 
 void TApplicationData::RunStartupChecks() {
-    // The periodic update check over the update proxy runs first, when IsUpdateCheckDue.
+    CheckForUpdatesIfDue();
     ShowLargeFontsAlert();
+}
+
+void TApplicationData::CheckForUpdatesIfDue() {
+    const TDateTime last = GetSettings().ReadFloat(QStringLiteral("LastUpdateCheck"), 0);
+    if (IsUpdateCheckDue(last, NowDateTime()))
+        CheckForUpdatesQuietly();
+}
+
+void TApplicationData::CheckForUpdatesQuietly() {
+    BusyCursorGuard busy;
+    std::unique_ptr<ovUpdatesResponse> response;
+    // A failing call propagates: the check is then due again at the next start.
+    if (CheckForUpdates(GetSessionManager(), response) && response) {
+        UpdateDownloadUrl = response->GetDownloadUrl();
+        UpdateVersion = UpdateVersionText(*response->GetVersion());
+        UpdateWhatsNew = response->GetWhatsNew();
+        shell_.ShowAlert(alUpdatesAvailable, QStringLiteral("Updates Available"),
+                         QStringLiteral("New updates are available for %1. Click here to see "
+                                        "what's new and download updates.")
+                             .arg(GetApplicationTitle()));
+    }
+    GetSettings().WriteFloat(QStringLiteral("LastUpdateCheck"), NowDateTime());
+}
+
+void TApplicationData::ShowFoundUpdate() {
+    // The found update is shown once: afterwards, also when the wizard fails, it is forgotten.
+    struct Forget {
+        TApplicationData& data;
+        ~Forget() {
+            data.UpdateVersion.clear();
+            data.UpdateDownloadUrl.clear();
+            data.UpdateWhatsNew.clear();
+        }
+    } forget{*this};
+    if (updateWizardHost_ && !UpdateDownloadUrl.isEmpty())
+        updateWizardHost_->ShowUpdateWizard(UpdateVersion, UpdateDownloadUrl, UpdateWhatsNew);
 }
 
 void TApplicationData::ShowLargeFontsAlert() {
@@ -447,7 +486,9 @@ void TApplicationData::ShowLargeFontsAlert() {
 }
 
 void TApplicationData::DesktopAlertClick(int alert) {
-    if (alert == alForumNotice) {
+    if (alert == alUpdatesAvailable) {
+        ShowFoundUpdate();
+    } else if (alert == alForumNotice) {
         const QString address =
             GetSettings()
                 .ReadString(QStringLiteral("ForumWebSite"), kDefaultForumWebSite)

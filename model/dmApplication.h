@@ -21,6 +21,7 @@
 #include <vector>
 
 class IovAppShell;
+class IovUpdateWizardHost;
 class TDataAbstractData;
 class TkpfHistory;
 class TkpfSettings;
@@ -211,6 +212,12 @@ public:
 
     // Called once by the main window after its first activation.
     void RunStartupChecks();
+    // The quiet update check, at most once in seven days ("LastUpdateCheck"); an update found
+    // is kept in UpdateVersion, UpdateDownloadUrl and UpdateWhatsNew and shown as a notice.
+    void CheckForUpdatesIfDue();
+    void CheckForUpdatesQuietly();
+    // Who shows the update wizard when the notice of an update is clicked (the main window).
+    void SetUpdateWizardHost(IovUpdateWizardHost* host) { updateWizardHost_ = host; }
     void ShowLargeFontsAlert();
     // A click on a shown desktop notice of the kind `alert`.
     void DesktopAlertClick(int alert);
@@ -248,7 +255,10 @@ private:
     void HookCallLog(const std::shared_ptr<TROMessage>& message);
     void UnhookCallLog();
 
+    void ShowFoundUpdate();
+
     IovAppShell& shell_;
+    IovUpdateWizardHost* updateWizardHost_ = nullptr;
     QStringList arguments_;
     bool destroying_ = false;
     int offlineFilterId_ = 0;

@@ -1,6 +1,10 @@
 #include "shell/fBase.h"
 
 #include "foundation/kpfEditFuncs.h"
+#include "shell/fMain.h"
+#include "shell/uTranslation.h"
+
+#include <QApplication>
 
 TBasePage::TBasePage(QWidget* tabSheet) : QWidget(tabSheet), tabSheet_(tabSheet) {}
 
@@ -52,4 +56,17 @@ void TBasePage::Undo() {
 }
 bool TBasePage::CanUndo() {
     return ActiveControlCanUndo();
+}
+void TBasePage::Translate() {
+    auto* main = qobject_cast<TMainForm*>(window());
+    if (!main || IsPasswordBox(QApplication::focusWidget()))
+        return;
+    main->ShowTranslation(
+        GetActiveControlText().replace(QStringLiteral("&&"), QStringLiteral("&")));
+}
+bool TBasePage::CanTranslate() {
+    const auto* main = qobject_cast<TMainForm*>(window());
+    return main && main->IsCommandVisible(QStringLiteral("TranslationAction")) &&
+           !IsPasswordBox(QApplication::focusWidget()) &&
+           !GetActiveControlText().trimmed().isEmpty();
 }

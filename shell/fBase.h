@@ -44,6 +44,10 @@ public:
     virtual bool CanSelectAll();
     virtual void Undo();
     virtual bool CanUndo();
+    // The focused control's text (every "&&" read as "&") goes to the main window's translation
+    // panel; a password box's never does.
+    virtual void Translate();
+    virtual bool CanTranslate();
     virtual void Search() {}
     virtual bool CanSearch() { return false; }
 

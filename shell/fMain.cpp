@@ -15,9 +15,13 @@
 #include "platform/widgets/ProgressDialog.h"
 #include "services/users/fLogin.h"
 #include "shell/fBase.h"
+#include "shell/fHome.h"
+#include "shell/fLog.h"
 #include "shell/fSplash.h"
 #include "shell/ovInfoPageEntry.h"
 #include "shell/ovPreviewPageEntry.h"
+#include "shell/fTranslate.h"
+#include "shell/uHyperlinkColor.h"
 #include "shell/uImageLists.h"
 #include "shell/uPageTabs.h"
 #include "shell/uPages.h"
@@ -80,7 +84,7 @@ void TMainForm::CreateControls() {
     rightColumn->setContentsMargins(0, 0, 0, 0);
     pageTabs_ = new TPageTabs(PageTable(), QString(), rightPanel);
     pageTabs_->OnError = [this](const std::exception& error) { ReportError(error); };
-    rightColumn->addWidget(pageTabs_);
+    rightColumn->addWidget(CreatePanels(pageTabs_));
     navBarSplitter_->setStretchFactor(1, 1);
     row->addWidget(navBarSplitter_);
     setCentralWidget(holder);
@@ -128,6 +132,8 @@ bool TMainForm::FormCreate() {
     SetSplashProgressText(QStringLiteral("Loading data..."));
     SetSplashProgress(20);
     applicationData_ = std::make_unique<TApplicationData>(*this, arguments_);
+    applicationData_->SetUpdateWizardHost(this);
+    CreatePanelFrames();
     applicationData_->DataModuleCreate();
 
     SetSplashProgress(50);
@@ -160,6 +166,9 @@ bool TMainForm::FormCreate() {
     if (splashPauseMs_ > 0)
         QThread::msleep(splashPauseMs_);
     SetSplashProgress(100);
+    // The home page is the first tab of a program that has one.
+    if (FindPageEntry(THomePage::staticMetaObject) >= 0)
+        OpenPage(THomePage::staticMetaObject);
 
     HandleShowVehicleSwitch();
     showVehicleServer_ = new TShowVehicleServer(this);
@@ -181,6 +190,11 @@ void TMainForm::FormDestroy() {
     desktopAlert_.reset();
     formSaver_.reset();
     downloadDialog_.reset();
+    // The call-log panel shows the data module's log: it goes first.
+    delete logFrame_;
+    logFrame_ = nullptr;
+    if (applicationData_)
+        applicationData_->SetUpdateWizardHost(nullptr);
     applicationData_.reset();
     SetUpdateLockWindow(nullptr);
 }
@@ -190,7 +204,8 @@ void TMainForm::LoadSettings() {
     ApplyOptionsToAll();
     statusBar()->setVisible(settings.ReadBool(QStringLiteral("StatusBar"), true));
     navBarWidth_ = settings.ReadInteger(QStringLiteral("NavBarWidth"), kNavBarDesignWidth);
-    navBarSplitter_->setSizes({navBarWidth_, std::max(1, width() - navBarWidth_)});
+    navBarSplitter_->setSizes({navBarWidth_, std::max(1, width() - navBarWidth_), 0});
+    translateFrame_->LoadSettings(settings);
 }
 
 void TMainForm::SaveSettings() {
@@ -199,6 +214,7 @@ void TMainForm::SaveSettings() {
     settings.WriteBool(QStringLiteral("StatusBar"), !statusBar()->isHidden());
     const int width = navigationPanel_->isHidden() ? navBarWidth_ : navigationPanel_->width();
     settings.WriteInteger(QStringLiteral("NavBarWidth"), width);
+    translateFrame_->SaveSettings(settings);
 }
 
 void TMainForm::HandleShowVehicleSwitch() {
@@ -314,6 +330,8 @@ void TMainForm::ApplyOptionsToAll() {
 
 void TMainForm::ApplyLookAndFeelToAll() {
     pageTabs_->ApplyLookAndFeelToAll();
+    if (logFrame_)
+        logFrame_->ApplyLinkColor(ShellHyperlinkColor());
 }
 
 bool TMainForm::IsControlInside(const QWidget* control, const QWidget* container) {

@@ -3,8 +3,10 @@
 #include "model/ovAppShell.h"
 #include "model/ovDownloadProgress.h"
 #include "model/ovVehicleDisplayShell.h"
+#include "model/ovUpdateWizardHost.h"
 #include "platform/widgets/cxImageList.h"
 #include "services/users/ovConnectionHost.h"
+#include "shell/ovHomePageHost.h"
 #include "shell/uLayoutThrottle.h"
 #include "shell/uShellPrompter.h"
 #include "shell/uShowVehicle.h"
@@ -13,17 +15,22 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QSplitter;
 class TApplicationData;
 class TBasePage;
+class TcxCloseButton;
 class TcxDesktopAlert;
+class TcxOfficeGizmo;
 class TFormSaver;
+class TLogFrame;
 class TovCrashReporter;
 class TPageTabs;
 class TProgressDialog;
 class TSplashForm;
+class TTranslateFrame;
 
 // The text of an error as the user sees it.
 QString ErrorText(const std::exception& error);
@@ -36,7 +43,10 @@ class TMainForm : public QMainWindow,
                   public IovAppShell,
                   public IovConnectionWindow,
                   public IovVehicleDisplayShell,
-                  public IovDownloadProgress {
+                  public IovDownloadProgress,
+
+                  public IovHomePageHost,
+                  public IovUpdateWizardHost {
     Q_OBJECT
 public:
     // `splash` is freed when the window is first shown; `reporter` outlives the window.
@@ -74,6 +84,35 @@ public:
     void ShowVehicle(const TShowVehicleRequest& request);
     // The error handler of the application: the filters first, else the message.
     void ReportError(const std::exception& error);
+
+    // The panels beside and below the pages. Showing the translation panel focuses its text box.
+    TTranslateFrame* TranslateFrame() const { return translateFrame_; }
+    TLogFrame* LogFrame() const { return logFrame_; }
+    QWidget* TranslatePanel() const { return translatePanel_; }
+    QWidget* LogPanel() const { return logPanel_; }
+    bool TranslationPanelShown() const;
+    void SetTranslationPanelShown(bool shown);
+    bool LogPanelShown() const;
+    void SetLogPanelShown(bool shown);
+    // Translates the text in the translation panel and shows the panel. The text of a password
+    // box is never sent.
+    void ShowTranslation(const QString& text);
+
+    // The dialogs the window's commands open, each modal and freed when it closes: the update
+    // wizard from its Welcome page, the updated-data statistics and the About box.
+    void ShowUpdatesForm();
+    void ShowUpdatedDataForm();
+    void ShowAboutForm();
+
+    // IovMainCommands: the window's actions by name.
+    bool RunCommand(const QString& actionName) override;
+    bool IsCommandVisible(const QString& actionName) const override;
+    // IovHomePageHost
+    QUrl HomePageAddress() override;
+    void ShowInformation(const QString& text) override;
+    // IovUpdateWizardHost
+    void ShowUpdateWizard(const QString& version, const QString& downloadUrl,
+                          const QString& whatsNew) override;
 
     // IovAppShell
     void SetSplashProgress(int percent) override;
@@ -129,6 +168,13 @@ private:
     void HandleShowVehicleSwitch();
     void StartupChecks();
     void ChannelError();
+    // The page panel with the log panel under it, in the splitter it answers, and the
+    // translation panel beside them (fMainPanels).
+    QWidget* CreatePanels(QWidget* pages);
+    QWidget* NewPanel(const QString& name, const QString& caption, TcxOfficeGizmo*& header);
+    void CreatePanelFrames();
+    void PanelFocusChanged(QWidget* now);
+    void RunUpdatesForm(const std::function<void(class TUpdatesForm&)>& prepare);
 
     QStringList arguments_;
     QPointer<TSplashForm> splash_;
@@ -143,6 +189,14 @@ private:
     QSplitter* navBarSplitter_ = nullptr;
     QWidget* navigationPanel_ = nullptr;
     TPageTabs* pageTabs_ = nullptr;
+    QSplitter* logSplitter_ = nullptr;
+    QWidget* logPanel_ = nullptr;
+    TcxOfficeGizmo* logHeader_ = nullptr;
+    TLogFrame* logFrame_ = nullptr;
+    QWidget* translatePanel_ = nullptr;
+    TcxOfficeGizmo* translateHeader_ = nullptr;
+    QWidget* translateHolderPanel_ = nullptr;
+    TTranslateFrame* translateFrame_ = nullptr;
     int navBarWidth_ = 0;
 
     std::unique_ptr<TApplicationData> applicationData_;

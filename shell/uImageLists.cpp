@@ -16,11 +16,13 @@ struct ImageRow {
 
 // One row per image index the windows use; each issue that brings a window adds its rows.
 constexpr ImageRow kImages[] = {
+    {19, "languages"},                 // translate
     {20, "go-home"},                   // home page tab
     {21, "car"},                       // vehicle selection page
     {22, "view-list-tree"},            // vehicle browse page
     {23, "folder-documents"},          // document browse page
     {24, "system-software-update"},    // update notice
+    {30, "office-chart-bar"},          // updated data statistics
     {34, "dialog-information"},        // vehicle information page
     {35, "text-x-generic"},            // a document
     {37, "folder"},                    // a closed category

@@ -1,5 +1,6 @@
 #pragma once
 
-// Adds the rows of the shell's own list pages ("Manufacturers") to the program's page table; the
-// program's main does it before the main window is made, as it does for the other libraries'.
+// Adds the shell's own pages to the page table: the home page and the manufacturers page. The
+// program's main calls it, beside the other libraries' registrations, before the main window is
+// made.
 void RegisterShellPages();

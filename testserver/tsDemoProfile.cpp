@@ -3,7 +3,7 @@
 #include "foundation/kpfStringFuncs.h"
 #include "platform/registry/Registry.h"
 
-void WriteDemoProfile(const QString& serviceLocation) {
+void WriteDemoProfile(const QString& serviceLocation, const QString& siteBase) {
     TRegistry registry;
     registry.SetRootKey(HKEY_CURRENT_USER);
     if (!registry.OpenKey(QStringLiteral("\\Software\\Orvane Technologies, Inc.\\Selfix Guide"),
@@ -15,4 +15,9 @@ void WriteDemoProfile(const QString& serviceLocation) {
     // Stored as the program stores a saved password: through the string cipher.
     registry.WriteString(QStringLiteral("LastPassword"),
                          EncryptString(QString::fromLatin1(kDemoPassword)));
+    if (!siteBase.isEmpty()) {
+        registry.WriteString(QStringLiteral("ContentServer"), siteBase);
+        registry.WriteString(QStringLiteral("TranslationEndpoint"),
+                             siteBase + QStringLiteral("/Translation/Translate.asmx"));
+    }
 }

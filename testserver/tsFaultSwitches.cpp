@@ -18,6 +18,8 @@ constexpr FaultName kFaultNames[] = {
     {TFault::SlowDownload, "slow-download"},
     {TFault::EmptyLogin, "empty-login"},
     {TFault::NilEntries, "nil-entries"},
+    {TFault::ShortDownload, "short-download"},
+    {TFault::BadSignature, "bad-signature"},
 };
 
 } // namespace

@@ -21,6 +21,8 @@ enum class TFault {
     SlowDownload,       // send a download of the site in small pieces with pauses between
     EmptyLogin,         // answer True to a login but send no login result with it
     NilEntries,         // every record array of the reply holds a missing entry first
+    ShortDownload,      // announce a download's whole size, then close after half of it
+    BadSignature,       // send a detached signature (".sig") of the site with one byte changed
 };
 
 class TFaultSwitches {

@@ -19,7 +19,9 @@ bool IsLoopbackPeer(const httplib::Request& req) {
 }
 
 // One GET of the download site: the file with its Content-Length, sent in small pieces with
-// pauses while the slow-download switch is armed.
+// pauses while the slow-download switch is armed, cut off after half its bytes while the
+// short-download switch is, and a signature with one byte changed while the bad-signature switch
+// is.
 void ServeFile(TTestServer& server, const httplib::Request& req, httplib::Response& res) {
     TDownloadSite& site = server.Site();
     const QString path = QString::fromStdString(req.path);
@@ -31,16 +33,26 @@ void ServeFile(TTestServer& server, const httplib::Request& req, httplib::Respon
         site.Note(path, 404, 0, false);
         return;
     }
-    auto data = std::make_shared<const QByteArray>(input.readAll());
+    QByteArray bytes = input.readAll();
+    const bool get = req.method == "GET";
+    if (get && !bytes.isEmpty() && file->endsWith(QLatin1String(".sig"), Qt::CaseInsensitive) &&
+        server.Faults().Take(TFault::BadSignature))
+        bytes[bytes.size() - 1] = char(bytes[bytes.size() - 1] ^ 0x01);
+    auto data = std::make_shared<const QByteArray>(std::move(bytes));
     auto sent = std::make_shared<std::atomic<qint64>>(0);
-    const bool slow = req.method == "GET" && server.Faults().Take(TFault::SlowDownload);
+    const bool slow = get && server.Faults().Take(TFault::SlowDownload);
+    const size_t end = get && server.Faults().Take(TFault::ShortDownload)
+                           ? static_cast<size_t>(data->size() / 2)
+                           : static_cast<size_t>(data->size());
     res.set_content_provider(
         static_cast<size_t>(data->size()), TDownloadSite::ContentType(*file).toStdString(),
-        [data, sent, slow](size_t offset, size_t length, httplib::DataSink& sink) {
-            size_t piece = length;
+        [data, sent, slow, end](size_t offset, size_t length, httplib::DataSink& sink) {
+            if (offset >= end)
+                return false; // the connection closes short of the announced size
+            size_t piece = std::min(length, end - offset);
             if (slow) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(TDownloadSite::kSlowPauseMs));
-                piece = std::min<size_t>(length, TDownloadSite::kSlowChunkBytes);
+                piece = std::min<size_t>(piece, TDownloadSite::kSlowChunkBytes);
             }
             if (!sink.write(data->constData() + offset, piece))
                 return false;

@@ -8,7 +8,8 @@
 // port it picks when the server starts, and the replies name that port.
 //
 // The data folder is $SELFIX_TESTSERVER_DATA, else the one of the source tree; the envelope
-// password comes from the site settings file.
+// password comes from the site settings file. $SELFIX_TESTSERVER_SITE_PORT names the site's
+// port, else it takes a free one.
 
 #include "platform/base/Exception.h"
 #include "platform/base/SiteSettings.h"
@@ -57,7 +58,9 @@ TTestServer& Server() {
         options.EnvelopePassword = SiteSettings::Value(QStringLiteral("Security/EnvelopePassword"));
         auto server = std::make_unique<TTestServer>(options);
         auto site = std::make_unique<THttpFrontEnd>(*server, THttpFrontEnd::TRoutes::SiteOnly);
-        const int port = site->Bind(0);
+        // $SELFIX_TESTSERVER_SITE_PORT fixes the site's port, so that a profile can name it
+        // before the program runs (the demo); otherwise any free one.
+        const int port = site->Bind(qEnvironmentVariableIntValue("SELFIX_TESTSERVER_SITE_PORT"));
         server->Site().SetBase(QStringLiteral("http://127.0.0.1:%1").arg(port));
         THttpFrontEnd* listening = site.get();
         auto ended = std::make_shared<std::atomic<bool>>(false);

@@ -278,6 +278,33 @@ TEST_F(WebBrowser, WaitsAreBounded) {
     EXPECT_LT(timer.elapsed(), 5000);
 }
 
+TEST_F(WebBrowser, TheNavigationHandlerSeesEveryNavigationAndMayStopALink) {
+    std::vector<TBrowserNavigation> seen;
+    browser_.OnBeforeNavigate = [&](const TBrowserNavigation& navigation) {
+        seen.push_back(navigation);
+        return navigation.Kind != TBrowserNavigation::LinkClicked;
+    };
+    ASSERT_TRUE(
+        browser_.LoadFromString("<p><a id='go' href='http://127.0.0.1:9/next.htm'>next</a></p>"));
+    ASSERT_FALSE(seen.empty());
+    for (const TBrowserNavigation& own : seen)
+        EXPECT_EQ(own.Kind, TBrowserNavigation::Typed) << own.Url.toString().toStdString();
+    seen.clear();
+    // The program's own world may click even with the page's scripts off.
+    Evaluate(browser_, "document.getElementById('go').click(); 1");
+    QElapsedTimer waited;
+    waited.start();
+    while (seen.empty() && waited.elapsed() < 10000)
+        Pump(20);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].Kind, TBrowserNavigation::LinkClicked);
+    EXPECT_EQ(seen[0].Url, QUrl("http://127.0.0.1:9/next.htm"));
+    EXPECT_TRUE(seen[0].MainFrame);
+    Pump(200);
+    EXPECT_EQ(Evaluate(browser_, "document.getElementById('go') ? 'stayed' : 'left'").toString(),
+              "stayed");
+}
+
 TEST(WebBrowserLifetime, ControlDestroyedDuringTheWaitEndsItAtOnce) {
     // A handler that runs while the control waits for its page may close the form holding it.
     for (const bool fromString : {false, true}) {

@@ -194,6 +194,8 @@ TEST_F(StartupTest, LargeFontsAlertAbove110PixelsPerInch) {
         TFakeAppShell shell;
         shell.PixelsPerInch = dpi;
         TApplicationData data(shell, {QStringLiteral("selfix-guide")});
+        // Checked for updates a moment ago: only the screen is looked at.
+        data.GetSettings().WriteFloat(QStringLiteral("LastUpdateCheck"), NowDateTime());
         data.RunStartupChecks();
         if (dpi > 110) {
             EXPECT_EQ(shell.Alerts, std::vector<int>{alLargeFonts});

@@ -2,9 +2,11 @@
 
 // A test that starts the program as a user does on the demo profile: a registry, a data folder
 // and a show-vehicle socket of its own, and the demo account's saved login to the in-process test
-// server.
+// server, reset for the test.
 
 #include "services/common/kpfROFuncs.h"
+#include "shell/fMain.h"
+#include "shell/uEntry.h"
 #include "tests/support/TestApplication.h"
 #include "tests/testserver/TestServerHarness.h"
 #include "testserver/tsDemoProfile.h"
@@ -12,6 +14,8 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +45,22 @@ protected:
         for (const QJsonValue& entry : server_->Journal())
             ops << entry[QStringLiteral("operation")].toString();
         return ops;
+    }
+
+    // Runs the program as its main does, without the splash window's pause and the probe of
+    // the content server; `check` sees its painted main window, which is closed after it.
+    void RunProgram(const std::function<void(TMainForm&)>& check) {
+        bool painted = false;
+        TStartupOptions options;
+        options.Arguments = {QStringLiteral("selfix-guide"), QStringLiteral("/NoInternetCheck")};
+        options.SplashPauseMs = 0;
+        options.OnMainWindowPainted = [&](TMainForm& window) {
+            painted = true;
+            check(window);
+            window.close();
+        };
+        EXPECT_EQ(RunSelfixGuide(TestApplication(), options), 0);
+        EXPECT_TRUE(painted);
     }
 
     QTemporaryDir dir_;

@@ -8,12 +8,12 @@
 #include "shell/fMain.h"
 #include "shell/uEntry.h"
 #include "tests/shell/DemoProfileFixture.h"
+#include "tests/support/TestScreenshot.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QJsonArray>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -23,26 +23,15 @@ namespace {
 using ProgramStartTest = DemoProfileTest;
 
 TEST_F(ProgramStartTest, DemoProfileShowsTheMainWindowAndStoresItsSettingsOnClose) {
-    const QFont original = QApplication::font();
     QRect closedAt;
-    for (const double points : {9.0, 13.5}) {
-        QFont font = original;
-        font.setPointSizeF(points);
-        QApplication::setFont(font);
-        bool painted = false;
-        TStartupOptions options;
-        options.Arguments = {QStringLiteral("selfix-guide"), QStringLiteral("/NoInternetCheck")};
-        options.SplashPauseMs = 0;
-        options.OnMainWindowPainted = [&](TMainForm& window) {
-            painted = true;
+    AtScreenshotFonts([&](double points) {
+        RunProgram([&](TMainForm& window) {
             EXPECT_TRUE(window.isVisible());
             EXPECT_EQ(window.windowTitle(), QStringLiteral("Selfix Guide"));
             EXPECT_TRUE(window.ApplicationData().GetSessionManager().LoggedIn());
             EXPECT_TRUE(window.statusBar()->isVisible());
-            const QString folder = QStringLiteral(SELFIX_TEST_OUTPUT_DIR "/screenshots");
-            QDir().mkpath(folder);
             EXPECT_TRUE(
-                window.grab().save(folder + QStringLiteral("/main-window-%1pt.png").arg(points)));
+                window.grab().save(ScreenshotPath(QStringLiteral("main-window-%1pt").arg(points))));
             if (points > 9) {
                 // The second start restored where the first one was closed.
                 EXPECT_EQ(window.ApplicationData().GetSettings().ReadInteger(
@@ -50,16 +39,16 @@ TEST_F(ProgramStartTest, DemoProfileShowsTheMainWindowAndStoresItsSettingsOnClos
                           200);
             }
             closedAt = window.normalGeometry();
-            window.close();
-        };
-        EXPECT_EQ(RunSelfixGuide(TestApplication(), options), 0);
-        EXPECT_TRUE(painted);
-    }
-    QApplication::setFont(original);
+        });
+    });
 
-    // The session was opened with the saved account and closed at the end, twice.
-    EXPECT_EQ(Operations(), (QStringList{QStringLiteral("Login25"), QStringLiteral("Logoff"),
-                                         QStringLiteral("Login25"), QStringLiteral("Logoff")}));
+    // The session was opened with the saved account and closed at the end, twice; the update
+    // check, never made before, ran in one of the two runs (whichever got to its first
+    // activation before it was closed) and not again within the week.
+    QStringList operations = Operations();
+    EXPECT_EQ(operations.removeAll(QStringLiteral("CheckForUpdates")), 1);
+    EXPECT_EQ(operations, (QStringList{QStringLiteral("Login25"), QStringLiteral("Logoff"),
+                                       QStringLiteral("Login25"), QStringLiteral("Logoff")}));
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKeyReadOnly(QLatin1Char('\\') + SettingsKey()));
     EXPECT_TRUE(registry.ReadBool(QStringLiteral("StatusBar")));

@@ -1,7 +1,7 @@
 // The download site of the test server, at the HTTP server's port and at the in-process
 // library's own loopback port: plain GETs of every kind of file with its Content-Length, names
-// matched without letter case, nothing served from outside the site's folder, and the slow
-// download a test can cancel.
+// matched without letter case, nothing served from outside the site's folder, the slow
+// download a test can cancel, and the short download and changed signature a test can ask for.
 
 #include "testserver/tsDownloadSite.h"
 
@@ -152,6 +152,47 @@ TEST_P(DownloadSite, ASlowDownloadComesInPiecesAndCanBeCancelled) {
     const auto whole = client_->Get("/updates/selfix-guide_25.1.0_amd64.deb");
     ASSERT_TRUE(whole);
     EXPECT_TRUE(QByteArray::fromStdString(whole->body) == package);
+}
+
+TEST_P(DownloadSite, AShortDownloadAndABadSignatureAreWhatTheirSwitchesSay) {
+    const QByteArray package = FileBytes(QStringLiteral("updates/selfix-guide_25.1.0_amd64.deb"));
+    const QByteArray signature =
+        FileBytes(QStringLiteral("updates/selfix-guide_25.1.0_amd64.deb.sig"));
+    const char* packagePath = "/updates/selfix-guide_25.1.0_amd64.deb";
+    const char* signaturePath = "/updates/selfix-guide_25.1.0_amd64.deb.sig";
+
+    // The whole size is announced; half of it arrives before the connection closes.
+    server_->Fault(QStringLiteral("short-download"), 1);
+    std::string length;
+    size_t received = 0;
+    const auto cut = client_->Get(
+        packagePath,
+        [&](const httplib::Response& response) {
+            length = response.get_header_value("Content-Length");
+            return true;
+        },
+        [&](const char*, size_t size) {
+            received += size;
+            return true;
+        });
+    EXPECT_FALSE(cut && received == static_cast<size_t>(package.size()));
+    EXPECT_EQ(length, std::to_string(package.size()));
+    EXPECT_EQ(received, static_cast<size_t>(package.size() / 2));
+
+    // A package does not use up the signature switch; the signature it changes is still 64 bytes.
+    server_->Fault(QStringLiteral("bad-signature"), 1);
+    const auto whole = client_->Get(packagePath);
+    ASSERT_TRUE(whole);
+    EXPECT_TRUE(QByteArray::fromStdString(whole->body) == package);
+    const auto bad = client_->Get(signaturePath);
+    ASSERT_TRUE(bad);
+    const QByteArray badBytes = QByteArray::fromStdString(bad->body);
+    ASSERT_EQ(badBytes.size(), signature.size());
+    EXPECT_FALSE(badBytes == signature);
+    EXPECT_EQ(badBytes.left(signature.size() - 1), signature.left(signature.size() - 1));
+    const auto good = client_->Get(signaturePath);
+    ASSERT_TRUE(good);
+    EXPECT_TRUE(QByteArray::fromStdString(good->body) == signature);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, DownloadSite,

@@ -4,6 +4,8 @@
 
 #include "services/updates/ovUpdates_Intf.h"
 
+#include "services/updates/ovUpdatePackage.h"
+
 #include "BuildConfig.h"
 #include "platform/remoting/Exceptions.h"
 #include "platform/remoting/Registry.h"
@@ -12,7 +14,6 @@
 
 #include <QCryptographicHash>
 
-#include <gcrypt.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -31,28 +32,8 @@ std::string S(const QStringList& list) {
 // public key (hex), as the update's ".sig" file holds it.
 bool Verifies(const QByteArray& package, const QByteArray& signature,
               const QByteArray& publicKeyHex) {
-    const QByteArray data = QCryptographicHash::hash(package, QCryptographicHash::Sha512);
-    static const bool ready = [] {
-        gcry_check_version(nullptr);
-        gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
-        return true;
-    }();
-    (void)ready;
-    const QByteArray key = QByteArray::fromHex(publicKeyHex);
-    if (key.size() != 32 || signature.size() != 64)
-        return false;
-    gcry_sexp_t pub = nullptr, sig = nullptr, msg = nullptr;
-    gcry_sexp_build(&pub, nullptr, "(public-key (ecc (curve Ed25519) (flags eddsa) (q %b)))",
-                    int(key.size()), key.constData());
-    gcry_sexp_build(&sig, nullptr, "(sig-val (eddsa (r %b) (s %b)))", 32, signature.constData(), 32,
-                    signature.constData() + 32);
-    gcry_sexp_build(&msg, nullptr, "(data (flags eddsa) (hash-algo sha512) (value %b))",
-                    int(data.size()), data.constData());
-    const bool ok = pub && sig && msg && gcry_pk_verify(sig, msg, pub) == 0;
-    gcry_sexp_release(pub);
-    gcry_sexp_release(sig);
-    gcry_sexp_release(msg);
-    return ok;
+    return VerifyUpdateSignature(QCryptographicHash::hash(package, QCryptographicHash::Sha512),
+                                 signature, QByteArray::fromHex(publicKeyHex));
 }
 
 TEST(UpdateWire, TheServiceHasItsNamesIdentifierAndOperation) {
@@ -113,6 +94,39 @@ TEST(UpdateWire, ACopyOwnsItsVersionAndDropsItWhenTheSourceHasNone) {
     EXPECT_EQ(response.StoredObjectAt(0), nullptr);
     EXPECT_EQ(response.GetVersion()->GetMinor(), 0);
     EXPECT_TRUE(response.GetWhatsNew().isEmpty());
+}
+
+TEST(UpdatePackage, TheLocalNameTakesOnlyASafeExtensionOfThePackagesName) {
+    const struct {
+        const char* Url;
+        const char* Name;
+    } cases[] = {
+        {"http://127.0.0.1:8080/updates/selfix-guide_25.1.0_amd64.deb", "setup.deb"},
+        {"https://host.example/files/Setup.MSI", "setup.MSI"},
+        {"http://host.example.com/files/installer", "setup"},
+        {"http://host.example.com/files/installer/", "setup"},
+        {"http://host.example/a.b/installer", "setup"},
+        {"http://host.example/setup.deb?version=2#part", "setup.deb"},
+        {"http://host.example/setup.de%2Fb", "setup"},
+        {"http://host.example/setup.tar%00gz", "setup"},
+        {"http://host.example/setup..", "setup"},
+        {"http://host.example/setup.aaaaaaaaaaaaaaaaaaaa", "setup"},
+        {"http://host.example/x.rpm", "setup.rpm"},
+        {"", "setup"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(S(UpdateSetupFileName(QLatin1String(c.Url))), c.Name) << c.Url;
+    EXPECT_EQ(S(UpdateSignatureUrl(QStringLiteral("http://h.example/p.deb"))),
+              "http://h.example/p.deb.sig");
+}
+
+TEST(UpdatePackage, OnlyWholeSignaturesOfTheRightSizeVerify) {
+    const QByteArray digest(64, 'd');
+    EXPECT_EQ(UpdatePublicKey().size(), 32);
+    EXPECT_FALSE(VerifyUpdateSignature(digest, QByteArray(64, '\0')));
+    EXPECT_FALSE(VerifyUpdateSignature(digest, QByteArray(63, 's')));
+    EXPECT_FALSE(VerifyUpdateSignature(digest.left(32), QByteArray(64, 's')));
+    EXPECT_FALSE(VerifyUpdateSignature(digest, QByteArray(64, 's'), QByteArray(31, 'k')));
 }
 
 // ---- the check and the package ----

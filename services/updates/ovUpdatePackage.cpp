@@ -1,0 +1,79 @@
+#include "services/updates/ovUpdatePackage.h"
+
+#include "BuildConfig.h"
+
+#include <QUrl>
+
+#include <algorithm>
+
+#include <gcrypt.h>
+
+namespace {
+
+void InitGcrypt() {
+    static const bool ready = [] {
+        if (!gcry_control(GCRYCTL_INITIALIZATION_FINISHED_P)) {
+            gcry_check_version(nullptr);
+            gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
+            gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
+        }
+        return true;
+    }();
+    (void)ready;
+}
+
+// Frees the expression when the scope ends.
+struct Sexp {
+    gcry_sexp_t Value = nullptr;
+    ~Sexp() { gcry_sexp_release(Value); }
+};
+
+bool IsExtensionChar(QChar c) {
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+           (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') ||
+           c == QLatin1Char('_');
+}
+
+constexpr int kMaxExtensionLength = 16;
+
+} // namespace
+
+QString UpdateSetupFileName(const QString& downloadUrl) {
+    const QString name = QUrl(downloadUrl).fileName();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    QString extension;
+    if (dot >= 0) {
+        const QString candidate = name.mid(dot + 1);
+        if (!candidate.isEmpty() && candidate.size() <= kMaxExtensionLength &&
+            std::all_of(candidate.begin(), candidate.end(), IsExtensionChar))
+            extension = QLatin1Char('.') + candidate;
+    }
+    return QStringLiteral("setup") + extension;
+}
+
+QString UpdateSignatureUrl(const QString& downloadUrl) {
+    return downloadUrl + QStringLiteral(".sig");
+}
+
+QByteArray UpdatePublicKey() {
+    return QByteArray::fromHex(SELFIX_UPDATE_PUBLIC_KEY);
+}
+
+bool VerifyUpdateSignature(const QByteArray& sha512Digest, const QByteArray& signature,
+                           const QByteArray& publicKey) {
+    if (sha512Digest.size() != 64 || signature.size() != kUpdateSignatureSize ||
+        publicKey.size() != 32)
+        return false;
+    InitGcrypt();
+    Sexp key, sig, data;
+    if (gcry_sexp_build(&key.Value, nullptr,
+                        "(public-key (ecc (curve Ed25519) (flags eddsa) (q %b)))",
+                        int(publicKey.size()), publicKey.constData()) ||
+        gcry_sexp_build(&sig.Value, nullptr, "(sig-val (eddsa (r %b) (s %b)))", 32,
+                        signature.constData(), 32, signature.constData() + 32) ||
+        gcry_sexp_build(&data.Value, nullptr, "(data (flags eddsa) (hash-algo sha512) (value %b))",
+                        int(sha512Digest.size()), sha512Digest.constData()))
+        return false;
+    return gcry_pk_verify(sig.Value, data.Value, key.Value) == 0;
+}

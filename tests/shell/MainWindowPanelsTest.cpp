@@ -1,0 +1,127 @@
+// The main window with the shell's own parts, started as the program starts on the demo profile
+// against the in-process test server: the home page as its first tab, the translation panel that
+// translates what it is sent (never a password box's text) and keeps its history, the call-log
+// panel with the calls of the run, and the window's commands reached by name.
+
+#include "foundation/kpfSettings.h"
+#include "model/dmApplication.h"
+#include "platform/registry/Registry.h"
+#include "platform/widgets/cxGridTableView.h"
+#include "shell/fHome.h"
+#include "shell/fLog.h"
+#include "shell/fMain.h"
+#include "shell/fTranslate.h"
+#include "shell/uEntry.h"
+#include "shell/uPageTabs.h"
+#include "shell/uShellPages.h"
+#include "tests/shell/DemoProfileFixture.h"
+#include "tests/shell/ShellDataFixture.h"
+#include "tests/support/TestScreenshot.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string S(const QString& text) {
+    return text.toStdString();
+}
+
+class MainWindowPanelsTest : public DemoProfileTest {
+protected:
+    void SetUp() override {
+        DemoProfileTest::SetUp();
+        site_ =
+            server_->Control(QStringLiteral("status"))[QStringLiteral("downloadBase")].toString();
+        WriteDemoProfile(server_->Location(), site_);
+        RegisterShellPages();
+    }
+    QString site_;
+};
+
+TEST_F(MainWindowPanelsTest, TheHomePageIsTheFirstTabOnTheContentServersDefaultFolder) {
+    RunProgram([&](TMainForm& window) {
+        ASSERT_EQ(window.PageControl()->count(), 1);
+        EXPECT_EQ(S(window.PageControl()->tabText(0)), "Selfix Guide Home");
+        auto* home = qobject_cast<THomePage*>(window.GetActivePage());
+        ASSERT_NE(home, nullptr);
+        EXPECT_EQ(S(home->StartAddress().toString()),
+                  S(site_ + QStringLiteral("/client_homes/2/sfx/index.asp")));
+        EXPECT_FALSE(window.TranslationPanelShown());
+        EXPECT_FALSE(window.LogPanelShown());
+    });
+}
+
+TEST_F(MainWindowPanelsTest, TranslationAndCallLogPanels) {
+    QStringList history;
+    RunProgram([&](TMainForm& window) {
+        window.ShowTranslation(QStringLiteral("ground"));
+        EXPECT_TRUE(window.TranslationPanelShown());
+        TTranslateFrame* frame = window.TranslateFrame();
+        EXPECT_EQ(S(frame->ResultMemo()->toPlainText()), "tierra");
+        EXPECT_TRUE(PumpUntil([frame] { return frame->TextComboBox()->hasFocus(); }, 2000));
+
+        // A password box's text never goes out.
+        auto* password = new QLineEdit(window.centralWidget());
+        password->setEchoMode(QLineEdit::Password);
+        password->setText(QStringLiteral("battery"));
+        password->show();
+        password->setFocus();
+        PumpUntil([password] { return password->hasFocus(); }, 2000);
+        window.ShowTranslation(password->text());
+        EXPECT_EQ(S(frame->ResultMemo()->toPlainText()), "tierra");
+        EXPECT_EQ(frame->History(), QStringList{QStringLiteral("ground")});
+        delete password;
+
+        // The log shows the calls of the run, the login among them.
+        window.SetLogPanelShown(true);
+        EXPECT_TRUE(window.LogPanelShown());
+        TcxGridTableView* log = window.LogFrame()->LogView();
+        ASSERT_GE(log->RecordCount(), 1);
+        EXPECT_EQ(S(log->DisplayText(log->RecordCount() - 1, log->Column(0))),
+                  "ovUserServices:Login25");
+
+        AtScreenshotFonts([&](double points) {
+            PumpEvents(600);
+            window.grab().save(
+                ScreenshotPath(QStringLiteral("main-window-panels-%1pt").arg(points)));
+        });
+
+        window.SetLogPanelShown(false);
+        window.SetTranslationPanelShown(false);
+        EXPECT_FALSE(window.LogPanelShown());
+        EXPECT_FALSE(window.TranslationPanelShown());
+        history = frame->History();
+    });
+    // The history reached the settings when the program ended.
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly(QLatin1Char('\\') + SettingsKey()));
+    EXPECT_EQ(S(registry.ReadString(QStringLiteral("Translations"))), "ground\r\n");
+    EXPECT_EQ(S(registry.ReadString(QStringLiteral("TranslateTo"))), "Spanish");
+}
+
+TEST_F(MainWindowPanelsTest, CommandsAreFoundByTheirActionsName) {
+    RunProgram([&](TMainForm& window) {
+        int ran = 0;
+        auto* action = new QAction(QStringLiteral("Test"), &window);
+        action->setObjectName(QStringLiteral("ViewManufacturersAction"));
+        QObject::connect(action, &QAction::triggered, [&ran] { ++ran; });
+        EXPECT_TRUE(window.RunCommand(QStringLiteral("ViewManufacturersAction")));
+        EXPECT_EQ(ran, 1);
+        action->setEnabled(false);
+        EXPECT_TRUE(window.RunCommand(QStringLiteral("ViewManufacturersAction")));
+        EXPECT_EQ(ran, 1) << "a disabled command does not run";
+        EXPECT_FALSE(window.RunCommand(QStringLiteral("NoSuchAction")));
+        // The translation panel's own action is no command of the window.
+        EXPECT_FALSE(window.RunCommand(QStringLiteral("TranslateAction")));
+        EXPECT_TRUE(window.IsCommandVisible(QStringLiteral("ViewManufacturersAction")));
+        EXPECT_FALSE(window.IsCommandVisible(QStringLiteral("HelpAction")));
+        delete action;
+    });
+}
+
+} // namespace
