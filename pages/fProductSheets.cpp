@@ -59,6 +59,8 @@ TBoundGrid::TBoundGrid(const std::vector<ColumnSpec>& columns, QWidget* parent) 
     view->SetGroupByBox(false);
     view->SetGroupRowStyle(grsOffice11);
     SetupGridView(*view, false);
+    // The sheets' grids are not for customising.
+    ApplyAdvancedGridOptions(*view, false);
     view->OnCustomDrawCell = [this](QPainter& painter, const TcxGridCellDrawInfo& info) {
         return DrawCell(painter, info);
     };
@@ -163,7 +165,8 @@ void TProductInformationFrame::ShowProduct(ovProduct10& product) {
     TcxVerticalGridRow* history = grid_->AddCategory(QStringLiteral("History"));
     const auto date = [](const QString& text) {
         const QDateTime value = ServerDate(text);
-        return value.isValid() ? QVariant(value.date()) : QVariant();
+        return value.isValid() ? QVariant(QLocale().toString(value.date(), QLocale::ShortFormat))
+                               : QVariant();
     };
     add(history, "Created", date(product.GetCreateDate()));
     add(history, "Updated", date(product.GetUpdatedate()));

@@ -8,6 +8,7 @@
 #include "platform/widgets/cxImageList.h"
 #include "services/common/ovCommon_Intf.h"
 #include "shell/fManufacturerCard.h"
+#include "shell/uHyperlinkColor.h"
 #include "shell/uOutsideLinks.h"
 
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -47,9 +49,7 @@ void TImageLinkLabel::SetImages(TcxImageList* images) {
 }
 
 void TImageLinkLabel::SetLinkColor(const QColor& color) {
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, color);
-    setPalette(palette);
+    ApplyHyperlinkColor(this, color);
 }
 
 void TImageLinkLabel::paintEvent(QPaintEvent* event) {
@@ -185,8 +185,14 @@ void TProductSummaryFrame::ShowProduct(ovProduct10& product) {
     image_->Clear();
     bool pictureShown = false;
     if (!product.GetImage().isEmpty() && services_.DocumentPaths) {
-        const QString file = services_.DocumentPaths->GetProductImage(product.GetImage());
-        pictureShown = !file.isEmpty() && QFileInfo::exists(file) && image_->LoadFromFile(file);
+        // A picture that cannot be fetched is left out; the rest of the product still shows.
+        try {
+            const QString file = services_.DocumentPaths->GetProductImage(product.GetImage());
+            pictureShown = !file.isEmpty() && QFileInfo::exists(file) && image_->LoadFromFile(file);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "The picture of product %d is not shown: %s\n",
+                         product.GetProductID(), error.what());
+        }
     }
     borderPanel_->setVisible(pictureShown);
     Relayout();

@@ -63,8 +63,8 @@ public:
     TProductSummaryFrame(const TPageServices& services, QWidget* parent);
 
     // Fills the sheet from the full record; the record must live while the sheet shows it. The
-    // product's picture is looked up (and fetched when there is no usable copy); its errors pass
-    // to the caller.
+    // product's picture is looked up (and fetched when there is no usable copy); a picture that
+    // cannot be had is left out.
     void ShowProduct(ovProduct10& product);
     // Forgets the record.
     void Clear();

@@ -106,8 +106,8 @@ TProductsBase::TProductsBase(QWidget* parent, TPageServices services)
 
     details_ = new TProductDetailsFrame(services_, splitter_);
     splitter_->addWidget(details_);
-    splitter_->setStretchFactor(0, 3);
-    splitter_->setStretchFactor(1, 2);
+    splitter_->setStretchFactor(0, 1);
+    splitter_->setStretchFactor(1, 1);
     column->addWidget(splitter_, 1);
 
     link_ = std::make_unique<TdxGridReportLink>();

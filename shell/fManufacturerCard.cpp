@@ -2,6 +2,7 @@
 
 #include "foundation/kpfStringFuncs.h"
 #include "model/ovManufacturers.h"
+#include "shell/uHyperlinkColor.h"
 #include "shell/uImageLists.h"
 
 #include <QEvent>
@@ -119,11 +120,8 @@ QLabel* TManufacturerCard::NewLine(const char* name) {
 }
 
 void TManufacturerCard::SetLinkColor(const QColor& color) {
-    for (QLabel* link : {websiteLabel_, emailLabel_}) {
-        QPalette palette = link->palette();
-        palette.setColor(QPalette::WindowText, color);
-        link->setPalette(palette);
-    }
+    for (QLabel* link : {websiteLabel_, emailLabel_})
+        ApplyHyperlinkColor(link, color);
 }
 
 TovCardMetrics TManufacturerCard::Metrics() const {

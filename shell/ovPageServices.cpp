@@ -8,13 +8,13 @@
 #include "shell/ovGridLayouts.h"
 #include "shell/ovGridServicesHost.h"
 #include "shell/ovPrinting.h"
+#include "shell/uHyperlinkColor.h"
 
 #include "foundation/kpfSettings.h"
 #include "services/users/ovSessionManager.h"
 #include "services/users/ovUsers_Intf.h"
 
 #include <QApplication>
-#include <QPalette>
 
 #include <cstdio>
 
@@ -79,7 +79,7 @@ TPageServices MainWindowPageServices(TMainForm& main) {
     };
     services.DataFolder = [module] { return module->GetDataFolder(); };
     services.Images16 = main.GetImages16();
-    services.HyperlinkColor = QApplication::palette().color(QPalette::Link);
+    services.HyperlinkColor = ShellHyperlinkColor();
     if (auto* host = dynamic_cast<IovGridServicesHost*>(&main)) {
         services.GridServices = host;
         // The printer and page settings are kept from one report to the next through the

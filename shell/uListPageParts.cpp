@@ -150,8 +150,7 @@ bool DrawHighlightedCell(QPainter& painter, const TcxGridCellDrawInfo& info,
         return false;
     if (info.Selected)
         painter.fillRect(info.Rect, SelectionColor(view, info.GridFocused));
-    painter.setPen(info.Preview && !(info.Selected && info.GridFocused) &&
-                           view.PreviewTextColor().isValid()
+    painter.setPen(info.Preview && !info.Selected && view.PreviewTextColor().isValid()
                        ? view.PreviewTextColor()
                        : TextColor(info));
     painter.setFont(view.font());
