@@ -5,27 +5,19 @@
 // shows any category with the documents of every vehicle; the vehicle information page's
 // documents sheet shows those of the displayed vehicle only.
 
-#include "shell/fBase.h"
-#include "shell/ovPageServices.h"
+#include "shell/fListPage.h"
 
 #include <memory>
 #include <vector>
 
 class QPainter;
-class TcxGrid;
-class TcxGridColumn;
-class TcxGridPopupMenu;
-class TcxGridTableView;
-class TcxSearchBox;
-class TdxGridReportLink;
 class TovCustomDocumentList;
 class TovDocument;
 class TovDocumentCategory;
 class TovDocumentSearchResults;
-class TSearchPanel;
 struct TcxGridCellDrawInfo;
 
-class TDocumentsBase : public TBasePage {
+class TDocumentsBase : public TListPage {
     Q_OBJECT
 public:
     enum Field { NameField, TypeField, CreatedField, UpdatedField, FieldCount };
@@ -38,17 +30,8 @@ public:
     // any depth). Resets the search box; focuses the first row.
     void ShowCategory(TovDocumentCategory& category, int vehicleFilter);
 
-    void PageActivated() override;
-    void ApplyOptions() override;
-    void ApplyLookAndFeel() override;
-    void Print() override;
-    bool CanPrint() override;
     void RefreshPage() override;
     bool CanRefresh() override { return true; }
-    void Copy() override;
-    bool CanCopy() override;
-    void Search() override;
-    bool CanSearch() override { return true; }
 
     // The search of the box's text: remote over every document for the filter -1, else within
     // the vehicle's documents; the results alone are listed.
@@ -57,7 +40,6 @@ public:
     // Opens the record as a double-click does: a sub-category in the navigation tree, a document
     // in the preview.
     virtual void DocumentsViewCellDblClick(int record);
-    void UpdateWatermark();
 
     // The object of a record (by its data index, whatever the sort): a sub-category, or a
     // document (of the results while they are shown); null for the other kind.
@@ -67,22 +49,17 @@ public:
     TovDocumentCategory* ShownCategory() const { return category_; }
     int VehicleFilter() const { return vehicleFilter_; }
     const TovCustomDocumentList* ShownList() const { return shownList_; }
-    // The active search term; empty when none.
-    QString SearchText() const;
 
-    TcxGrid* DocumentsGrid() const { return grid_; }
-    TcxGridTableView* DocumentsView() const { return view_; }
+    TcxGrid* DocumentsGrid() const { return Grid(); }
+    TcxGridTableView* DocumentsView() const { return View(); }
     TcxGridColumn* Column(Field field) const { return columns_[field]; }
-    TSearchPanel* SearchPanel() const { return searchPanel_; }
-    TcxSearchBox* SearchBox() const;
-    TdxGridReportLink* DocumentBrowseLink() const { return link_.get(); }
-    const TPageServices& Services() const { return services_; }
+    TdxGridReportLink* DocumentBrowseLink() const { return ReportLink(); }
 
     int DocumentsViewDataControllerCompare(int recordA, int recordB, int ordinary) const;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // The grid was resized: the pages repaint the watermark while they are shown.
+    void GridResize() override { DocumentsGridResize(); }
     virtual void DocumentsGridResize() {}
     // A double-click on a sub-category: the navigation tree moves to it.
     virtual void OpenSubCategory(TovDocumentCategory& category);
@@ -94,13 +71,7 @@ private:
     bool IsCategoryRecord(int record) const;
     bool DrawCell(QPainter& painter, const TcxGridCellDrawInfo& info);
 
-    TPageServices services_;
-    TSearchPanel* searchPanel_;
-    TcxGrid* grid_;
-    TcxGridTableView* view_;
     TcxGridColumn* columns_[FieldCount] = {};
-    TcxGridPopupMenu* menu_ = nullptr;
-    std::unique_ptr<TdxGridReportLink> link_;
 
     int vehicleFilter_ = -1;
     TovDocumentCategory* category_ = nullptr;

@@ -11,19 +11,13 @@
 #include "platform/base/DateTime.h"
 #include "platform/widgets/cxGraphics.h"
 #include "platform/widgets/cxGrid.h"
-#include "platform/widgets/cxGridPopupMenu.h"
 #include "platform/widgets/cxGridSetup.h"
 #include "platform/widgets/cxGridTableView.h"
 #include "platform/widgets/cxSearchBox.h"
-#include "platform/widgets/dxReportLink.h"
 #include "services/common/ovCommon_Intf.h"
-#include "shell/ovPrinting.h"
 #include "shell/uListPageParts.h"
-#include "shell/uWatermarks.h"
 
-#include <QEvent>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -31,8 +25,13 @@
 
 namespace {
 
-constexpr int kWatermarkImage = 7;
-const QString kReportTitle = QStringLiteral("Product Browse");
+constexpr TListPage::TListSpec kListSpec = {"ProductsGrid",
+                                            "ProductsView",
+                                            TProductsBase::FieldCount,
+                                            7,
+                                            "Product Browse",
+                                            "ProductBrowseLink",
+                                            true};
 const QString kCategoryType = QStringLiteral("Product Category");
 const QString kSearchType = QStringLiteral("Search Results");
 
@@ -43,14 +42,7 @@ QDateTime CategoryDate(TDateTime date) {
 } // namespace
 
 TProductsBase::TProductsBase(QWidget* parent, TPageServices services)
-    : TBasePage(parent), services_(std::move(services)) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    searchPanel_ = new TSearchPanel(this);
-    searchPanel_->SetImages(services_.Images16);
-    column->addWidget(searchPanel_);
+    : TListPage(parent, std::move(services), kListSpec) {
     connect(SearchBox(), &TcxSearchBox::SearchRequested, this,
             [this](const QString& text) { RunSearch(text); });
     connect(SearchBox(), &TcxSearchBox::CancelRequested, this, [this] { CancelSearch(); });
@@ -58,72 +50,40 @@ TProductsBase::TProductsBase(QWidget* parent, TPageServices services)
     splitter_ = new QSplitter(Qt::Horizontal, this);
     splitter_->setObjectName(QStringLiteral("ProductsSplitter"));
     splitter_->setChildrenCollapsible(false);
-    grid_ = new TcxGrid(splitter_);
-    grid_->setObjectName(QStringLiteral("ProductsGrid"));
-    grid_->SetBorderVisible(false);
-    view_ = grid_->ActiveView();
-    view_->setObjectName(QStringLiteral("ProductsView"));
-    view_->DataController()->SetFieldCount(FieldCount);
-    auto makeColumn = [this](Field field, const char* name, const char* caption, int width) {
-        TcxGridColumn* made = view_->CreateColumn(QString::fromLatin1(name));
-        made->SetCaption(QString::fromLatin1(caption));
-        made->SetField(field);
-        made->SetWidth(width);
-        made->SetAllowEditing(false);
-        columns_[field] = made;
-    };
-    makeColumn(NameField, "NameColumn", "Name", 150);
-    makeColumn(TypeField, "TypeColumn", "Type", 130);
-    makeColumn(ManufacturerField, "ManufacturerColumn", "Manufacturer", 130);
-    makeColumn(CreatedField, "CreatedColumn", "Date Created", 110);
-    makeColumn(UpdatedField, "UpdatedColumn", "Date Updated", 110);
-    makeColumn(DescriptionField, "DescriptionColumn", "Description", 200);
-    view_->SetPreviewColumn(columns_[DescriptionField]);
-    view_->SetPreviewVisible(true);
-    view_->SetPreviewTextColor(SysColor(cl3DDkShadow));
-    view_->SetCellSelect(false);
-    view_->SetColumnAutoWidth(true);
-    view_->SetGridLines(glHorizontal);
-    view_->SetGroupByBox(false);
-    view_->SetGroupRowStyle(grsOffice11);
-    SetupGridView(*view_, false);
-    view_->SetIncSearch(true);
-    view_->SetIncSearchColumn(columns_[NameField]);
-    menu_ = GetGridPopupMenu(grid_);
-    view_->OnCompare = [this](int a, int b, const TcxGridColumn& column, int ordinary) {
+    splitter_->addWidget(Grid());
+    columns_[NameField] = AddColumn(NameField, "NameColumn", "Name", 150);
+    columns_[TypeField] = AddColumn(TypeField, "TypeColumn", "Type", 130);
+    columns_[ManufacturerField] =
+        AddColumn(ManufacturerField, "ManufacturerColumn", "Manufacturer", 130);
+    columns_[CreatedField] = AddColumn(CreatedField, "CreatedColumn", "Date Created", 110);
+    columns_[UpdatedField] = AddColumn(UpdatedField, "UpdatedColumn", "Date Updated", 110);
+    columns_[DescriptionField] =
+        AddColumn(DescriptionField, "DescriptionColumn", "Description", 200);
+    TcxGridTableView& view = *View();
+    view.SetPreviewColumn(columns_[DescriptionField]);
+    view.SetPreviewVisible(true);
+    view.SetPreviewTextColor(SysColor(cl3DDkShadow));
+    view.SetIncSearchColumn(columns_[NameField]);
+    view.OnCompare = [this](int a, int b, const TcxGridColumn& column, int ordinary) {
         return ProductsViewDataControllerCompare(a, b, column, ordinary);
     };
-    view_->OnCustomDrawCell = [this](QPainter& painter, const TcxGridCellDrawInfo& info) {
+    view.OnCustomDrawCell = [this](QPainter& painter, const TcxGridCellDrawInfo& info) {
         return DrawCell(painter, info);
     };
-    connect(view_, &TcxGridTableView::CellDblClick, this, [this](int record, TcxGridColumn*) {
-        RunReported(services_, [&] { ProductsViewCellDblClick(record); });
+    connect(&view, &TcxGridTableView::CellDblClick, this, [this](int record, TcxGridColumn*) {
+        RunReported(Services(), [&] { ProductsViewCellDblClick(record); });
     });
-    connect(view_, &TcxGridTableView::FocusedRecordChanged, this,
+    connect(&view, &TcxGridTableView::FocusedRecordChanged, this,
             [this](int, int record) { ProductsViewFocusedRecordChanged(record); });
-    grid_->installEventFilter(this);
-    splitter_->addWidget(grid_);
 
-    details_ = new TProductDetailsFrame(services_, splitter_);
+    details_ = new TProductDetailsFrame(Services(), splitter_);
     splitter_->addWidget(details_);
     splitter_->setStretchFactor(0, 1);
     splitter_->setStretchFactor(1, 1);
-    column->addWidget(splitter_, 1);
-
-    link_ = std::make_unique<TdxGridReportLink>();
-    link_->setObjectName(QStringLiteral("ProductBrowseLink"));
-    link_->SetComponent(grid_);
+    PageColumn()->addWidget(splitter_, 1);
 }
 
 TProductsBase::~TProductsBase() = default;
-
-TcxSearchBox* TProductsBase::SearchBox() const {
-    return searchPanel_->SearchBox();
-}
-
-QString TProductsBase::SearchText() const {
-    return SearchBox()->SearchText();
-}
 
 bool TProductsBase::ShowsSearchResults() const {
     return searchResults_ && shownList_ == searchResults_.get();
@@ -132,12 +92,12 @@ bool TProductsBase::ShowsSearchResults() const {
 TovProductFilter TProductsBase::Filter() const {
     const bool vehicle = vehicleId_ != kAllProducts;
     const auto table = [&](TovManufacturerTable which) -> const ovIntegerIntegerArrayArray* {
-        return services_.ManufacturerTable ? services_.ManufacturerTable(which) : nullptr;
+        return Services().ManufacturerTable ? Services().ManufacturerTable(which) : nullptr;
     };
-    const bool universal = services_.Settings &&
-                           services_.Settings->ReadBool(QStringLiteral("UniversalProducts"), false);
+    const bool universal = Services().Settings && Services().Settings->ReadBool(
+                                                      QStringLiteral("UniversalProducts"), false);
     return TovProductFilter(
-        services_.RankSettings, universal, vehicleId_,
+        Services().RankSettings, universal, vehicleId_,
         table(vehicle ? TovManufacturerTable::VehicleNonUniversal
                       : TovManufacturerTable::NonUniversal),
         table(vehicle ? TovManufacturerTable::VehicleAll : TovManufacturerTable::All));
@@ -146,7 +106,7 @@ TovProductFilter TProductsBase::Filter() const {
 void TProductsBase::ShowCategory(TovProductCategory& category, int vehicleId) {
     {
         UpdateLockGuard windowLock;
-        TViewUpdateGuard update(*view_);
+        TViewUpdateGuard update(*View());
         BusyCursorGuard busy;
         SearchBox()->Reset();
         ShowDetails(nullptr);
@@ -155,7 +115,7 @@ void TProductsBase::ShowCategory(TovProductCategory& category, int vehicleId) {
         const TovProductFilter filter = Filter();
         shownCategories_ = filter.ShownSubCategories(category);
         shownProducts_ = filter.ShownProducts(category.Products());
-        TcxGridDataController& data = *view_->DataController();
+        TcxGridDataController& data = *View()->DataController();
         data.SetRecordCount(0);
         data.SetRecordCount(int(shownCategories_.size() + shownProducts_.size()));
         int row = 0;
@@ -172,12 +132,12 @@ void TProductsBase::ShowCategory(TovProductCategory& category, int vehicleId) {
         shownList_ = &category.Products();
         PopulateManufacturers(category.Products());
     }
-    FocusFirstGridRecord(*view_);
+    FocusFirstGridRecord(*View());
     UpdateWatermark();
 }
 
 void TProductsBase::FillProductRow(int row, const TovProduct& product, const QString& type) {
-    TcxGridDataController& data = *view_->DataController();
+    TcxGridDataController& data = *View()->DataController();
     data.SetValue(row, NameField, product.PartNumber);
     data.SetValue(row, TypeField, type);
     data.SetValue(row, ManufacturerField, product.Manufacturer);
@@ -187,7 +147,7 @@ void TProductsBase::FillProductRow(int row, const TovProduct& product, const QSt
 }
 
 void TProductsBase::PopulateManufacturers(const TovCustomProductList& products) {
-    if (!services_.Manufacturers)
+    if (!Services().Manufacturers)
         return;
     std::set<int> seen;
     ovIntegerArray ids;
@@ -195,7 +155,7 @@ void TProductsBase::PopulateManufacturers(const TovCustomProductList& products) 
         if (seen.insert(product->ManufacturerID).second)
             ids.Add(product->ManufacturerID);
     if (ids.Count() > 0)
-        services_.Manufacturers->Populate(ids);
+        Services().Manufacturers->Populate(ids);
 }
 
 TovProductCategory* TProductsBase::GetRowCategory(int record) const {
@@ -220,30 +180,30 @@ int TProductsBase::ProductsViewDataControllerCompare(int recordA, int recordB,
     const bool byManufacturer = &column == columns_[ManufacturerField];
     return CompareProductRows(
         !a, !b, ShowsSearchResults(), byManufacturer,
-        byManufacturer && a ? ManufacturerRank(services_.RankSettings, idA) : -1,
+        byManufacturer && a ? ManufacturerRank(Services().RankSettings, idA) : -1,
         a ? a->Manufacturer : QString(),
-        byManufacturer && b ? ManufacturerRank(services_.RankSettings, idB) : -1,
+        byManufacturer && b ? ManufacturerRank(Services().RankSettings, idB) : -1,
         b ? b->Manufacturer : QString(), ordinary);
 }
 
 void TProductsBase::RunSearch(const QString& text) {
-    RunReported(services_, [&] {
+    RunReported(Services(), [&] {
         BusyCursorGuard busy;
         // The new results are complete before the old ones go, so that a failing search leaves
         // the list as it was.
-        if (!services_.ProductCategories)
+        if (!Services().ProductCategories)
             return;
         std::unique_ptr<TovProductSearchResults> results =
             vehicleId_ == kAllProducts
-                ? services_.ProductCategories->Search(text)
-                : SearchVehicleProducts(*services_.ProductCategories, vehicleId_, text);
+                ? Services().ProductCategories->Search(text)
+                : SearchVehicleProducts(*Services().ProductCategories, vehicleId_, text);
         {
             UpdateLockGuard windowLock;
-            TViewUpdateGuard update(*view_);
+            TViewUpdateGuard update(*View());
             ShowDetails(nullptr);
             shownCategories_.clear();
             shownProducts_ = Filter().ShownProducts(*results);
-            TcxGridDataController& data = *view_->DataController();
+            TcxGridDataController& data = *View()->DataController();
             data.SetRecordCount(0);
             data.SetRecordCount(int(shownProducts_.size()));
             for (int row = 0; row < int(shownProducts_.size()); ++row)
@@ -252,14 +212,14 @@ void TProductsBase::RunSearch(const QString& text) {
             shownList_ = searchResults_.get();
             PopulateManufacturers(*searchResults_);
         }
-        FocusFirstGridRecord(*view_);
+        FocusFirstGridRecord(*View());
         UpdateWatermark();
-        SearchBox()->ShowSearchResult(view_->RecordCount() > 0);
+        SearchBox()->ShowSearchResult(View()->RecordCount() > 0);
     });
 }
 
 void TProductsBase::CancelSearch() {
-    RunReported(services_, [this] { RefreshPage(); });
+    RunReported(Services(), [this] { RefreshPage(); });
 }
 
 void TProductsBase::ProductsViewFocusedRecordChanged(int record) {
@@ -267,7 +227,7 @@ void TProductsBase::ProductsViewFocusedRecordChanged(int record) {
 }
 
 void TProductsBase::ShowDetails(TovProduct* product) {
-    RunReported(services_, [&] { details_->ShowProduct(product); });
+    RunReported(Services(), [&] { details_->ShowProduct(product); });
 }
 
 void TProductsBase::ProductsViewCellDblClick(int record) {
@@ -276,53 +236,25 @@ void TProductsBase::ProductsViewCellDblClick(int record) {
         return;
     }
     const TovProduct* product = GetRowProduct(record);
-    if (!product || product->Instructions.trimmed().isEmpty() || !services_.DocumentPaths)
+    if (!product || product->Instructions.trimmed().isEmpty() || !Services().DocumentPaths)
         return;
     QString file;
     {
         BusyCursorGuard busy;
-        file = services_.DocumentPaths->GetProductDocument(product->Instructions);
+        file = Services().DocumentPaths->GetProductDocument(product->Instructions);
     }
-    if (!file.isEmpty() && QFileInfo::exists(file) && services_.ShowDocumentPreview)
-        services_.ShowDocumentPreview(file);
+    if (!file.isEmpty() && QFileInfo::exists(file) && Services().ShowDocumentPreview)
+        Services().ShowDocumentPreview(file);
 }
 
 void TProductsBase::OpenSubCategory(TovProductCategory& category) {
-    if (services_.SelectProductCategory)
-        services_.SelectProductCategory(category);
-}
-
-void TProductsBase::PageActivated() {
-    TBasePage::PageActivated();
-    UpdateWatermark();
-}
-
-void TProductsBase::ApplyOptions() {
-    TBasePage::ApplyOptions();
-    const bool advanced = AdvancedGrids(services_);
-    ApplyAdvancedGridOptions(*view_, advanced);
-    if (menu_)
-        menu_->SetUseBuiltInPopupMenus(advanced);
+    if (Services().SelectProductCategory)
+        Services().SelectProductCategory(category);
 }
 
 void TProductsBase::ApplyLookAndFeel() {
-    TBasePage::ApplyLookAndFeel();
+    TListPage::ApplyLookAndFeel();
     details_->ApplyLookAndFeel(font());
-    searchPanel_->FitHeight();
-}
-
-void TProductsBase::Print() {
-    TBasePage::Print();
-    link_->SetReportTitle(kReportTitle);
-    link_->SetDocumentCaption(kReportTitle);
-    link_->SetDocumentDescription(kReportTitle);
-    link_->SetDocumentCreator(TovPrintingServices::kDocumentCreator);
-    if (services_.PreviewReport)
-        services_.PreviewReport(*link_, true, true);
-}
-
-bool TProductsBase::CanPrint() {
-    return CanEditContent(services_) && bool(services_.PreviewReport);
 }
 
 void TProductsBase::RefreshPage() {
@@ -330,42 +262,16 @@ void TProductsBase::RefreshPage() {
         ShowCategory(*category_, vehicleId_);
 }
 
-void TProductsBase::Copy() {
-    if (view_->hasFocus())
-        view_->CopyToClipboard();
-    else
-        TBasePage::Copy();
-}
-
-bool TProductsBase::CanCopy() {
-    return view_->hasFocus() || TBasePage::CanCopy();
-}
-
-void TProductsBase::Search() {
-    TBasePage::Search();
-    SearchBox()->Edit()->setFocus(Qt::OtherFocusReason);
-}
-
-void TProductsBase::UpdateWatermark() {
-    SetGridWatermark(*grid_, WatermarkPicture(kWatermarkImage));
-}
-
-bool TProductsBase::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == grid_ && event->type() == QEvent::Resize)
-        ProductsGridResize();
-    return TBasePage::eventFilter(watched, event);
-}
-
 bool TProductsBase::DrawCell(QPainter& painter, const TcxGridCellDrawInfo& info) {
     const QString search = SearchText();
     if (info.Column == columns_[NameField] && !info.Preview)
         return DrawListNameCell(
-            painter, info, *view_, services_.Images16,
+            painter, info, *View(), Services().Images16,
             ProductNameImage(GetRowCategory(info.Record) != nullptr, info.Focused), search);
     if ((info.Preview || info.Column == columns_[DescriptionField]) &&
-        DrawHighlightedCell(painter, info, *view_, search))
+        DrawHighlightedCell(painter, info, *View(), search))
         return true;
-    return DrawListCell(painter, info, *view_);
+    return DrawListCell(painter, info, *View());
 }
 
 // ---- the "Product Browse" page ----

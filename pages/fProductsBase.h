@@ -5,30 +5,22 @@
 // product's details beside it. The "Product Browse" page shows the whole catalogue; the vehicle
 // information page's products sheet the products matched to the displayed vehicle.
 
-#include "shell/fBase.h"
-#include "shell/ovPageServices.h"
+#include "shell/fListPage.h"
 
 #include <memory>
 #include <vector>
 
 class QPainter;
 class QSplitter;
-class TcxGrid;
-class TcxGridColumn;
-class TcxGridPopupMenu;
-class TcxGridTableView;
-class TcxSearchBox;
-class TdxGridReportLink;
 class TovCustomProductList;
 class TovProduct;
 class TovProductCategory;
 class TovProductFilter;
 class TovProductSearchResults;
 class TProductDetailsFrame;
-class TSearchPanel;
 struct TcxGridCellDrawInfo;
 
-class TProductsBase : public TBasePage {
+class TProductsBase : public TListPage {
     Q_OBJECT
 public:
     enum Field {
@@ -49,17 +41,10 @@ public:
     // resets the search and focuses the first row. Remote errors pass to the caller.
     void ShowCategory(TovProductCategory& category, int vehicleId);
 
-    void PageActivated() override;
-    void ApplyOptions() override;
+    // The base, then the details frame takes the main window's font.
     void ApplyLookAndFeel() override;
-    void Print() override;
-    bool CanPrint() override;
     void RefreshPage() override;
     bool CanRefresh() override { return true; }
-    void Copy() override;
-    bool CanCopy() override;
-    void Search() override;
-    bool CanSearch() override { return true; }
 
     // The search of the text: on the server for the vehicle id -1, else within the vehicle's
     // products; the shown results alone are listed.
@@ -67,7 +52,6 @@ public:
     void CancelSearch();
     virtual void ProductsViewCellDblClick(int record);
     void ProductsViewFocusedRecordChanged(int record);
-    void UpdateWatermark();
 
     // The category or product of a record (its data index, whatever the sort); null for the
     // other kind.
@@ -77,24 +61,20 @@ public:
     TovProductCategory* ShownCategory() const { return category_; }
     int VehicleId() const { return vehicleId_; }
     const TovCustomProductList* ShownList() const { return shownList_; }
-    QString SearchText() const;
     // What the list shows for the remembered vehicle id, with the settings as they are now.
     TovProductFilter Filter() const;
 
-    TcxGrid* ProductsGrid() const { return grid_; }
-    TcxGridTableView* ProductsView() const { return view_; }
+    TcxGrid* ProductsGrid() const { return Grid(); }
+    TcxGridTableView* ProductsView() const { return View(); }
     TcxGridColumn* Column(Field field) const { return columns_[field]; }
-    TSearchPanel* SearchPanel() const { return searchPanel_; }
-    TcxSearchBox* SearchBox() const;
     TProductDetailsFrame* ProductDetailsFrame() const { return details_; }
-    TdxGridReportLink* ProductBrowseLink() const { return link_.get(); }
-    const TPageServices& Services() const { return services_; }
+    TdxGridReportLink* ProductBrowseLink() const { return ReportLink(); }
 
     int ProductsViewDataControllerCompare(int recordA, int recordB, const TcxGridColumn& column,
                                           int ordinary) const;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void GridResize() override { ProductsGridResize(); }
     virtual void ProductsGridResize() {}
     // A double-click on a category row: the navigation tree moves to it.
     virtual void OpenSubCategory(TovProductCategory& category);
@@ -105,15 +85,9 @@ private:
     void ShowDetails(TovProduct* product);
     bool DrawCell(QPainter& painter, const TcxGridCellDrawInfo& info);
 
-    TPageServices services_;
-    TSearchPanel* searchPanel_;
     QSplitter* splitter_;
-    TcxGrid* grid_;
-    TcxGridTableView* view_;
     TcxGridColumn* columns_[FieldCount] = {};
-    TcxGridPopupMenu* menu_ = nullptr;
     TProductDetailsFrame* details_;
-    std::unique_ptr<TdxGridReportLink> link_;
 
     int vehicleId_ = -1;
     TovProductCategory* category_ = nullptr;

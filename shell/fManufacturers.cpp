@@ -4,26 +4,27 @@
 #include "foundation/kpfBusyCursor.h"
 #include "model/ovManufacturers.h"
 #include "platform/widgets/cxGrid.h"
-#include "platform/widgets/cxGridPopupMenu.h"
 #include "platform/widgets/cxGridSetup.h"
 #include "platform/widgets/cxGridTableView.h"
 #include "platform/widgets/cxSearchBox.h"
-#include "platform/widgets/dxReportLink.h"
 #include "shell/fManufacturerCard.h"
-#include "shell/ovPrinting.h"
 #include "shell/uListPageParts.h"
 #include "shell/uOutsideLinks.h"
-#include "shell/uWatermarks.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int kWatermarkImage = 18;
 constexpr int kManufacturerImage = 77;
 const QString kStoreName = QStringLiteral("Manufacturers");
-const QString kReportTitle = QStringLiteral("Manufacturer Browse");
+constexpr TListPage::TListSpec kListSpec = {"ManufacturersGrid",
+                                            "ManufacturersView",
+                                            TManufacturersPage::FieldCount,
+                                            18,
+                                            "Manufacturer Browse",
+                                            "ManufacturerBrowseLink",
+                                            false};
 
 struct ColumnRow {
     const char* Name;
@@ -57,53 +58,28 @@ bool ManufacturerListed(const TovManufacturer& manufacturer, const QString& sear
 }
 
 TManufacturersPage::TManufacturersPage(QWidget* tabSheet, TPageServices services)
-    : TBasePage(tabSheet), services_(std::move(services)) {
+    : TListPage(tabSheet, std::move(services), kListSpec) {
     setObjectName(QStringLiteral("ManufacturersPage"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    searchPanel_ = new TSearchPanel(this);
-    searchPanel_->SetImages(services_.Images16);
     SearchBox()->Edit()->setProperty("HelpContext", kHelpContext);
-    column->addWidget(searchPanel_);
     connect(SearchBox(), &TcxSearchBox::SearchRequested, this, [this] { RunSearch(); });
     connect(SearchBox(), &TcxSearchBox::CancelRequested, this, [this] { CancelSearch(); });
 
-    grid_ = new TcxGrid(this);
-    grid_->setObjectName(QStringLiteral("ManufacturersGrid"));
-    grid_->SetBorderVisible(false);
-    column->addWidget(grid_, 1);
-    view_ = grid_->ActiveView();
-    view_->setObjectName(QStringLiteral("ManufacturersView"));
-    view_->DataController()->SetFieldCount(FieldCount);
+    PageColumn()->addWidget(Grid(), 1);
     for (int field = 0; field < FieldCount; ++field) {
-        TcxGridColumn* made = view_->CreateColumn(QString::fromLatin1(kColumns[field].Name));
-        made->SetCaption(QString::fromLatin1(kColumns[field].Caption));
-        made->SetField(field);
-        made->SetVisible(kColumns[field].Visible);
-        made->SetAllowEditing(false);
-        columns_[field] = made;
+        columns_[field] = AddColumn(field, kColumns[field].Name, kColumns[field].Caption);
+        columns_[field]->SetVisible(kColumns[field].Visible);
     }
     columns_[ManufacturerIdField]->SetVisibleForCustomization(false);
-    view_->SetCellSelect(false);
-    view_->SetColumnAutoWidth(true);
-    view_->SetGridLines(glHorizontal);
-    view_->SetGroupByBox(false);
-    view_->SetGroupRowStyle(grsOffice11);
-    SetupGridView(*view_, false);
-    view_->SetIncSearch(true);
-    view_->SetIncSearchColumn(columns_[ManufacturerField]);
-    menu_ = GetGridPopupMenu(grid_);
-    view_->OnCustomDrawCell = [this](QPainter& painter, const TcxGridCellDrawInfo& info) {
+    View()->SetIncSearchColumn(columns_[ManufacturerField]);
+    View()->OnCustomDrawCell = [this](QPainter& painter, const TcxGridCellDrawInfo& info) {
         return ManufacturerColumnCustomDrawCell(painter, info);
     };
-    connect(view_, &TcxGridTableView::FocusedRecordChanged, this,
+    connect(View(), &TcxGridTableView::FocusedRecordChanged, this,
             [this](int, int record) { FocusedRecordChanged(record); });
 
     headerPanel_ = new TDetailsHeader(QStringLiteral("Manufacturer Details"), this);
-    headerPanel_->SetImages(services_.Images16);
-    column->addWidget(headerPanel_);
+    headerPanel_->SetImages(Services().Images16);
+    PageColumn()->addWidget(headerPanel_);
     connect(headerPanel_->CloseButton(), &TcxCloseButton::OnClick, this,
             [this] { CloseButtonClick(); });
 
@@ -114,32 +90,19 @@ TManufacturersPage::TManufacturersPage(QWidget* tabSheet, TPageServices services
     auto* details = new QHBoxLayout(detailsPanel_);
     details->setContentsMargins(8, 8, 8, 8);
     card_ = new TManufacturerCard(detailsPanel_);
-    card_->SetLinkColor(services_.HyperlinkColor);
+    card_->SetLinkColor(Services().HyperlinkColor);
     details->addWidget(card_, 0, Qt::AlignLeft | Qt::AlignTop);
     details->addStretch(1);
-    column->addWidget(detailsPanel_);
+    PageColumn()->addWidget(detailsPanel_);
     connect(card_, &TManufacturerCard::WebsiteClicked, this,
             [this](const QString& site) { OpenLink(WebLinkAddress(site)); });
     connect(card_, &TManufacturerCard::EmailClicked, this,
             [this](const QString& mail) { OpenLink(MailLinkAddress(mail)); });
     HideDetails();
-
-    link_ = std::make_unique<TdxGridReportLink>();
-    link_->setObjectName(QStringLiteral("ManufacturerBrowseLink"));
-    link_->SetComponent(grid_);
-
     ApplyLookAndFeel();
 }
 
 TManufacturersPage::~TManufacturersPage() = default;
-
-TcxSearchBox* TManufacturersPage::SearchBox() const {
-    return searchPanel_->SearchBox();
-}
-
-QString TManufacturersPage::SearchText() const {
-    return SearchBox()->SearchText();
-}
 
 void TManufacturersPage::FillGrid(TovManufacturerList& list) {
     {
@@ -149,8 +112,8 @@ void TManufacturersPage::FillGrid(TovManufacturerList& list) {
             list.LoadAll();
             list.SetLoaded(true);
         }
-        TViewUpdateGuard update(*view_);
-        TcxGridDataController& data = *view_->DataController();
+        TViewUpdateGuard update(*View());
+        TcxGridDataController& data = *View()->DataController();
         data.SetRecordCount(0);
         const QString search = SearchText();
         for (const auto& item : list) {
@@ -173,88 +136,40 @@ void TManufacturersPage::FillGrid(TovManufacturerList& list) {
             data.SetValue(row, EmailField, m.Email);
         }
     }
-    FocusFirstGridRecord(*view_);
-    FocusedRecordChanged(view_->FocusedRecordIndex());
+    FocusFirstGridRecord(*View());
+    FocusedRecordChanged(View()->FocusedRecordIndex());
     UpdateWatermark();
-}
-
-void TManufacturersPage::PageActivated() {
-    TBasePage::PageActivated();
-    UpdateWatermark();
-}
-
-void TManufacturersPage::ApplyOptions() {
-    TBasePage::ApplyOptions();
-    const bool advanced = AdvancedGrids(services_);
-    ApplyAdvancedGridOptions(*view_, advanced);
-    if (menu_)
-        menu_->SetUseBuiltInPopupMenus(advanced);
 }
 
 void TManufacturersPage::LoadLayout() {
-    TBasePage::LoadLayout();
-    LoadPageLayout(services_, *view_, kStoreName);
+    TListPage::LoadLayout();
+    LoadPageLayout(Services(), *View(), kStoreName);
 }
 
 void TManufacturersPage::SaveLayout() {
-    TBasePage::SaveLayout();
-    SavePageLayout(services_, *view_, kStoreName);
+    TListPage::SaveLayout();
+    SavePageLayout(Services(), *View(), kStoreName);
 }
 
 void TManufacturersPage::ApplyLookAndFeel() {
-    TBasePage::ApplyLookAndFeel();
-    searchPanel_->FitHeight();
+    TListPage::ApplyLookAndFeel();
     headerPanel_->FitHeight();
 }
 
-void TManufacturersPage::Print() {
-    TBasePage::Print();
-    link_->SetReportTitle(kReportTitle);
-    link_->SetDocumentCaption(kReportTitle);
-    link_->SetDocumentDescription(kReportTitle);
-    link_->SetDocumentCreator(TovPrintingServices::kDocumentCreator);
-    if (services_.PreviewReport)
-        services_.PreviewReport(*link_, true, false);
-}
-
-bool TManufacturersPage::CanPrint() {
-    return CanEditContent(services_) && bool(services_.PreviewReport);
-}
-
 void TManufacturersPage::RefreshPage() {
-    if (services_.Manufacturers)
-        FillGrid(*services_.Manufacturers);
-}
-
-void TManufacturersPage::Copy() {
-    if (view_->hasFocus())
-        view_->CopyToClipboard();
-    else
-        TBasePage::Copy();
-}
-
-bool TManufacturersPage::CanCopy() {
-    return view_->hasFocus() || TBasePage::CanCopy();
-}
-
-void TManufacturersPage::Search() {
-    TBasePage::Search();
-    SearchBox()->Edit()->setFocus(Qt::OtherFocusReason);
-}
-
-void TManufacturersPage::UpdateWatermark() {
-    SetGridWatermark(*grid_, WatermarkPicture(kWatermarkImage));
+    if (Services().Manufacturers)
+        FillGrid(*Services().Manufacturers);
 }
 
 void TManufacturersPage::RunSearch() {
-    RunReported(services_, [this] {
+    RunReported(Services(), [this] {
         RefreshPage();
-        SearchBox()->ShowSearchResult(view_->RecordCount() > 0);
+        SearchBox()->ShowSearchResult(View()->RecordCount() > 0);
     });
 }
 
 void TManufacturersPage::CancelSearch() {
-    RunReported(services_, [this] { RefreshPage(); });
+    RunReported(Services(), [this] { RefreshPage(); });
 }
 
 void TManufacturersPage::CloseButtonClick() {
@@ -269,13 +184,13 @@ void TManufacturersPage::FocusedRecordChanged(int record) {
 }
 
 void TManufacturersPage::ShowDetails(int record) {
-    const int id = view_->DataController()->Value(record, ManufacturerIdField).toInt();
-    const int index = services_.Manufacturers ? services_.Manufacturers->IndexOf(id) : -1;
+    const int id = View()->DataController()->Value(record, ManufacturerIdField).toInt();
+    const int index = Services().Manufacturers ? Services().Manufacturers->IndexOf(id) : -1;
     if (index < 0) {
         HideDetails();
         return;
     }
-    card_->ShowManufacturer(*services_.Manufacturers->GetItems(index));
+    card_->ShowManufacturer(*Services().Manufacturers->GetItems(index));
     headerPanel_->show();
     detailsPanel_->show();
 }
@@ -288,13 +203,13 @@ void TManufacturersPage::HideDetails() {
 bool TManufacturersPage::ManufacturerColumnCustomDrawCell(QPainter& painter,
                                                           const TcxGridCellDrawInfo& info) {
     if (info.Column == columns_[ManufacturerField])
-        return DrawListNameCell(painter, info, *view_, services_.Images16, kManufacturerImage,
+        return DrawListNameCell(painter, info, *View(), Services().Images16, kManufacturerImage,
                                 SearchText());
-    return DrawListCell(painter, info, *view_);
+    return DrawListCell(painter, info, *View());
 }
 
 void TManufacturersPage::OpenLink(const QString& address) {
     // The desktop's errors are not the user's concern here.
-    if (!address.isEmpty() && services_.OpenUrl)
-        services_.OpenUrl(address);
+    if (!address.isEmpty() && Services().OpenUrl)
+        Services().OpenUrl(address);
 }
