@@ -1,5 +1,7 @@
 #include "model/dmApplication.h"
 
+#include "BuildConfig.h"
+
 #include "foundation/kpfBusyCursor.h"
 #include "foundation/kpfErrors.h"
 #include "foundation/kpfHistory.h"
@@ -18,14 +20,14 @@
 #include "model/ovFavorites.h"
 #include "model/ovForumStructure.h"
 #include "model/ovInternetProbe.h"
-#include "model/ovManufacturers.h"
 #include "model/ovMailSignature.h"
+#include "model/ovManufacturers.h"
 #include "model/ovPrompter.h"
 #include "model/ovStartupDialogs.h"
 #include "model/ovStructures.h"
-#include "model/ovVehicleList.h"
 #include "model/ovUpdateCheck.h"
 #include "model/ovUpdateWizardHost.h"
+#include "model/ovVehicleList.h"
 #include "model/ovWebAddress.h"
 #include "platform/remoting/Exceptions.h"
 #include "services/common/ovCommon_Intf.h"
@@ -47,7 +49,13 @@ const QString kApplicationTitle = QStringLiteral("Selfix Guide");
 // The edition this build is.
 const QString kEditionId = QStringLiteral("{3F6A2D91-5C0B-4E7A-9D14-8B2E6C47A0F3}");
 // Where the forum notice leads unless the settings name another web site.
-const QString kDefaultForumWebSite = QStringLiteral("https://forums.orvane-services.example/");
+const QString kDefaultForumWebSite = QStringLiteral(SELFIX_FORUM_SITE "/");
+// The maker's addresses unless the settings name others.
+const QString kDefaultVehicleSupportAddress =
+    QStringLiteral("vehicle-support@orvane-services.example");
+const QString kDefaultHelpDeskAddress = QStringLiteral("helpdesk@orvane-services.example");
+const QString kDefaultSolutionAddress = QStringLiteral("solutions@orvane-services.example");
+const QString kDefaultWebSite = QStringLiteral("https://www.orvane-services.example/");
 constexpr quint16 kProbePort = 80;
 constexpr int kProbeTimeoutMs = 3000;
 constexpr double kUpdateCheckDays = 7;
@@ -242,7 +250,7 @@ void TApplicationData::LoadDataSettings() {
     RegisterPrompts();
     if (DefaultsRestored)
         ResetPromptOverrides();
-    // The printer settings are loaded here, through the shell.
+    LoadPrinterSettings();
     LoadRecentVehicles();
     DataSettingsLoaded = true;
 }
@@ -266,10 +274,18 @@ void TApplicationData::SaveRecentVehicles() {
     RecentVehicles.Save(RecentVehiclesKey());
 }
 
+void TApplicationData::LoadPrinterSettings() {
+    shell_.LoadPrinterSettings();
+}
+
+void TApplicationData::SavePrinterSettings() {
+    shell_.SavePrinterSettings();
+}
+
 void TApplicationData::SaveOnShutdown() {
     if (DataSettingsLoaded) {
         SaveRecentVehicles();
-        // The printer settings are saved here, through the shell.
+        SavePrinterSettings();
     }
     // Each save on its own: a cache folder that cannot be written must not cost the favourites.
     const auto save = [](const char* what, const std::function<void()>& step) {
@@ -432,6 +448,28 @@ QString TApplicationData::BuildMailSignature() {
                                 GetFileVersionText(GetAppFileName()));
 }
 
+QString TApplicationData::GetVehicleSupportAddress() {
+    return GetSettings()
+        .ReadString(QStringLiteral("VehicleSupportAddress"), kDefaultVehicleSupportAddress)
+        .trimmed();
+}
+
+QString TApplicationData::GetHelpDeskAddress() {
+    return GetSettings()
+        .ReadString(QStringLiteral("HelpDeskAddress"), kDefaultHelpDeskAddress)
+        .trimmed();
+}
+
+QString TApplicationData::GetSolutionSuggestionAddress() {
+    return GetSettings()
+        .ReadString(QStringLiteral("SolutionSuggestionAddress"), kDefaultSolutionAddress)
+        .trimmed();
+}
+
+QString TApplicationData::GetWebSiteAddress() {
+    return GetSettings().ReadString(QStringLiteral("WebSite"), kDefaultWebSite).trimmed();
+}
+
 bool TApplicationData::IsEdition(const QString& editionId) {
     return editionId.compare(kEditionId, Qt::CaseInsensitive) == 0;
 }
@@ -485,14 +523,15 @@ void TApplicationData::ShowLargeFontsAlert() {
                                         "disable this setting."));
 }
 
+QString TApplicationData::GetForumWebSite() {
+    return GetSettings().ReadString(QStringLiteral("ForumWebSite"), kDefaultForumWebSite).trimmed();
+}
+
 void TApplicationData::DesktopAlertClick(int alert) {
     if (alert == alUpdatesAvailable) {
         ShowFoundUpdate();
     } else if (alert == alForumNotice) {
-        const QString address =
-            GetSettings()
-                .ReadString(QStringLiteral("ForumWebSite"), kDefaultForumWebSite)
-                .trimmed();
+        const QString address = GetForumWebSite();
         // The address is the user's to change: only a web address is opened.
         if (IsWebAddress(address))
             shell_.OpenWebAddress(address);

@@ -11,6 +11,7 @@
 #include "model/ovServiceCalls.h"
 #include "model/ovStructures.h"
 #include "model/ovVehicleDisplayShell.h"
+#include "platform/base/Exception.h"
 #include "services/vehicles/ovVehicles_Intf.h"
 
 namespace {
@@ -29,6 +30,9 @@ QString CaptionOf(ovVehicle& vehicle) {
         caption += QLatin1Char(' ') + vehicle.GetTrim();
     return caption;
 }
+
+// The server answered a value change with False: it kept nothing, and the caller must not either.
+const QString kValueNotSaved = QStringLiteral("The server did not save the new value.");
 
 // A message box of the program with an OK button.
 TovTaskDialog MessageBox(TovDialogIcon icon, const QString& text) {
@@ -346,15 +350,18 @@ void TovCurrentVehicle::UpdateAttributeValue(TovAttribute& attribute, const QStr
 void TovCurrentVehicle::SetAttributeValue(int vehicleId, int attributeId, const QString& value) {
     BusyCursorGuard busy;
     TovSessionManager& session = host_.SessionManager();
-    Vehicles(session)->SetAttributeValue(session.GetSessionId(), vehicleId, attributeId, value);
+    if (!Vehicles(session)->SetAttributeValue(session.GetSessionId(), vehicleId, attributeId,
+                                              value))
+        throw Exception(kValueNotSaved);
 }
 
 void TovCurrentVehicle::SetLocalAttributeValue(int vehicleId, int attributeId,
                                                const QString& value) {
     BusyCursorGuard busy;
     TovSessionManager& session = host_.SessionManager();
-    Vehicles(session)->SetLocalAttributeValue(session.GetSessionId(), vehicleId, attributeId,
-                                              value);
+    if (!Vehicles(session)->SetLocalAttributeValue(session.GetSessionId(), vehicleId, attributeId,
+                                                   value))
+        throw Exception(kValueNotSaved);
 }
 
 void TovCurrentVehicle::SetHideBlankValues(bool hide) {

@@ -73,8 +73,10 @@ public:
     TovAttributeType* FindAttributeType(int attributeTypeId) const;
     QString GetAttributeDisplayValue(const TovAttribute& attribute) const;
     // Stores an edited value on the server (users who may edit) or as the company's own value
-    // (users who may keep local values).
+    // (users who may keep local values). The attribute takes the value only once the server has
+    // kept it: a refusal or a failed call raises and leaves the attribute as it was.
     void UpdateAttributeValue(TovAttribute& attribute, const QString& value);
+    // Each raises when the server answers False.
     void SetAttributeValue(int vehicleId, int attributeId, const QString& value);
     void SetLocalAttributeValue(int vehicleId, int attributeId, const QString& value);
 

@@ -4,6 +4,7 @@
 // by name with the search box, and the focused one's card in a details panel below the list.
 
 #include "shell/fListPage.h"
+#include "shell/ovManufacturersPageEntry.h"
 
 class QPainter;
 class TDetailsHeader;
@@ -16,7 +17,7 @@ struct TcxGridCellDrawInfo;
 // name holds the search text in any letter case (any name while there is none).
 bool ManufacturerListed(const TovManufacturer& manufacturer, const QString& searchText);
 
-class TManufacturersPage : public TListPage {
+class TManufacturersPage : public TListPage, public IovManufacturersPageEntry {
     Q_OBJECT
 public:
     static constexpr int kHelpContext = 31;
@@ -42,7 +43,7 @@ public:
 
     // Loads every manufacturer into the list when it is not loaded yet, then lists those that
     // ManufacturerListed takes, in list order; focuses the first row and paints the watermark.
-    void FillGrid(TovManufacturerList& list);
+    void FillGrid(TovManufacturerList& list) override;
 
     void LoadLayout() override;
     void SaveLayout() override;

@@ -3,10 +3,10 @@
 #include "foundation/kpfUtils.h"
 #include "model/dmApplication.h"
 #include "platform/base/Exception.h"
+#include "platform/widgets/dxNavBar.h"
 #include "shell/fBase.h"
 #include "shell/fMain.h"
 #include "shell/ovGridLayouts.h"
-#include "shell/ovGridServicesHost.h"
 #include "shell/ovPrinting.h"
 #include "shell/uHyperlinkColor.h"
 
@@ -80,27 +80,27 @@ TPageServices MainWindowPageServices(TMainForm& main) {
     services.DataFolder = [module] { return module->GetDataFolder(); };
     services.Images16 = main.GetImages16();
     services.HyperlinkColor = ShellHyperlinkColor();
-    if (auto* host = dynamic_cast<IovGridServicesHost*>(&main)) {
-        services.GridServices = host;
-        // The printer and page settings are kept from one report to the next through the
-        // registry, as the shared printing services keep them.
-        services.PreviewReport = [host](TdxReportLink& link, bool headerAndFooter,
-                                        bool background) {
-            TovPrintingServices printing(*host);
-            printing.LoadPrinterSettings();
-            printing.PreviewReport(link, headerAndFooter, background);
-            printing.SavePrinterSettings();
-        };
-    }
+    TMainForm* window = &main;
+    services.GridServices = &main;
+    services.PreviewReport = [window](TdxReportLink& link, bool headerAndFooter, bool background) {
+        window->PrintingServices().PreviewReport(link, headerAndFooter, background);
+    };
     services.ShowDocumentPreview = [module](const QString& file) {
         module->ShowDocumentPreview(file);
     };
-    services.OpenUrl = [](const QString& address) { return ShellOpenUrl(address); };
-    TMainForm* window = &main;
+    services.OpenUrl = [window](const QString& address) {
+        return window->OpenUrl ? window->OpenUrl(address) : ShellOpenUrl(address);
+    };
     services.ReportError = [window](const std::exception& error) { window->ReportError(error); };
     services.IsActivePage = [window](const QWidget* page) {
         const TBasePage* active = window->GetActivePage();
         return active && (active == page || TMainForm::IsControlInside(page, active));
+    };
+    services.ShowNavigatorGroup = [window](const QString& groupName) {
+        // A group this build leaves out is not shown.
+        TdxNavBarGroup* group = window->NavigatorGroup(groupName);
+        if (group && group->Visible())
+            window->NavigationBar()->SetActiveGroup(group);
     };
     services.DialogParent = window;
     return services;

@@ -18,7 +18,7 @@
 namespace {
 
 // What the program says it is to the download server.
-const QByteArray kUserAgent = QByteArrayLiteral("Selfix Guide/" SELFIX_VERSION);
+const QByteArray kUserAgent = QByteArrayLiteral(SELFIX_USER_AGENT);
 // A signature is 64 bytes; anything much larger is no signature.
 constexpr qint64 kSignatureCap = 1024;
 

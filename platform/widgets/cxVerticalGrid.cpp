@@ -688,7 +688,8 @@ void TcxVerticalGrid::SetAllowEditing(bool value) {
 }
 
 void TcxVerticalGrid::CancelEdit() {
-    if (!editor_)
+    // An editor the view has closed already lives on only until its deferred deletion.
+    if (!editor_ || state() != QAbstractItemView::EditingState)
         return;
     // Forgetting the changes first, so that closing does not write them.
     editor_->setProperty(kModified, false);

@@ -3,10 +3,14 @@
 
 #include "foundation/kpfSettings.h"
 #include "model/dmApplication.h"
+#include "pages/uContentPages.h"
 #include "platform/registry/Registry.h"
 #include "services/users/ovSessionManager.h"
+#include "shell/fBase.h"
 #include "shell/fMain.h"
+#include "shell/ovVehicleInfoEntry.h"
 #include "shell/uEntry.h"
+#include "shell/uPages.h"
 #include "tests/shell/DemoProfileFixture.h"
 #include "tests/support/TestScreenshot.h"
 
@@ -23,6 +27,7 @@ namespace {
 using ProgramStartTest = DemoProfileTest;
 
 TEST_F(ProgramStartTest, DemoProfileShowsTheMainWindowAndStoresItsSettingsOnClose) {
+    RegisterContentPages();
     QRect closedAt;
     AtScreenshotFonts([&](double points) {
         RunProgram([&](TMainForm& window) {
@@ -38,6 +43,11 @@ TEST_F(ProgramStartTest, DemoProfileShowsTheMainWindowAndStoresItsSettingsOnClos
                               QStringLiteral("NavBarWidth"), -1),
                           200);
             }
+            // The content pages of the program open in its tabs.
+            const TovPage* info = FindPageRow(QStringLiteral("TInfoPage"));
+            ASSERT_NE(info, nullptr);
+            EXPECT_NE(dynamic_cast<IovVehicleInfoEntry*>(window.ShowPage(*info->PageClass)),
+                      nullptr);
             closedAt = window.normalGeometry();
         });
     });

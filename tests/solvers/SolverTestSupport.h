@@ -4,6 +4,7 @@
 #include "shell/ovSolverPageEntry.h"
 #include "solvers/fSolverBase.h"
 #include "solvers/uSolverEdits.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/support/TestApplication.h"
 
 #include <QLocale>
@@ -13,18 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-// The locale of the widgets made while it lives.
-class LocaleScope {
-public:
-    explicit LocaleScope(const QLocale& locale) : previous_(QLocale()) {
-        QLocale::setDefault(locale);
-    }
-    ~LocaleScope() { QLocale::setDefault(previous_); }
-
-private:
-    QLocale previous_;
-};
 
 inline QLocale English() {
     return QLocale(QLocale::English, QLocale::UnitedStates);
