@@ -127,6 +127,7 @@ TVehicleInfoContext MainWindowVehicleInfoContext(TMainForm& main) {
         return window->IsCommandVisible(QStringLiteral("ChatterwellAction"));
     };
     context.RunChat = [window] { window->RunCommand(QStringLiteral("ChatterwellAction")); };
+    context.ListServices = MainWindowPageServices(main);
     return context;
 }
 
