@@ -85,7 +85,7 @@ bool TProductDetailsFrame::SheetShown(Sheet sheet) const {
     return pages_->isTabVisible(sheet);
 }
 
-void TProductDetailsFrame::ShowProduct(TovProduct* product) {
+void TProductDetailsFrame::ShowProduct(const TovProduct* product) {
     product_ = product;
     if (product) {
         try {

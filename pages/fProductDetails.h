@@ -34,8 +34,8 @@ public:
     // Shows the product (null: none, and the frame hides). A frame that was hidden starts on
     // "Summary"; one in sight keeps its sheet. A load that fails leaves the frame showing no
     // product, and its error passes to the caller.
-    void ShowProduct(TovProduct* product);
-    TovProduct* Product() const { return product_; }
+    void ShowProduct(const TovProduct* product);
+    const TovProduct* Product() const { return product_; }
     ovProduct10* Record() const { return record_.get(); }
     // The header and the summary take the main window's font and the link colour.
     void ApplyLookAndFeel(const QFont& mainFont);
@@ -57,7 +57,7 @@ private:
     void ClearSheets();
 
     TPageServices services_;
-    TovProduct* product_ = nullptr;
+    const TovProduct* product_ = nullptr;
     std::unique_ptr<ovProduct10> record_;
     TDetailsHeader* header_;
     QTabWidget* pages_;

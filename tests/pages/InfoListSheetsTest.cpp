@@ -2,13 +2,18 @@
 // chosen in the vehicle categories tree lists the displayed vehicle's documents or products on
 // its sheet, and the page's search and print go to that sheet's list.
 
+#include "foundation/controls/cxFlowPanel.h"
 #include "model/ovDocumentStructure.h"
 #include "model/ovProductStructure.h"
+#include "pages/fAttributeInfo.h"
 #include "pages/fInfo.h"
 #include "pages/fInfoListFrames.h"
+#include "pages/fProductDetails.h"
+#include "pages/uAttributeRows.h"
 #include "pages/uDocumentRules.h"
 #include "pages/uInfoDispatch.h"
 #include "platform/widgets/cxGridTableView.h"
+#include "platform/widgets/cxVerticalGrid.h"
 #include "tests/pages/VehicleInfoModels.h"
 #include "testserver/tsVehicleCatalogue.h"
 
@@ -108,6 +113,37 @@ TEST(InfoListSheets, ADocumentOrProductCategoryListsTheDisplayedVehiclesOnItsShe
         }
     }
     EXPECT_TRUE(page.CanSearch());
+    EXPECT_TRUE(models.Errors.isEmpty()) << models.Errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(InfoListSheets, TheAttributeSheetShowsTheFocusedProductsDetails) {
+    TVehicleInfoModels models(kInstaller, kInstallerPassword);
+    models.Display(RichDemoVehicle());
+    TVehicleInfoContext context = models.Context();
+    context.ListServices = ListServices(models);
+    TAttributeInfoFrame frame(nullptr, context);
+    frame.resize(700, 500);
+    models.Trees.Select(AttributeNode(models.StructureTrees->AttributeRoot(),
+                                      {QStringLiteral("Vehicle Information")}));
+    frame.ShowCategory(models.Trees.Category.front());
+    TcxVerticalGrid& grid = *frame.VehicleGrid();
+    TcxVerticalGridRow* productRow = nullptr;
+    TcxVerticalGridRow* attributeRow = nullptr;
+    for (TcxVerticalGridRow* row : grid.AllRows()) {
+        const TAttributeRowTag* tag = RowTag(row);
+        if (!productRow && tag && tag->Product())
+            productRow = row;
+        if (!attributeRow && tag && tag->Attribute())
+            attributeRow = row;
+    }
+    ASSERT_TRUE(productRow && attributeRow);
+    grid.SetFocusedRow(productRow);
+    TProductDetailsFrame& details = *frame.ProductDetailsFrame();
+    EXPECT_FALSE(details.isHidden());
+    EXPECT_EQ(details.Product(), RowTag(productRow)->Product());
+    EXPECT_TRUE(frame.HelpPanel()->isHidden());
+    grid.SetFocusedRow(attributeRow);
+    EXPECT_TRUE(details.isHidden());
     EXPECT_TRUE(models.Errors.isEmpty()) << models.Errors.join(QLatin1Char('\n')).toStdString();
 }
 
