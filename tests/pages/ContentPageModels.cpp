@@ -1,20 +1,17 @@
 #include "tests/pages/ContentPageModels.h"
 
 #include "foundation/WebBrowserEx.h"
+#include "model/ovDocumentStructure.h"
+#include "model/ovProductStructure.h"
 #include "platform/base/Exception.h"
 #include "platform/widgets/dxComponentPrinter.h"
-#include "services/common/kpfROFuncs.h"
-#include "shell/uImageLists.h"
 #include "tests/support/TestApplication.h"
 
-#include <QJsonArray>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString kSettingsKey = QStringLiteral("Software\\Orvane Technologies, Inc.\\Selfix Guide\\");
 
 // The browser needs its environment before the application object exists.
 [[maybe_unused]] const bool browserPrepared = (PrepareBrowserEnvironment(), true);
@@ -28,91 +25,63 @@ public:
 
 } // namespace
 
-TContentPageModels::TContentPageModels(const char* user, const char* password) {
-    EXPECT_TRUE(Folder.isValid());
-    qputenv("SELFIX_REGISTRY", Folder.filePath(QStringLiteral("registry.reg")).toUtf8());
-    Server = &SharedServer(TServerKind::InProcess);
-    Server->Reset();
-    FreeServiceObjects();
-    Session = std::make_unique<TovSessionManager>();
-    Session->SetLocation(Server->Location());
-    EXPECT_TRUE(Session->Login(QString::fromLatin1(kAppId), QString::fromLatin1(user),
-                               QString::fromLatin1(password)));
-    MainSettings.SetRootKey(HKEY_CURRENT_USER);
-    MainSettings.SetKey(kSettingsKey);
-    RankSettings.SetRootKey(HKEY_CURRENT_USER);
-    RankSettings.SetKey(kSettingsKey + QStringLiteral("Rank\\"));
-    Selected.SetVehicleID(-1);
-    Makers.SetSessionManager(Session.get());
-    Favorites.SetPath(kSettingsKey + QStringLiteral("Favorites\\"));
-    StructureTrees =
-        std::make_unique<TovStructures>(*Session, MainSettings, GetDataFolder(), nullptr);
-    StructureTrees->LoadStructures();
-    Vehicle = std::make_unique<TovCurrentVehicle>(*this, *this);
-    DataAbstract = std::make_unique<TDataAbstractData>(*this);
-    DocumentPaths.SetLocalFolder(GetDataFolder() + QStringLiteral("Documents/"));
+TPageServices ListServicesOf(TVehicleInfoModels& models) {
+    TPageServices services;
+    services.Session = models.Session.get();
+    services.Settings = &models.MainSettings;
+    services.RankSettings = &models.RankSettings;
+    services.DocumentCategories = &models.StructureTrees->DocumentCategories();
+    services.ProductCategories = &models.StructureTrees->ProductCategories();
+    services.Manufacturers = &models.Makers;
+    services.DocumentPaths = &models.DocumentPaths;
+    services.DataAbstract = models.DataAbstract.get();
+    TovStructures* structures = models.StructureTrees.get();
+    TovCurrentVehicle* vehicle = models.Vehicle.get();
+    services.ManufacturerTable = [structures, vehicle](TovManufacturerTable table) {
+        switch (table) {
+        case TovManufacturerTable::All:
+            return &structures->CategoryManufacturers();
+        case TovManufacturerTable::NonUniversal:
+            return &structures->CategoryNonUniversalManufacturers();
+        case TovManufacturerTable::VehicleAll:
+            return &vehicle->GetVehicleCategoryManufacturers();
+        case TovManufacturerTable::VehicleNonUniversal:
+            return &vehicle->GetVehicleCategoryNonUniversalManufacturers();
+        }
+        return static_cast<ovIntegerIntegerArrayArray*>(nullptr);
+    };
+    services.DataFolder = [&models] { return models.GetDataFolder(); };
+    services.Images16 = &models.Images16;
+    services.PreviewReport = [&models](TdxReportLink& link, bool, bool) {
+        ++models.Reports;
+        if (!models.ReportFile.isEmpty()) {
+            TdxComponentPrinter printer;
+            printer.ExportToPdf(link, models.ReportFile);
+        }
+    };
+    services.ShowDocumentPreview = [&models](const QString& file) { models.Previews << file; };
+    services.ReportError = [&models](const std::exception& error) {
+        const auto* own = dynamic_cast<const Exception*>(&error);
+        models.Errors << (own ? own->Message() : QString::fromUtf8(error.what()));
+    };
+    return services;
+}
+
+TContentPageModels::TContentPageModels(const char* user, const char* password)
+    : TVehicleInfoModels(user, password) {
     DocumentPaths.SetProgramFolder(QString());
     DocumentPaths.SetCommonFilesFolder(QString());
     DocumentPaths.SetContentDrives({});
     DocumentPaths.SetContentUrl(
         Server->Control(QStringLiteral("status")).value(QStringLiteral("downloadBase")).toString());
-    UseDefaultIconTheme();
-    FillImageList(Images16);
     Server->ClearJournal();
 }
 
-TContentPageModels::~TContentPageModels() {
-    DataAbstract.reset();
-    Vehicle.reset();
-    StructureTrees.reset();
-    // Blank keys: the settings do not save themselves once the registry file has gone.
-    MainSettings.SetKey(QString());
-    RankSettings.SetKey(QString());
-    Session.reset();
-    FreeServiceObjects();
-    qunsetenv("SELFIX_REGISTRY");
-}
-
 TPageServices TContentPageModels::Services() {
-    TPageServices services;
-    services.Session = Session.get();
-    services.Settings = &MainSettings;
-    services.RankSettings = &RankSettings;
-    services.DocumentCategories = &StructureTrees->DocumentCategories();
-    services.ProductCategories = &StructureTrees->ProductCategories();
-    services.Manufacturers = &Makers;
-    services.DocumentPaths = &DocumentPaths;
-    services.DataAbstract = DataAbstract.get();
-    services.ManufacturerTable = [this](TovManufacturerTable table) {
-        switch (table) {
-        case TovManufacturerTable::All:
-            return &StructureTrees->CategoryManufacturers();
-        case TovManufacturerTable::NonUniversal:
-            return &StructureTrees->CategoryNonUniversalManufacturers();
-        case TovManufacturerTable::VehicleAll:
-            return &Vehicle->GetVehicleCategoryManufacturers();
-        case TovManufacturerTable::VehicleNonUniversal:
-            return &Vehicle->GetVehicleCategoryNonUniversalManufacturers();
-        }
-        return static_cast<ovIntegerIntegerArrayArray*>(nullptr);
-    };
-    services.DataFolder = [this] { return GetDataFolder(); };
-    services.Images16 = &Images16;
-    services.PreviewReport = [this](TdxReportLink& link, bool, bool) {
-        ++Reports;
-        if (!ReportFile.isEmpty()) {
-            TdxComponentPrinter printer;
-            printer.ExportToPdf(link, ReportFile);
-        }
-    };
-    services.ShowDocumentPreview = [this](const QString& file) { Previews << file; };
+    TPageServices services = ListServicesOf(*this);
     services.OpenUrl = [this](const QString& address) {
         OpenedUrls << address;
         return true;
-    };
-    services.ReportError = [this](const std::exception& error) {
-        const auto* own = dynamic_cast<const Exception*>(&error);
-        Errors << (own ? own->Message() : QString::fromUtf8(error.what()));
     };
     services.SelectDocumentCategory = [this](TovDocumentCategory& category) {
         SelectedCategories << category.Category();
@@ -127,13 +96,4 @@ TPageServices TContentPageModels::Services() {
         SelectedCategories << QStringLiteral("vehicle:") + category.Category();
     };
     return services;
-}
-
-int TContentPageModels::Calls(const char* operation) {
-    int count = 0;
-    for (const QJsonValue& entry : Server->Journal())
-        if (entry.toObject().value(QStringLiteral("operation")).toString() ==
-            QLatin1String(operation))
-            ++count;
-    return count;
 }

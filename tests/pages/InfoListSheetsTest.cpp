@@ -14,7 +14,7 @@
 #include "pages/uInfoDispatch.h"
 #include "platform/widgets/cxGridTableView.h"
 #include "platform/widgets/cxVerticalGrid.h"
-#include "tests/pages/VehicleInfoModels.h"
+#include "tests/pages/ContentPageModels.h"
 #include "testserver/tsVehicleCatalogue.h"
 
 #include <gtest/gtest.h>
@@ -35,30 +35,6 @@ int VehicleWithDocumentsAndProducts() {
     return id;
 }
 
-// The list pages' services over the vehicle page's models.
-TPageServices ListServices(TVehicleInfoModels& models) {
-    TPageServices services;
-    services.Session = models.Session.get();
-    services.Settings = &models.MainSettings;
-    services.RankSettings = &models.RankSettings;
-    services.DocumentCategories = &models.StructureTrees->DocumentCategories();
-    services.ProductCategories = &models.StructureTrees->ProductCategories();
-    services.Manufacturers = &models.Makers;
-    services.DocumentPaths = &models.DocumentPaths;
-    services.DataAbstract = models.DataAbstract.get();
-    TovCurrentVehicle* vehicle = models.Vehicle.get();
-    services.ManufacturerTable = [vehicle](TovManufacturerTable table) {
-        return table == TovManufacturerTable::VehicleAll
-                   ? &vehicle->GetVehicleCategoryManufacturers()
-                   : &vehicle->GetVehicleCategoryNonUniversalManufacturers();
-    };
-    services.DataFolder = [&models] { return models.GetDataFolder(); };
-    services.ReportError = [&models](const std::exception& error) {
-        models.Errors << QString::fromUtf8(error.what());
-    };
-    return services;
-}
-
 TovCategoryNode ContentNode(TovCategoryNodeData::TKind kind, void* category) {
     TovCategoryNode node;
     node.Id = category;
@@ -73,7 +49,7 @@ TEST(InfoListSheets, ADocumentOrProductCategoryListsTheDisplayedVehiclesOnItsShe
     ASSERT_GT(vehicle, 0);
     models.Display(vehicle);
     TVehicleInfoContext context = models.Context();
-    context.ListServices = ListServices(models);
+    context.ListServices = ListServicesOf(models);
     TInfoPage page(nullptr, context);
 
     TovDocumentCategory* documents = nullptr;
@@ -120,7 +96,7 @@ TEST(InfoListSheets, TheAttributeSheetShowsTheFocusedProductsDetails) {
     TVehicleInfoModels models(kInstaller, kInstallerPassword);
     models.Display(RichDemoVehicle());
     TVehicleInfoContext context = models.Context();
-    context.ListServices = ListServices(models);
+    context.ListServices = ListServicesOf(models);
     TAttributeInfoFrame frame(nullptr, context);
     frame.resize(700, 500);
     models.Trees.Select(AttributeNode(models.StructureTrees->AttributeRoot(),
