@@ -4,6 +4,7 @@
 #include "pages/fInfoListFrames.h"
 #include "pages/fProductDetails.h"
 #include "pages/fProductImages.h"
+#include "pages/fProductSummary.h"
 #include "pages/fProductsBase.h"
 #include "pages/uPictureBox.h"
 #include "pages/uProductRules.h"
@@ -351,6 +352,18 @@ TEST(ProductPagesOnServer, AProductWithoutExtrasShowsOnlySummaryAndDetails) {
     details.ShowProduct(&full);
     EXPECT_EQ(details.ProductPageControl()->currentIndex(), TProductDetailsFrame::Summary);
     EXPECT_TRUE(models.Errors.isEmpty()) << models.Errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(ProductPagesOnServer, APictureThatCannotBeFetchedLeavesOnlyThePictureOut) {
+    TContentPageModels models;
+    // Nothing listens there: the picture's download fails.
+    models.DocumentPaths.SetContentUrl(QStringLiteral("http://127.0.0.1:9/"));
+    TProductDetailsFrame details(models.Services(), nullptr);
+    TovProduct product = CatalogueProduct(7001);
+    EXPECT_NO_THROW(details.ShowProduct(&product));
+    EXPECT_FALSE(details.isHidden());
+    EXPECT_TRUE(details.SummaryFrame()->BorderPanel()->isHidden());
+    EXPECT_TRUE(details.SheetShown(TProductDetailsFrame::Features));
 }
 
 TEST(ProductPagesOnServer, AFailedLoadLeavesTheFrameShowingNoProduct) {
