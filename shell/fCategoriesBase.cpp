@@ -405,8 +405,13 @@ QTreeWidgetItem* TCategoriesBaseFrame::FindCategoryNode(const QVariant& data) co
 }
 
 void TCategoriesBaseFrame::SelectCategory(const QVariant& data, bool open) {
+    // A frame whose group was never shown has not built its tree yet; the node the new tree
+    // selects by itself has not been opened.
+    const bool built = categoryTree_->topLevelItemCount() == 0;
+    if (built)
+        BuildTree();
     QTreeWidgetItem* node = FindCategoryNode(data);
-    if (!node || categoryTree_->SelectedNode() == node)
+    if (!node || (!built && categoryTree_->SelectedNode() == node))
         return;
     categoryTree_->SelectNode(node);
     categoryTree_->scrollToItem(node);

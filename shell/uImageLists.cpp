@@ -27,6 +27,7 @@ constexpr ImageRow kImages[] = {
     {27, "user-available"},             // live chat invitation
     {30, "office-chart-bar"},           // updated data statistics
     {34, "dialog-information"},         // vehicle information page
+    {35, "text-x-generic"},             // a document
     {36, "documentation"},              // vehicle information categories
     {37, "folder"},                     // a closed category
     {38, "document-open"},              // the server file button, an open category
@@ -56,6 +57,7 @@ constexpr ImageRow kImages[] = {
     {71, "emblem-important"},           // a topic of high priority
     {73, "mail-send"},                  // post a topic, a reply or a quote
     {74, "edit-find"},                  // search
+    {77, "applications-office"},        // a manufacturer
     {75, "document-save"},              // save the changes to a post
     {79, "arrow-up"},                   // move up
     {80, "arrow-down"},                 // move down

@@ -8,19 +8,21 @@
 #include "foundation/kpfUtils.h"
 #include "model/dmApplication.h"
 #include "model/ovManufacturers.h"
+#include "platform/widgets/cxGridTableView.h"
 #include "platform/widgets/cxLookAndFeels.h"
 #include "platform/widgets/dxPrintStyle.h"
 #include "platform/widgets/dxSkins.h"
 #include "services/common/ovCommon_Intf.h"
 #include "shell/fBase.h"
+#include "shell/fManufacturers.h"
 #include "shell/fPrinterSetup.h"
 #include "shell/fTranslate.h"
-#include "shell/ovManufacturersPageEntry.h"
 #include "shell/ovPrinting.h"
 #include "shell/uMainActions.h"
 #include "shell/uMainBars.h"
 #include "shell/uMainLooks.h"
 #include "shell/uPages.h"
+#include "shell/uShellPages.h"
 #include "shell/uToolbarLayout.h"
 #include "tests/shell/ShellDataFixture.h"
 #include "tests/support/TestScreenshot.h"
@@ -36,16 +38,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrlQuery>
-
-// A "Manufacturers" page that notes the list it is asked to show. The shell finds the page by
-// its class name, so it stands outside the unnamed namespace.
-class TManufacturersPage : public TBasePage, public IovManufacturersPageEntry {
-    Q_OBJECT
-public:
-    explicit TManufacturersPage(QWidget* sheet) : TBasePage(sheet) {}
-    void FillGrid(TovManufacturerList& list) override { filled = &list; }
-    TovManufacturerList* filled = nullptr;
-};
 
 namespace {
 
@@ -121,14 +113,16 @@ TEST_F(MainWindowCommandsTest, TheCommandsOfThisBuild) {
 }
 
 TEST_F(MainWindowCommandsTest, HiddenCommandsStillRunByName) {
-    RegisterPage(PageRow<TManufacturersPage>(QStringLiteral("Manufacturers"), 133));
+    RegisterShellPages();
     Run([](TMainForm& window) {
         // Hidden in this build, Manufacturers opens its page on the data module's list.
         EXPECT_FALSE(window.IsCommandVisible(QStringLiteral("ViewManufacturersAction")));
         EXPECT_TRUE(window.RunCommand(QStringLiteral("ViewManufacturersAction")));
         auto* page = qobject_cast<TManufacturersPage*>(window.GetActivePage());
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(page->filled, &window.ApplicationData().GetManufacturers());
+        EXPECT_EQ(page->Services().Manufacturers, &window.ApplicationData().GetManufacturers());
+        EXPECT_TRUE(window.ApplicationData().GetManufacturers().Loaded());
+        EXPECT_GT(page->ManufacturersView()->RecordCount(), 0);
         // Any other hidden command too.
         window.Action(QStringLiteral("StatusBarAction"))->setVisible(false);
         const bool shown = !window.statusBar()->isHidden();
@@ -371,5 +365,3 @@ TEST(PrinterSetupTest, OpensOnTheStoredPrinterAndStoresOnlyOnOk) {
 }
 
 } // namespace
-
-#include "MainWindowCommandsTest.moc"
