@@ -6,6 +6,7 @@
 // documents sheet shows those of the displayed vehicle only.
 
 #include "shell/fListPage.h"
+#include "shell/ovDocumentBrowseEntry.h"
 
 #include <memory>
 #include <vector>
@@ -82,12 +83,17 @@ private:
 };
 
 // The page "Document Browse".
-class TDocumentsPage : public TDocumentsBase {
+class TDocumentsPage : public TDocumentsBase, public IovDocumentBrowseEntry {
     Q_OBJECT
 public:
     static constexpr int kHelpContext = 13;
 
     TDocumentsPage(QWidget* tabSheet, TPageServices services);
+
+    // IovDocumentBrowseEntry: the navigation bar's document tree chose a category.
+    void ShowCategory(TovDocumentCategory& category, int vehicleId) override {
+        TDocumentsBase::ShowCategory(category, vehicleId);
+    }
 
     void PageActivated() override;
     void LoadLayout() override;

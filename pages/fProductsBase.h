@@ -6,6 +6,7 @@
 // information page's products sheet the products matched to the displayed vehicle.
 
 #include "shell/fListPage.h"
+#include "shell/ovProductBrowseEntry.h"
 
 #include <memory>
 #include <vector>
@@ -99,10 +100,15 @@ private:
 };
 
 // The page "Product Browse".
-class TProductsPage : public TProductsBase {
+class TProductsPage : public TProductsBase, public IovProductBrowseEntry {
     Q_OBJECT
 public:
     TProductsPage(QWidget* tabSheet, TPageServices services);
+
+    // IovProductBrowseEntry: the navigation bar's product tree chose a category.
+    void ShowCategory(TovProductCategory& category, int vehicleId) override {
+        TProductsBase::ShowCategory(category, vehicleId);
+    }
 
     void PageActivated() override;
     void LoadLayout() override;

@@ -2,13 +2,19 @@
 
 #include "foundation/kpfUtils.h"
 #include "model/dmApplication.h"
+#include "model/ovDocumentStructure.h"
+#include "model/ovProductStructure.h"
 #include "platform/base/Exception.h"
 #include "platform/widgets/dxNavBar.h"
 #include "shell/fBase.h"
+#include "shell/fDocumentCategories.h"
 #include "shell/fMain.h"
+#include "shell/fProductCategories.h"
+#include "shell/fVehicleCategories.h"
 #include "shell/ovGridLayouts.h"
 #include "shell/ovPrinting.h"
 #include "shell/uHyperlinkColor.h"
+#include "shell/uNavigationBar.h"
 
 #include "foundation/kpfSettings.h"
 #include "services/users/ovSessionManager.h"
@@ -101,6 +107,24 @@ TPageServices MainWindowPageServices(TMainForm& main) {
         TdxNavBarGroup* group = window->NavigatorGroup(groupName);
         if (group && group->Visible())
             window->NavigationBar()->SetActiveGroup(group);
+    };
+    // The trees do what a click on the category's node does, so that the tree, the page and the
+    // favourites stay in step with a category opened from a page's grid.
+    const auto selectIn = [](TCategoriesBaseFrame* frame, const QVariant& category) {
+        if (frame)
+            frame->SelectCategory(category, true);
+    };
+    services.SelectDocumentCategory = [window, selectIn](TovDocumentCategory& category) {
+        selectIn(window->Navigation().DocumentCategories(), QVariant::fromValue(&category));
+    };
+    services.SelectProductCategory = [window, selectIn](TovProductCategory& category) {
+        selectIn(window->Navigation().ProductCategories(), QVariant::fromValue(&category));
+    };
+    services.SelectVehicleDocumentCategory = [window, selectIn](TovDocumentCategory& category) {
+        selectIn(window->Navigation().VehicleCategories(), QVariant::fromValue(&category));
+    };
+    services.SelectVehicleProductCategory = [window, selectIn](TovProductCategory& category) {
+        selectIn(window->Navigation().VehicleCategories(), QVariant::fromValue(&category));
     };
     services.DialogParent = window;
     return services;

@@ -28,8 +28,11 @@ constexpr ImageRow kImages[] = {
     {30, "office-chart-bar"},           // updated data statistics
     {34, "dialog-information"},         // vehicle information page
     {35, "text-x-generic"},             // a document
+    {36, "documentation"},              // vehicle information categories
     {37, "folder"},                     // a closed category
     {38, "document-open"},              // the server file button, an open category
+    {39, "folder-documents"},           // vehicle documents
+    {40, "folder-pictures"},            // custom installs categories
     {43, "dialog-information"},         // general notices
     {45, "package-x-generic"},          // product browse page
     {47, "document-preview"},           // document preview, custom installs
@@ -72,6 +75,8 @@ constexpr ImageRow kImages[] = {
     {110, "view-refresh"},              // refreshed data
     {115, "preferences-desktop-font"},  // large fonts
     {129, "office-chart-bar"},          // report
+    {131, "arrow-up"},                  // folders collapsed: click to show them
+    {132, "arrow-down"},                // folders shown
     {133, "applications-office"},       // manufacturers
     {135, "documentinfo"},              // vehicle information header
     // The main window's commands.

@@ -11,9 +11,13 @@
 #include "pages/fProductsBase.h"
 #include "pages/uContentPages.h"
 #include "platform/widgets/cxGridTableView.h"
+#include "shell/fDocumentCategories.h"
 #include "shell/fManufacturerCard.h"
 #include "shell/fManufacturers.h"
+#include "shell/fProductCategories.h"
+#include "shell/uCategoryTree.h"
 #include "shell/uHyperlinkColor.h"
+#include "shell/uNavigationBar.h"
 #include "shell/uPageTabs.h"
 #include "shell/uPages.h"
 #include "shell/uShellPages.h"
@@ -126,6 +130,61 @@ TEST_F(ContentProgramTest, ThePagesOpenInTheMainWindowWithTheProgramsModels) {
         });
     }
     QApplication::setFont(original);
+}
+
+// A double-click on a sub-category row goes through the navigation bar's tree, as a click on the
+// sub-category's node does: the tree selects it and the page lists it.
+TEST_F(ContentProgramTest, ASubCategoryOpenedFromTheGridMovesTheTreeAndThePage) {
+    RunProgram([&](TMainForm& window) {
+        TApplicationData& data = window.ApplicationData();
+        if (!data.StructuresLoaded())
+            data.LoadStructures();
+        const auto selectedData = [](TCategoriesBaseFrame* frame) {
+            return frame ? NodeData(frame->CategoryTree()->SelectedNode()) : QVariant();
+        };
+
+        auto* products = OpenPage<TProductsPage>(window, "TProductsPage");
+        ASSERT_TRUE(products);
+        TovProductCategoryList& productRoot = data.GetProductCategories();
+        TovProductCategory* productParent = nullptr;
+        for (int i = 0; i < productRoot.GetCount() && !productParent; ++i)
+            if (productRoot.Items(i)->Categories().GetCount() > 0)
+                productParent = productRoot.Items(i);
+        ASSERT_TRUE(productParent) << "the demo catalogue has a category with sub-categories";
+        productParent->Products().Load();
+        products->ShowCategory(*productParent, -1);
+        int productRow = -1;
+        for (int r = 0; r < products->ProductsView()->RecordCount() && productRow < 0; ++r)
+            if (products->GetRowCategory(r))
+                productRow = r;
+        ASSERT_GE(productRow, 0);
+        TovProductCategory* productSub = products->GetRowCategory(productRow);
+        products->ProductsViewCellDblClick(productRow);
+        EXPECT_EQ(products->ShownCategory(), productSub);
+        EXPECT_EQ(selectedData(window.Navigation().ProductCategories()),
+                  QVariant::fromValue(productSub));
+
+        auto* documents = OpenPage<TDocumentsPage>(window, "TDocumentsPage");
+        ASSERT_TRUE(documents);
+        TovDocumentCategory* documentParent = nullptr;
+        data.GetDocumentCategories().ForEachCategory([&](TovDocumentCategory& c) {
+            if (!documentParent && c.Categories().GetCount() > 0)
+                documentParent = &c;
+        });
+        ASSERT_TRUE(documentParent) << "the demo documents have a category with sub-categories";
+        documentParent->Documents().Load(false, false);
+        documents->ShowCategory(*documentParent, -1);
+        int documentRow = -1;
+        for (int r = 0; r < documents->DocumentsView()->RecordCount() && documentRow < 0; ++r)
+            if (documents->RecordCategory(r))
+                documentRow = r;
+        ASSERT_GE(documentRow, 0);
+        TovDocumentCategory* documentSub = documents->RecordCategory(documentRow);
+        documents->DocumentsViewCellDblClick(documentRow);
+        EXPECT_EQ(documents->ShownCategory(), documentSub);
+        EXPECT_EQ(selectedData(window.Navigation().DocumentCategories()),
+                  QVariant::fromValue(documentSub));
+    });
 }
 
 } // namespace
