@@ -16,6 +16,7 @@ struct WatermarkRow {
 // One row per watermark number the pages use; each issue that brings a grid adds its rows.
 constexpr WatermarkRow kWatermarks[] = {
     {9, "accessories-calculator"}, // problem solvers list
+    {10, "view-list-tree"},        // vehicles of a make
     {11, "system-users"},          // forums of a category
     {13, "mail-message"},          // topics of a forum
     {15, "car"},                   // attribute sheet
