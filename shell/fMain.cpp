@@ -44,6 +44,8 @@
 #include "shell/uPageTabs.h"
 #include "shell/uPages.h"
 #include "shell/uToolbarLayout.h"
+#include "shell/uVehicleBar.h"
+#include "shell/uVehicleNavigation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -415,6 +417,9 @@ bool TMainForm::FormCreate() {
 
     SetSplashProgressText(QStringLiteral("Setting primary identity..."));
     SetSplashProgress(75);
+    // The vehicle bar joins its toolbar before the bars are set up, which show what holds items.
+    vehicleBar_ = std::make_unique<TVehicleBar>(*this, *bars_->VehicleSelectBar());
+    vehicleNavigation_ = std::make_unique<TVehicleNavigation>(*this);
     SetCaptions();
     SetupBars();
     formSaver_ = std::make_unique<TFormSaver>(this);
@@ -426,6 +431,7 @@ bool TMainForm::FormCreate() {
     SetSplashProgress(85);
     SetSplashProgressText(QStringLiteral("Preparing vehicle lookup..."));
     SetSplashProgress(90);
+    vehicleBar_->FillMakeListIfNeeded();
     SetSplashProgressText(QStringLiteral("Preparing home page..."));
     SetSplashProgress(100);
     // The full bar stays in sight a moment.
@@ -456,6 +462,9 @@ void TMainForm::FormDestroy() {
             SaveSettings();
         pageTabs_->FreePages();
     }
+    // The vehicle bar and the menus hold the data module's tree nodes and history.
+    vehicleNavigation_.reset();
+    vehicleBar_.reset();
     // The data module goes after the window's own parts; it writes the settings to the
     // registry as it goes, and the printer settings through the printing services, which
     // therefore outlive it.
@@ -1032,11 +1041,13 @@ void TMainForm::SavePrinterSettings() {
 }
 
 bool TMainForm::IsMakeListEmpty() {
-    // There is no make list to fill before the vehicle bar joins the window.
-    return false;
+    return vehicleBar_ && vehicleBar_->IsMakeListEmpty();
 }
 
-void TMainForm::FillMakeList() {}
+void TMainForm::FillMakeList() {
+    if (vehicleBar_)
+        vehicleBar_->FillMakeList();
+}
 
 // --- IovGridServicesHost ---
 

@@ -47,6 +47,8 @@ class TProgressDialog;
 class TSplashForm;
 class TTranslateFrame;
 class TUpdatesForm;
+class TVehicleBar;
+class TVehicleNavigation;
 
 // The text of an error as the user sees it.
 QString ErrorText(const std::exception& error);
@@ -123,6 +125,10 @@ public:
     TMainLooks& Looks() const { return *looks_; }
     QMenu* EditPopup() const;
     QToolBar* VehicleSelectBar() const;
+    // The vehicle bar of the "Vehicle Selection" toolbar and the history and favourites menus;
+    // null until the start-up made them.
+    TVehicleBar* VehicleBar() const { return vehicleBar_.get(); }
+    TVehicleNavigation* VehicleNavigation() const { return vehicleNavigation_.get(); }
     TdxNavBar* NavigationBar() const { return navBar_; }
     // The navigation bar's groups: "TasksGroup" and those that host a frame ("VehiclesGroup",
     // "InstallsGroup", "CommunityGroup", "SolversGroup", "FavoritesGroup").
@@ -350,6 +356,8 @@ private:
     std::unique_ptr<TProgressDialog> downloadDialog_;
     TLayoutThrottle tabularLayout_;
     TShowVehicleServer* showVehicleServer_ = nullptr;
+    std::unique_ptr<TVehicleBar> vehicleBar_;
+    std::unique_ptr<TVehicleNavigation> vehicleNavigation_;
     // Set by FormCreate: the start-up checks follow a start that ran.
     bool firstActivation_ = false;
     bool shown_ = false;

@@ -9,7 +9,12 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
+
+// The line height of the design font the widths were given for.
+constexpr double kDesignLineHeight = 13.0;
 
 // Holds the box's signals back while the program changes it.
 class ProgrammaticChange {
@@ -137,4 +142,15 @@ void TVehicleComboBox::UpdateCursor() {
 void TVehicleComboBox::SetEditPopup(QMenu* popup) {
     editPopup_ = popup;
     lineEdit()->setContextMenuPolicy(popup ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
+}
+
+void TVehicleComboBox::SetDesignWidth(int width) {
+    designWidth_ = width;
+    setFixedWidth(std::max(width, int(width * fontMetrics().height() / kDesignLineHeight)));
+}
+
+void TVehicleComboBox::changeEvent(QEvent* event) {
+    QComboBox::changeEvent(event);
+    if (event->type() == QEvent::FontChange && designWidth_ > 0)
+        SetDesignWidth(designWidth_);
 }

@@ -35,6 +35,8 @@ public:
 
     // With the focus the box shows the text cursor over it, without it the arrow.
     void SetFocusCursors(bool focusCursors) { focusCursors_ = focusCursors; }
+    // A width in pixels at the program's design font, which grows with the font.
+    void SetDesignWidth(int width);
     // The menu of edit commands its text box offers on a right click (the main window's).
     void SetEditPopup(QMenu* popup);
 
@@ -48,6 +50,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void TextEdited(const QString& text);
@@ -56,4 +59,5 @@ private:
     QPointer<QMenu> editPopup_;
     bool programmatic_ = false;
     bool focusCursors_ = false;
+    int designWidth_ = 0;
 };
