@@ -16,70 +16,76 @@ struct ImageRow {
 
 // One row per image index the windows use; each issue that brings a window adds its rows.
 constexpr ImageRow kImages[] = {
-    {8, "edit-delete"},                  // delete a favourite
-    {13, "preferences-desktop"},         // interface options
-    {17, "bookmark-new"},                // add favourite header
-    {19, "languages"},                   // translate
-    {20, "go-home"},                     // home page tab
-    {21, "car"},                         // vehicle selection page
-    {22, "view-list-tree"},              // vehicle browse page
-    {23, "folder-documents"},            // document browse page
-    {24, "system-software-update"},      // update notice
-    {25, "configure"},                   // application options
-    {27, "user-available"},              // live chat invitation
-    {28, "help-contextual"},             // context help button
-    {30, "office-chart-bar"},            // updated data statistics
-    {34, "dialog-information"},          // vehicle information page
-    {35, "car"},                         // a vehicle in the menus and favourites
-    {37, "folder"},                      // a closed category
-    {38, "document-open"},               // the server file button, an open category
-    {39, "folder-bookmark"},             // favourites root
-    {42, "go-jump"},                     // display vehicle link
-    {43, "dialog-information"},          // general notices
-    {45, "package-x-generic"},           // product browse page
-    {47, "document-preview"},            // document preview, custom installs
-    {48, "system-users"},                // community forums
-    {49, "preferences-system-windows"},  // desktop integration options
-    {50, "folder"},                      // folder options
-    {51, "network-connect"},             // connection options
-    {52, "dialog-ok-apply"},             // login header: account
-    {53, "network-server"},              // login header: server
-    {54, "configure-toolbars"},          // advanced toolbars on
-    {55, "object-locked"},               // advanced toolbars off
-    {56, "view-grid"},                   // advanced data grids on
-    {57, "object-locked"},               // advanced data grids off
-    {58, "document-revert"},             // default settings
-    {59, "view-history"},                // call log header
-    {61, "computer"},                    // login header
-    {62, "edit-rename"},                 // rename a favourite
-    {63, "edit-reset"},                  // restore a favourite description
-    {64, "dialog-cancel"},               // cancel search
-    {67, "system-software-update"},      // updates available
-    {68, "mail-message"},                // a forum topic
-    {69, "object-locked"},               // a locked forum
-    {70, "pin"},                         // a sticky topic
-    {71, "emblem-important"},            // a topic of high priority
-    {73, "mail-send"},                   // post a topic, a reply or a quote
-    {74, "edit-find"},                   // search
-    {75, "document-save"},               // save the changes to a post
-    {79, "arrow-up"},                    // move up
-    {80, "arrow-down"},                  // move down
-    {82, "accessories-calculator"},      // problem solvers
-    {83, "speaker"},                     // a unit of a circuit solver
-    {84, "qelectrotech"},                // circuit, resistor and Zobel solutions
-    {85, "draw-cuboid"},                 // rectangular enclosure
-    {86, "draw-circle"},                 // cylindrical enclosure
-    {89, "draw-triangle"},               // triangular wedge enclosure
-    {90, "draw-polygon"},                // quadrangular wedge enclosure
-    {91, "measure"},                     // port length
-    {92, "kcalc"},                       // a problem solver
-    {94, "measure"},                     // measurement units
-    {105, "dialog-warning"},             // warnings
-    {110, "view-refresh"},               // refreshed data
-    {115, "preferences-desktop-font"},   // large fonts
-    {129, "office-chart-bar"},           // report
-    {133, "applications-office"},        // manufacturers
-    {135, "documentinfo"},               // vehicle information header
+    {8, "edit-delete"},                 // delete a favourite
+    {13, "preferences-desktop"},        // interface options
+    {17, "bookmark-new"},               // add favourite header
+    {19, "languages"},                  // translate
+    {20, "go-home"},                    // home page tab
+    {21, "car"},                        // vehicle selection page
+    {22, "view-list-tree"},             // vehicle browse page
+    {23, "folder-documents"},           // document browse page
+    {24, "system-software-update"},     // update notice
+    {25, "configure"},                  // application options
+    {27, "user-available"},             // live chat invitation
+    {28, "help-contextual"},            // context help button
+    {30, "office-chart-bar"},           // updated data statistics
+    {34, "dialog-information"},         // vehicle information page
+    {35, "text-x-generic"},             // a document; a vehicle in the menus and favourites
+    {36, "documentation"},              // vehicle information categories
+    {37, "folder"},                     // a closed category
+    {38, "document-open"},              // the server file button, an open category
+    {39, "folder-documents"},           // vehicle documents; favourites root
+    {40, "folder-pictures"},            // custom installs categories
+    {42, "go-jump"},                    // display vehicle link
+    {43, "dialog-information"},         // general notices
+    {45, "package-x-generic"},          // product browse page
+    {47, "document-preview"},           // document preview, custom installs
+    {48, "system-users"},               // community forums
+    {49, "preferences-system-windows"}, // desktop integration options
+    {50, "folder"},                     // folder options
+    {51, "network-connect"},            // connection options
+    {52, "dialog-ok-apply"},            // login header: account
+    {53, "network-server"},             // login header: server
+    {54, "configure-toolbars"},         // advanced toolbars on
+    {55, "object-locked"},              // advanced toolbars off
+    {56, "view-grid"},                  // advanced data grids on
+    {57, "object-locked"},              // advanced data grids off
+    {58, "document-revert"},            // default settings
+    {59, "view-history"},               // call log header
+    {61, "computer"},                   // login header
+    {62, "edit-rename"},                // rename a favourite
+    {63, "edit-reset"},                 // restore a favourite description
+    {64, "dialog-cancel"},              // cancel search
+    {67, "system-software-update"},     // updates available
+    {68, "mail-message"},               // a forum topic
+    {69, "object-locked"},              // a locked forum
+    {70, "pin"},                        // a sticky topic
+    {71, "emblem-important"},           // a topic of high priority
+    {73, "mail-send"},                  // post a topic, a reply or a quote
+    {74, "edit-find"},                  // search
+    {75, "document-save"},              // save the changes to a post
+    {77, "applications-office"},        // a manufacturer
+    {79, "arrow-up"},                   // move up
+    {80, "arrow-down"},                 // move down
+    {82, "accessories-calculator"},     // problem solvers
+    {83, "speaker"},                    // a unit of a circuit solver
+    {84, "qelectrotech"},               // circuit, resistor and Zobel solutions
+    {85, "draw-cuboid"},                // rectangular enclosure
+    {86, "draw-circle"},                // cylindrical enclosure
+    {89, "draw-triangle"},              // triangular wedge enclosure
+    {90, "draw-polygon"},               // quadrangular wedge enclosure
+    {91, "measure"},                    // port length
+    {92, "kcalc"},                      // a problem solver
+    {94, "measure"},                    // measurement units
+    {105, "dialog-warning"},            // warnings
+    {110, "view-refresh"},              // refreshed data
+    {115, "preferences-desktop-font"},  // large fonts
+    {129, "office-chart-bar"},          // report
+    {131, "arrow-up"},                  // folders collapsed: click to show them
+    {132, "arrow-down"},                // folders shown
+    {133, "applications-office"},       // manufacturers
+    {135, "documentinfo"},              // vehicle information header
+    // The main window's commands.
     {150, "go-previous"},                // back
     {151, "go-next"},                    // forward
     {152, "view-refresh"},               // refresh
