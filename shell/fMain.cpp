@@ -22,6 +22,7 @@
 #include "services/common/ovCommon_Intf.h"
 #include "services/users/fLogin.h"
 #include "services/users/ovSessionManager.h"
+#include "shell/fAddFavorite.h"
 #include "shell/fBase.h"
 #include "shell/fHome.h"
 #include "shell/fLog.h"
@@ -31,6 +32,7 @@
 #include "shell/fSplash.h"
 #include "shell/fTranslate.h"
 #include "shell/fVehicleCategories.h"
+#include "shell/fVehicleFavorites.h"
 #include "shell/ovGridLayouts.h"
 #include "shell/ovInfoPageEntry.h"
 #include "shell/ovManufacturersPageEntry.h"
@@ -54,6 +56,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
@@ -433,6 +436,7 @@ bool TMainForm::FormCreate() {
     formSaver_->Load();
 
     SetSplashProgress(85);
+    LoadFavorites();
     SetSplashProgressText(QStringLiteral("Preparing vehicle lookup..."));
     SetSplashProgress(90);
     vehicleBar_->FillMakeListIfNeeded();
@@ -1119,15 +1123,28 @@ void TMainForm::RefreshVehicleCategoryTree() {
         frame->RefreshTree();
 }
 
+// --- the vehicle favourites ---
+
 bool TMainForm::AskFavoriteName(QString& name) {
-    Q_UNUSED(name);
-    // The "Add Favorite" dialog opens here once it joins; until then nothing is added.
-    return false;
+    std::function<void(int)> showHelp;
+    if (IsCommandVisible(QStringLiteral("HelpAction")))
+        showHelp = [this](int context) { ShowHelpContext(context); };
+    TAddFavoriteForm dialog(GetImages32(), std::move(showHelp), this);
+    dialog.NameEdit()->setText(name);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    name = dialog.NameEdit()->text();
+    return true;
 }
 
 void TMainForm::AddFavoriteNode(TovVehicleFavorite& favorite) {
-    Q_UNUSED(favorite);
-    // The favourites frame of the navigation bar shows the new favourite here once it joins.
+    if (TVehicleFavoritesFrame* frame = navigation_->VehicleFavorites())
+        frame->AddFavoriteNode(favorite);
+}
+
+void TMainForm::LoadFavorites() {
+    if (TVehicleFavoritesFrame* frame = navigation_->VehicleFavorites())
+        frame->BuildTree();
 }
 
 void TMainForm::ShowDocumentPreview(const QString& fileOrUrl) {

@@ -209,6 +209,8 @@ public:
     // A tabular frame asks for its groups' heights to be fitted again: at most once a second, the
     // frame's AdjustGroupHeights.
     void RequestTabularLayout(QObject* frame);
+    // The favourites frame builds its tree of the data module's favourites.
+    void LoadFavorites();
     // Another program asked for a vehicle.
     void ShowVehicle(const TShowVehicleRequest& request);
     // The error handler of the application: the filters first, else the message.

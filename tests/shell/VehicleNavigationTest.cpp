@@ -5,7 +5,11 @@
 
 #include "foundation/kpfHistory.h"
 #include "model/ovFavorites.h"
+#include "platform/registry/Registry.h"
+#include "platform/widgets/dxNavBar.h"
+#include "shell/fVehicleFavorites.h"
 #include "shell/uMainBars.h"
+#include "shell/uNavigationBar.h"
 #include "shell/uVehicleNavigation.h"
 
 #include <QMenu>
@@ -143,6 +147,51 @@ TEST_F(VehicleNavigationTest, TheFavoritesMenuListsTheFavoritesAndAddingOneTwice
                   EXPECT_TRUE(messages.front().contains(QStringLiteral("'Work coupe'")));
               }),
               0);
+}
+
+TEST_F(VehicleNavigationTest, TheFavoritesFrameShowsTheSavedFavoritesAndOneAddedWithItsName) {
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(QLatin1Char('\\') + VehicleFavoritesKey(), true));
+        registry.WriteInteger(QStringLiteral("Shop truck"), 100201);
+    }
+    EXPECT_EQ(Run([&](TMainForm& window) {
+                  TApplicationData& data = window.ApplicationData();
+                  TVehicleFavoritesFrame* frame = window.Navigation().VehicleFavorites();
+                  ASSERT_NE(frame, nullptr);
+                  EXPECT_EQ(window.NavigatorGroup(QStringLiteral("FavoritesGroup"))->Frame(),
+                            frame);
+                  // The start-up built the tree of the saved favourites.
+                  ASSERT_NE(frame->RootNode(), nullptr);
+                  ASSERT_EQ(frame->RootNode()->childCount(), 1);
+                  EXPECT_EQ(frame->RootNode()->child(0)->text(0), QStringLiteral("Shop truck"));
+                  ASSERT_TRUE(window.RunCommand(QStringLiteral("OrganizeFavoritesAction")));
+                  EXPECT_EQ(window.NavigationBar()->ActiveGroup(),
+                            window.NavigatorGroup(QStringLiteral("FavoritesGroup")));
+
+                  // The dialog proposes the displayed vehicle's name; OK adds it under it.
+                  data.DisplayVehicle(100232);
+                  messages.clear();
+                  ASSERT_TRUE(window.RunCommand(QStringLiteral("AddFavoriteAction")));
+                  ASSERT_EQ(messages.size(), 1);
+                  EXPECT_TRUE(messages.front().contains(
+                      QStringLiteral("The currently selected vehicle will be added")));
+                  TovVehicleFavoriteList& favorites = data.GetVehicleFavorites();
+                  ASSERT_EQ(favorites.GetCount(), 2);
+                  TovVehicleFavorite* added = favorites.GetItems(1);
+                  EXPECT_EQ(added->VehicleId(), 100232);
+                  EXPECT_EQ(added->Name(), ProposedFavoriteName(data.GetCurrentVehicle()));
+                  ASSERT_EQ(frame->RootNode()->childCount(), 2);
+                  EXPECT_EQ(frame->CategoryTree()->SelectedNode(), frame->RootNode()->child(1));
+                  EXPECT_EQ(frame->RootNode()->child(1)->text(0), added->Name());
+                  ASSERT_TRUE(window.RunCommand(QStringLiteral("OrganizeFavoritesAction")));
+                  Shoot(window, QStringLiteral("main-window-favorites"));
+              }),
+              0);
+    // The favourites reached the registry at the end of the run.
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly(QLatin1Char('\\') + VehicleFavoritesKey()));
+    EXPECT_EQ(registry.GetValueNames().size(), 2);
 }
 
 } // namespace
