@@ -272,9 +272,16 @@ TEST_F(VehicleFavoritesTest, DisplayAndADoubleClickShowTheFavoritesVehicle) {
     };
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, onPicture(frame.RootNode()->child(1)));
     EXPECT_EQ(data_->CurrentVehicleId(), second);
+    // On a node selected already, where a click renames, a double click displays and leaves the
+    // name alone.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, onPicture(frame.RootNode()->child(0)));
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, onPicture(frame.RootNode()->child(0)));
+    QTest::qWait(QApplication::doubleClickInterval() + 200);
+    EXPECT_EQ(data_->CurrentVehicleId(), first);
+    EXPECT_EQ(tree->viewport()->findChild<QLineEdit*>(), nullptr);
     // A double click on the root displays nothing.
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, onPicture(frame.RootNode()));
-    EXPECT_EQ(data_->CurrentVehicleId(), second);
+    EXPECT_EQ(data_->CurrentVehicleId(), first);
 
     tree->SelectNode(frame.RootNode()->child(0));
     Shots(&frame, QStringLiteral("vehicle-favorites-frame"));
