@@ -1,13 +1,18 @@
 #include "pages/fInfo.h"
 
+#include "pages/fCommunityInfo.h"
+
 #include "foundation/controls/cxCloseButton.h"
 #include "foundation/controls/cxOfficeGizmo.h"
 #include "foundation/kpfBusyCursor.h"
 #include "foundation/kpfSettings.h"
 #include "model/dmDataAbstract.h"
 #include "model/ovCurrentVehicle.h"
+#include "model/ovForumStructure.h"
 #include "model/ovStructures.h"
 #include "pages/fAttributeInfo.h"
+#include "pages/fCommunityInfo.h"
+#include "pages/fInfoListFrames.h"
 #include "pages/fTabularInfo.h"
 #include "pages/fWarnings.h"
 #include "pages/uInfoSheets.h"
@@ -134,11 +139,29 @@ TInfoPage::TInfoPage(QWidget* tabSheet, const TVehicleInfoContext& context)
     attributeFrame_ = new TAttributeInfoFrame(attributesSheet, context_);
     attributesLayout->addWidget(attributeFrame_);
     pageControl_->addWidget(attributesSheet);
-    // The documents, products, installs and community sheets take the frames of those pages.
-    pageControl_->addWidget(NamedSheet(pageControl_, "DocumentsSheet"));
-    pageControl_->addWidget(NamedSheet(pageControl_, "ProductsSheet"));
+    auto* documentsSheet = NamedSheet(pageControl_, "DocumentsSheet");
+    auto* documentsLayout = new QVBoxLayout(documentsSheet);
+    documentsLayout->setContentsMargins(0, 0, 0, 0);
+    documentsFrame_ = new TDocumentsInfoFrame(documentsSheet, context_.ListServices);
+    documentsFrame_->IsSheetShown = [this] { return SheetShown(isDocuments); };
+    documentsLayout->addWidget(documentsFrame_);
+    pageControl_->addWidget(documentsSheet);
+    auto* productsSheet = NamedSheet(pageControl_, "ProductsSheet");
+    auto* productsLayout = new QVBoxLayout(productsSheet);
+    productsLayout->setContentsMargins(0, 0, 0, 0);
+    productsFrame_ = new TProductsInfoFrame(productsSheet, context_.ListServices);
+    productsFrame_->IsSheetShown = [this] { return SheetShown(isProducts); };
+    productsLayout->addWidget(productsFrame_);
+    pageControl_->addWidget(productsSheet);
+    // The installs sheet takes the frame of the installs page.
     pageControl_->addWidget(NamedSheet(pageControl_, "InstallsSheet"));
-    pageControl_->addWidget(NamedSheet(pageControl_, "CommunitySheet"));
+    auto* communitySheet = NamedSheet(pageControl_, "CommunitySheet");
+    auto* communityLayout = new QVBoxLayout(communitySheet);
+    communityLayout->setContentsMargins(0, 0, 0, 0);
+    communityFrame_ = new TCommunityInfoFrame(communitySheet);
+    communityFrame_->IsShownTab = [this] { return SheetShown(isCommunity); };
+    communityLayout->addWidget(communityFrame_);
+    pageControl_->addWidget(communitySheet);
     auto* tabularSheet = NamedSheet(pageControl_, "TabularSheet");
     auto* tabularLayout = new QVBoxLayout(tabularSheet);
     tabularLayout->setContentsMargins(0, 0, 0, 0);
@@ -221,13 +244,31 @@ void TInfoPage::Dispatch(const TovCategoryNode& node, TInfoRule rule) {
         SetActiveSheet(isAttributes);
         break;
     case TInfoRule::DocumentCategory:
+        documentsFrame_->ShowCategory(*node.Data.DocumentCategory(), ShownVehicleId());
+        SetActiveSheet(isDocuments);
+        break;
     case TInfoRule::ProductCategory:
+        productsFrame_->ShowCategory(*node.Data.ProductCategory(), ShownVehicleId());
+        SetActiveSheet(isProducts);
+        break;
     case TInfoRule::CustomInstalls:
-    case TInfoRule::Community:
-    case TInfoRule::Topic:
-        // These sheets show the frames of the document, product, install and forum pages; until
-        // a sheet holds its frame, its nodes change no sheet.
+        // The installs sheet shows the frame of the installs page; until it holds it, its nodes
+        // change no sheet.
         return;
+    case TInfoRule::Community:
+        if (!context_.Vehicle)
+            return;
+        communityFrame_->ShowTopicList(&context_.Vehicle->GetVehicleTopics(), QString());
+        SetActiveSheet(isCommunity);
+        break;
+    case TInfoRule::Topic: {
+        TovTopic& topic = *node.Data.Topic();
+        if (topic.Threads().GetCount() == 0)
+            topic.Threads().Load();
+        communityFrame_->ShowSingleTopic(topic);
+        SetActiveSheet(isCommunity);
+        break;
+    }
     case TInfoRule::None:
         return;
     }
@@ -244,6 +285,12 @@ void TInfoPage::PageControlChange() {
     const int sheet = ActiveSheet();
     if (sheet == isAttributes)
         attributeFrame_->PageActivated();
+    else if (sheet == isDocuments)
+        documentsFrame_->PageActivated();
+    else if (sheet == isProducts)
+        productsFrame_->PageActivated();
+    else if (sheet == isCommunity)
+        communityFrame_->PageActivated();
     warningsPanel_->setVisible(!warnings_.isEmpty() && sheet != isInstalls);
     headerPanel_->setVisible(sheet != isInstalls);
 }
@@ -337,14 +384,23 @@ void TInfoPage::PageActivated() {
 
 void TInfoPage::ApplyOptions() {
     attributeFrame_->ApplyOptions();
+    documentsFrame_->ApplyOptions();
+    productsFrame_->ApplyOptions();
+    communityFrame_->ApplyOptions();
 }
 
 void TInfoPage::LoadLayout() {
     attributeFrame_->LoadLayout();
+    documentsFrame_->LoadLayout();
+    productsFrame_->LoadLayout();
+    communityFrame_->LoadLayout();
 }
 
 void TInfoPage::SaveLayout() {
     attributeFrame_->SaveLayout();
+    documentsFrame_->SaveLayout();
+    productsFrame_->SaveLayout();
+    communityFrame_->SaveLayout();
 }
 
 void TInfoPage::ApplyLookAndFeel() {
@@ -368,18 +424,28 @@ void TInfoPage::ApplyLookAndFeel() {
     link.setColor(QPalette::WindowText, context_.HyperlinkColor);
     suppressLabel_->setPalette(link);
     attributeFrame_->ApplyLookAndFeel();
+    documentsFrame_->ApplyLookAndFeel();
+    productsFrame_->ApplyLookAndFeel();
     tabularFrame_->ApplyLookAndFeel();
     PostHeaderLayout();
 }
 
 void TInfoPage::Print() {
-    if (ActiveSheet() == isTabular)
+    if (ActiveSheet() == isDocuments)
+        documentsFrame_->Print();
+    else if (ActiveSheet() == isProducts)
+        productsFrame_->Print();
+    else if (ActiveSheet() == isTabular)
         tabularFrame_->Print();
     else if (ActiveSheet() == isAttributes || ActiveSheet() == isCommunity)
         attributeFrame_->Print();
 }
 
 bool TInfoPage::CanPrint() {
+    if (ActiveSheet() == isDocuments)
+        return documentsFrame_->CanPrint();
+    if (ActiveSheet() == isProducts)
+        return productsFrame_->CanPrint();
     if (ActiveSheet() == isTabular)
         return tabularFrame_->CanPrint();
     if (ActiveSheet() == isAttributes || ActiveSheet() == isCommunity)
@@ -408,8 +474,24 @@ void TInfoPage::Search() {
     TBasePage::Search();
     if (ActiveSheet() == isAttributes)
         attributeFrame_->Search();
+    else if (ActiveSheet() == isDocuments)
+        documentsFrame_->Search();
+    else if (ActiveSheet() == isProducts)
+        productsFrame_->Search();
 }
 
 bool TInfoPage::CanSearch() {
+    if (ActiveSheet() == isDocuments)
+        return documentsFrame_->CanSearch();
+    if (ActiveSheet() == isProducts)
+        return productsFrame_->CanSearch();
     return ActiveSheet() == isAttributes && attributeFrame_->CanSearch();
+}
+
+bool TInfoPage::SheetShown(int sheet) const {
+    return ActiveSheet() == sheet && (!context_.IsActivePage || context_.IsActivePage(this));
+}
+
+int TInfoPage::ShownVehicleId() const {
+    return context_.Vehicle ? context_.Vehicle->CurrentVehicleId() : -1;
 }

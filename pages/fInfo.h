@@ -17,6 +17,9 @@
 class QLabel;
 class QStackedWidget;
 class TAttributeInfoFrame;
+class TCommunityInfoFrame;
+class TDocumentsInfoFrame;
+class TProductsInfoFrame;
 class TcxCloseButton;
 class TcxOfficeGizmo;
 class TTabularInfoFrame;
@@ -43,6 +46,9 @@ public:
 
     TAttributeInfoFrame* AttributeInfoFrame() const { return attributeFrame_; }
     TTabularInfoFrame* TabularInfoFrame() const { return tabularFrame_; }
+    TCommunityInfoFrame* CommunityInfoFrame() const { return communityFrame_; }
+    TDocumentsInfoFrame* DocumentsInfoFrame() const { return documentsFrame_; }
+    TProductsInfoFrame* ProductsInfoFrame() const { return productsFrame_; }
     TcxOfficeGizmo* HeaderPanel() const { return headerPanel_; }
     QWidget* TextPanel() const { return textPanel_; }
     QLabel* VehicleLabel() const { return vehicleLabel_; }
@@ -82,6 +88,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Whether the sheet is shown on the main window's active page.
+    bool SheetShown(int sheet) const;
+    // The displayed vehicle's id, which the documents and products sheets list for.
+    int ShownVehicleId() const;
     void PostHeaderLayout();
     void PageControlChange();
     void Dispatch(const TovCategoryNode& node, TInfoRule rule);
@@ -101,6 +111,9 @@ private:
     QStackedWidget* pageControl_ = nullptr;
     TAttributeInfoFrame* attributeFrame_ = nullptr;
     TTabularInfoFrame* tabularFrame_ = nullptr;
+    TCommunityInfoFrame* communityFrame_ = nullptr;
+    TDocumentsInfoFrame* documentsFrame_ = nullptr;
+    TProductsInfoFrame* productsFrame_ = nullptr;
 
     QStringList warnings_;
     std::vector<const void*> shownSelection_;

@@ -2,11 +2,15 @@
 
 #include "model/dmApplication.h"
 #include "model/ovPrompter.h"
+#include "pages/fDocumentsBase.h"
 #include "pages/fForums.h"
 #include "pages/fInfo.h"
+#include "pages/fPreview.h"
+#include "pages/fProductsBase.h"
 #include "platform/base/Exception.h"
 #include "shell/fMain.h"
 #include "shell/ovGridServicesHost.h"
+#include "shell/ovPageServices.h"
 #include "shell/ovPrinting.h"
 #include "shell/ovVehicleCategoryTrees.h"
 #include "shell/uPages.h"
@@ -18,7 +22,18 @@
 namespace {
 
 constexpr int kInfoTabImage = 34;
+constexpr int kDocumentsTabImage = 23;
+constexpr int kProductsTabImage = 45;
+constexpr int kPreviewTabImage = 47;
 constexpr int kForumsTabImage = 48;
+
+// A row whose page takes the program's page services when it is made.
+template <class TPage> TovPage ServedPageRow(const QString& caption, int imageIndex) {
+    return {&TPage::staticMetaObject, caption, imageIndex,
+            [caption](QWidget* tabSheet) -> TBasePage* {
+                return new TPage(tabSheet, ProgramPageServices(caption));
+            }};
+}
 
 // The grid and print services over the main window and its data module, for a main window that
 // does not serve them itself.
@@ -112,6 +127,7 @@ TVehicleInfoContext MainWindowVehicleInfoContext(TMainForm& main) {
         return window->IsCommandVisible(QStringLiteral("ChatterwellAction"));
     };
     context.RunChat = [window] { window->RunCommand(QStringLiteral("ChatterwellAction")); };
+    context.ListServices = MainWindowPageServices(main);
     return context;
 }
 
@@ -124,5 +140,9 @@ void RegisterContentPages() {
                               "The vehicle information page needs the main window."));
                       return new TInfoPage(tabSheet, MainWindowVehicleInfoContext(*main));
                   }});
+    RegisterPage(
+        ServedPageRow<TDocumentsPage>(QStringLiteral("Document Browse"), kDocumentsTabImage));
+    RegisterPage(ServedPageRow<TProductsPage>(QStringLiteral("Product Browse"), kProductsTabImage));
+    RegisterPage(PageRow<TPreviewPage>(QStringLiteral("Document Preview"), kPreviewTabImage));
     RegisterPage(PageRow<TForumsPage>(QStringLiteral("Community Forums"), kForumsTabImage));
 }
