@@ -9,9 +9,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QPointer>
+#include <QQuickWidget>
 #include <QStackedLayout>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -28,6 +30,7 @@
 #include <QWebEngineView>
 
 #include <map>
+#include <utility>
 
 #include <unistd.h>
 
@@ -157,11 +160,49 @@ void PrepareBrowserEnvironment() {
 }
 
 TCustomWebBrowserEx::TCustomWebBrowserEx(QWidget* parent)
-    : QFrame(parent), stack_(new QStackedLayout(this)), view_(new QWebEngineView(this)) {
+    : QFrame(parent), stack_(new QStackedLayout(this)) {
     stack_->setContentsMargins(0, 0, 0, 0);
-    stack_->addWidget(view_);
+    setFrameStyle(FrameStyle());
+    // The browser's content reaches the screen as a texture, and Qt re-creates a shown window
+    // (it vanishes and comes back) when the first child of that kind joins it. The browser joins
+    // after the window's first paint: a hidden widget of the same kind has the window composed
+    // that way from the start.
+    compositionHint_ = new QQuickWidget(this);
+    compositionHint_->hide();
+}
+
+TCustomWebBrowserEx::~TCustomWebBrowserEx() {
+    // The page asks the navigation handler: it goes while the control is still whole.
+    OnBeforeNavigate = nullptr;
+    ForgetHtml();
+    delete view_;
+}
+
+QWebEngineView* TCustomWebBrowserEx::View() {
+    if (!view_)
+        CreateView();
+    return view_;
+}
+
+void TCustomWebBrowserEx::paintEvent(QPaintEvent* event) {
+    // Until the browser is there, the control looks as its blank page does.
+    if (!view_)
+        QPainter(this).fillRect(contentsRect(), Qt::white);
+    QFrame::paintEvent(event);
+    if (view_ || viewQueued_)
+        return;
+    // On the next turn of the event loop, once the window that holds the control is on the
+    // screen.
+    viewQueued_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { View(); }, Qt::QueuedConnection);
+}
+
+void TCustomWebBrowserEx::CreateView() {
+    view_ = new QWebEngineView(this);
+    // A PDF shown before stays in front.
+    stack_->insertWidget(0, view_);
     view_->setPage(new THostPage(*this, view_));
-    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     QWebEngineSettings* settings = view_->page()->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
@@ -174,13 +215,11 @@ TCustomWebBrowserEx::TCustomWebBrowserEx(QWidget* parent)
     // With plugins off a PDF the page leads to arrives as a download: it is shown here instead.
     connect(view_->page()->profile(), &QWebEngineProfile::downloadRequested, this,
             &TCustomWebBrowserEx::DownloadRequested);
-}
-
-TCustomWebBrowserEx::~TCustomWebBrowserEx() {
-    // The page asks the navigation handler: it goes while the control is still whole.
-    OnBeforeNavigate = nullptr;
-    ForgetHtml();
-    delete view_;
+    // Settings changed before there was a document: no blank page is needed to take them.
+    if (settingsChanged_)
+        ApplySettings();
+    if (!pendingUrl_.isEmpty())
+        view_->setUrl(std::exchange(pendingUrl_, QUrl()));
 }
 
 void TCustomWebBrowserEx::ForgetHtml() {
@@ -210,7 +249,7 @@ bool TCustomWebBrowserEx::ShowPdfFile(const QString& path) {
 }
 
 void TCustomWebBrowserEx::ShowWebPage() {
-    stack_->setCurrentWidget(view_);
+    stack_->setCurrentWidget(View());
 }
 
 void TCustomWebBrowserEx::DownloadRequested(QWebEngineDownloadRequest* download) {
@@ -237,29 +276,43 @@ void TCustomWebBrowserEx::DownloadRequested(QWebEngineDownloadRequest* download)
 void TCustomWebBrowserEx::SetShow3DBorder(bool value) {
     if (show3DBorder_ != value) {
         show3DBorder_ = value;
-        InstallUIHandler();
+        SettingChanged();
     }
 }
 
 void TCustomWebBrowserEx::SetShowContextMenu(bool value) {
     if (showContextMenu_ != value) {
         showContextMenu_ = value;
-        InstallUIHandler();
+        SettingChanged();
     }
 }
 
 void TCustomWebBrowserEx::SetShowScrollBars(bool value) {
     if (showScrollBars_ != value) {
         showScrollBars_ = value;
-        InstallUIHandler();
+        SettingChanged();
     }
 }
 
 void TCustomWebBrowserEx::SetCSS(const QString& value) {
     if (css_ != value) {
         css_ = value;
-        InstallUIHandler();
+        SettingChanged();
     }
+}
+
+void TCustomWebBrowserEx::SettingChanged() {
+    if (view_) {
+        InstallUIHandler();
+        return;
+    }
+    // The browser takes them when it is made; the frame is the control's own.
+    settingsChanged_ = true;
+    setFrameStyle(FrameStyle());
+}
+
+int TCustomWebBrowserEx::FrameStyle() const {
+    return show3DBorder_ ? (QFrame::StyledPanel | QFrame::Sunken) : QFrame::NoFrame;
 }
 
 bool TCustomWebBrowserEx::WaitForLoad(const QUrl& url) {
@@ -270,6 +323,7 @@ bool TCustomWebBrowserEx::WaitForLoad(const QUrl& url) {
 }
 
 bool TCustomWebBrowserEx::RunUntilLoaded(const std::function<void()>& startLoad) {
+    View();
     ++navigations_;
     QEventLoop loop;
     bool ok = false;
@@ -304,7 +358,7 @@ bool TCustomWebBrowserEx::InstallUIHandler() {
 
 void TCustomWebBrowserEx::ApplySettings() {
     handlerInstalled_ = true;
-    setFrameStyle(show3DBorder_ ? (QFrame::StyledPanel | QFrame::Sunken) : QFrame::NoFrame);
+    setFrameStyle(FrameStyle());
     view_->setContextMenuPolicy(showContextMenu_ ? Qt::DefaultContextMenu : Qt::CustomContextMenu);
     view_->page()->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, showScrollBars_);
     QWebEngineScriptCollection& scripts = view_->page()->scripts();
@@ -344,7 +398,10 @@ bool TCustomWebBrowserEx::Navigate(const QUrl& url) {
 
 void TCustomWebBrowserEx::StartNavigation(const QUrl& url) {
     ++navigations_;
-    view_->setUrl(url);
+    if (view_)
+        view_->setUrl(url);
+    else
+        pendingUrl_ = url;
 }
 
 void TCustomWebBrowserEx::ContextMenuRequested(const QPoint& position) {

@@ -11,6 +11,7 @@
 #include <QMenu>
 class QPdfDocument;
 class QPdfView;
+class QQuickWidget;
 class QStackedLayout;
 class QTemporaryDir;
 class QWebEngineDownloadRequest;
@@ -39,6 +40,9 @@ struct TBrowserNavigation {
 // The settings reach the browser when one of them changes (InstallUIHandler), as the host of the
 // document takes them. Plugins stay off: a PDF it is asked to show (a local file, or a download a
 // page starts) is shown with Qt PDF in place of the page.
+// The browser itself is made once the control has first painted, or as soon as a call needs it:
+// starting the browser engine takes longer than the rest of a window, which shows first. Settings
+// and a StartNavigation given before then wait for it.
 class TCustomWebBrowserEx : public QFrame {
     Q_OBJECT
 public:
@@ -70,7 +74,8 @@ public:
     // Navigates to the address and waits for the page; false on a failure or a timeout. A local
     // PDF file is shown with the PDF viewer instead (false when it cannot be read).
     bool Navigate(const QUrl& url);
-    // Starts the navigation to the address and returns at once.
+    // Starts the navigation to the address and returns at once; before the browser is made, it
+    // starts when the browser is.
     void StartNavigation(const QUrl& url);
 
     // Asked before every navigation of the browser, the control's own ones included (as Typed):
@@ -84,9 +89,16 @@ public:
     bool HandlerInstalled() const { return handlerInstalled_; }
     // Number of navigations started, to tell whether a setting caused one.
     int NavigationCount() const { return navigations_; }
-    QWebEngineView* View() const { return view_; }
+    // The browser, made by the first call when the control has not painted yet.
+    QWebEngineView* View();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    void CreateView();
+    void SettingChanged();
+    int FrameStyle() const;
     bool WaitForLoad(const QUrl& url);
     // Counts a navigation, calls startLoad and waits for the page it starts (or the time-out).
     bool RunUntilLoaded(const std::function<void()>& startLoad);
@@ -98,7 +110,11 @@ private:
     void ForgetHtml();
 
     QStackedLayout* stack_;
-    QWebEngineView* view_;
+    QWebEngineView* view_ = nullptr;
+    QQuickWidget* compositionHint_ = nullptr;
+    QUrl pendingUrl_; // of a StartNavigation before the browser was made
+    bool viewQueued_ = false;
+    bool settingsChanged_ = false;
     QPdfView* pdfView_ = nullptr;
     QPdfDocument* pdfDocument_ = nullptr;
     std::unique_ptr<QTemporaryDir> downloads_;

@@ -1,12 +1,13 @@
 #include "testserver/tsUserDirectory.h"
 
 #include "platform/base/Exception.h"
+#include "platform/remoting/Gcrypt.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QPasswordDigestor>
+
+#include <gcrypt.h>
 
 TUserDirectory TUserDirectory::Load(const QString& fileName) {
     QFile file(fileName);
@@ -81,8 +82,15 @@ bool TUserDirectory::CheckPassword(const QJsonObject& user, const QString& passw
     const int iterations = stored.value(QStringLiteral("iterations")).toInt();
     if (salt.isEmpty() || hash.isEmpty() || iterations <= 0)
         return false;
-    const QByteArray derived = QPasswordDigestor::deriveKeyPbkdf2(
-        QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, quint64(hash.size()));
+    // The derivation is most of a login's time on this server; libgcrypt's takes a tenth of Qt's.
+    InitGcrypt();
+    const QByteArray secret = password.toUtf8();
+    QByteArray derived(hash.size(), '\0');
+    if (gcry_kdf_derive(secret.constData(), size_t(secret.size()), GCRY_KDF_PBKDF2, GCRY_MD_SHA256,
+                        salt.constData(), size_t(salt.size()),
+                        static_cast<unsigned long>(iterations), size_t(derived.size()),
+                        derived.data()))
+        return false;
     // Compare every byte, so the time taken tells nothing about where a guess went wrong.
     if (derived.size() != hash.size())
         return false;

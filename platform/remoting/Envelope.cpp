@@ -1,24 +1,11 @@
 #include "platform/remoting/Envelope.h"
 
 #include "platform/remoting/Exceptions.h"
+#include "platform/remoting/Gcrypt.h"
 
 #include <gcrypt.h>
 
-#include <mutex>
-
 namespace {
-
-void InitGcrypt() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // Another part of the program may have initialised the library already.
-        if (gcry_control(GCRYCTL_INITIALIZATION_FINISHED_P))
-            return;
-        gcry_check_version(nullptr);
-        gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
-        gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
-    });
-}
 
 // The salt is fixed: the password is a long random secret shared by client and server, and the
 // key must come out the same on both sides without an extra exchange.

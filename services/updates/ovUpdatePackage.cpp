@@ -1,6 +1,7 @@
 #include "services/updates/ovUpdatePackage.h"
 
 #include "BuildConfig.h"
+#include "platform/remoting/Gcrypt.h"
 
 #include <QUrl>
 
@@ -9,18 +10,6 @@
 #include <gcrypt.h>
 
 namespace {
-
-void InitGcrypt() {
-    static const bool ready = [] {
-        if (!gcry_control(GCRYCTL_INITIALIZATION_FINISHED_P)) {
-            gcry_check_version(nullptr);
-            gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
-            gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
-        }
-        return true;
-    }();
-    (void)ready;
-}
 
 // Frees the expression when the scope ends.
 struct Sexp {

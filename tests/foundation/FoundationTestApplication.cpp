@@ -1,7 +1,9 @@
 // The application object of the foundation tests. Widget tests need a QApplication, and the
-// browser needs its environment prepared before it exists, so one is created before any test.
+// browser needs its environment prepared before it exists, so one is created before any test; it
+// ends with them.
 
 #include "foundation/WebBrowserEx.h"
+#include "tests/support/EndApplication.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -11,12 +11,16 @@
 #include <QPdfView>
 #include <QPdfWriter>
 #include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -76,6 +80,8 @@ protected:
 };
 
 TEST_F(WebBrowser, SettingAPropertyToItsValueDoesNotNavigate) {
+    // With the browser made, a changed setting reaches it through a blank page.
+    browser_.View();
     EXPECT_FALSE(browser_.HandlerInstalled());
     browser_.SetShowContextMenu(true);
     browser_.SetCSS("");
@@ -88,6 +94,83 @@ TEST_F(WebBrowser, SettingAPropertyToItsValueDoesNotNavigate) {
     browser_.SetShowScrollBars(false);
     EXPECT_FALSE(
         browser_.View()->page()->settings()->testAttribute(QWebEngineSettings::ShowScrollBars));
+}
+
+// Pumps events until the condition holds or ten seconds have passed.
+bool PumpUntil(const std::function<bool()>& condition) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition() && waited.elapsed() < 10000)
+        Pump(20);
+    return condition();
+}
+
+TEST(WebBrowserStart, TheBrowserIsMadeAfterTheFirstPaintWithWhatWasAskedOfItBefore) {
+    TWebBrowserEx browser;
+    std::vector<TBrowserNavigation> seen;
+    browser.OnBeforeNavigate = [&](const TBrowserNavigation& navigation) {
+        seen.push_back(navigation);
+        return true;
+    };
+    browser.SetShowContextMenu(false);
+    browser.SetShow3DBorder(false);
+    browser.StartNavigation(QUrl("data:text/html,<title>started</title>"));
+    browser.resize(400, 200);
+    browser.show();
+    // Nothing of the browser engine yet, and no blank page to take the settings: they wait.
+    EXPECT_EQ(browser.findChild<QWebEngineView*>(), nullptr);
+    EXPECT_FALSE(browser.HandlerInstalled());
+    EXPECT_EQ(browser.frameShape(), QFrame::NoFrame); // the control's own, at its first paint
+    ASSERT_TRUE(PumpUntil([&] { return browser.findChild<QWebEngineView*>() != nullptr; }));
+    QWebEngineView* view = browser.findChild<QWebEngineView*>();
+    EXPECT_TRUE(browser.HandlerInstalled());
+    EXPECT_EQ(view->contextMenuPolicy(), Qt::CustomContextMenu);
+    ASSERT_TRUE(PumpUntil([&] { return view->title() == "started"; }))
+        << view->title().toStdString();
+    EXPECT_EQ(browser.NavigationCount(), 1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].Kind, TBrowserNavigation::Typed);
+    EXPECT_EQ(seen[0].Url.scheme(), "data");
+}
+
+// Where the window system composes the browser's texture (X11 here), Qt re-creates a shown window
+// when the first child of that kind joins it, and the window vanishes and comes back. The browser
+// joins after the first paint: the window must stay the one that was shown. Offscreen composes
+// nothing, so there the test runs itself again on a virtual X server.
+TEST(WebBrowserWindow, StaysTheWindowThatWasShownWhenTheBrowserJoinsIt) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+        if (xvfb.isEmpty())
+            GTEST_SKIP() << "xvfb-run is not installed";
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(xvfb, {QStringLiteral("-a"), QCoreApplication::applicationFilePath(),
+                           QStringLiteral("--gtest_filter=WebBrowserWindow.*")});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const std::string output = child.readAll().toStdString();
+        EXPECT_EQ(child.exitCode(), 0) << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+        return;
+    }
+    bool recreated = false;
+    QWidget window;
+    auto* browser = new TWebBrowserEx(&window);
+    (new QVBoxLayout(&window))->addWidget(browser);
+    browser->StartNavigation(QUrl("data:text/html,<title>joined</title>"));
+    window.resize(400, 300);
+    window.show();
+    const WId shown = window.winId();
+    const QMetaObject::Connection watch = QObject::connect(
+        window.windowHandle(), &QObject::destroyed, [&recreated] { recreated = true; });
+    ASSERT_TRUE(PumpUntil([&] { return browser->findChild<QWebEngineView*>() != nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return browser->View()->title() == "joined"; }));
+    Pump(200);
+    EXPECT_FALSE(recreated);
+    EXPECT_EQ(window.winId(), shown);
+    QObject::disconnect(watch);
 }
 
 TEST_F(WebBrowser, ScriptsAndLocalFileAccessAreOff) {

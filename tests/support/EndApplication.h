@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <gtest/gtest.h>
+
+// Ends a test program's application object once its tests are done, before the program exits.
+// The browser engine stops its threads only when the application object goes: left running while
+// the C++ run-time frees the libraries' globals on exit, they corrupt the heap, and a program
+// whose tests have all passed aborts.
+class EndApplicationEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override {
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!application)
+            return;
+        // Widgets closed with deleteLater hold browser pages that must go before the engine.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete application;
+    }
+};
+
+// One registration per program, whichever of its files include this.
+inline ::testing::Environment* const endApplicationEnvironment =
+    ::testing::AddGlobalTestEnvironment(new EndApplicationEnvironment);
