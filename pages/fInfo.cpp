@@ -8,6 +8,7 @@
 #include "model/ovCurrentVehicle.h"
 #include "model/ovStructures.h"
 #include "pages/fAttributeInfo.h"
+#include "pages/fInstallsInfo.h"
 #include "pages/fTabularInfo.h"
 #include "pages/fWarnings.h"
 #include "pages/uInfoSheets.h"
@@ -137,7 +138,13 @@ TInfoPage::TInfoPage(QWidget* tabSheet, const TVehicleInfoContext& context)
     // The documents, products, installs and community sheets take the frames of those pages.
     pageControl_->addWidget(NamedSheet(pageControl_, "DocumentsSheet"));
     pageControl_->addWidget(NamedSheet(pageControl_, "ProductsSheet"));
-    pageControl_->addWidget(NamedSheet(pageControl_, "InstallsSheet"));
+    auto* installsSheet = NamedSheet(pageControl_, "InstallsSheet");
+    auto* installsLayout = new QVBoxLayout(installsSheet);
+    installsLayout->setContentsMargins(0, 0, 0, 0);
+    // It follows the vehicle categories frame's projects.
+    installsFrame_ = new TInstallsInfoFrame(installsSheet);
+    installsLayout->addWidget(installsFrame_);
+    pageControl_->addWidget(installsSheet);
     pageControl_->addWidget(NamedSheet(pageControl_, "CommunitySheet"));
     auto* tabularSheet = NamedSheet(pageControl_, "TabularSheet");
     auto* tabularLayout = new QVBoxLayout(tabularSheet);
@@ -220,12 +227,15 @@ void TInfoPage::Dispatch(const TovCategoryNode& node, TInfoRule rule) {
         attributeFrame_->ShowCategory(node);
         SetActiveSheet(isAttributes);
         break;
+    case TInfoRule::CustomInstalls:
+        SetActiveSheet(isInstalls);
+        installsFrame_->ShowNode(node);
+        break;
     case TInfoRule::DocumentCategory:
     case TInfoRule::ProductCategory:
-    case TInfoRule::CustomInstalls:
     case TInfoRule::Community:
     case TInfoRule::Topic:
-        // These sheets show the frames of the document, product, install and forum pages; until
+        // These sheets show the frames of the document, product and forum pages; until
         // a sheet holds its frame, its nodes change no sheet.
         return;
     case TInfoRule::None:
@@ -368,6 +378,7 @@ void TInfoPage::ApplyLookAndFeel() {
     link.setColor(QPalette::WindowText, context_.HyperlinkColor);
     suppressLabel_->setPalette(link);
     attributeFrame_->ApplyLookAndFeel();
+    installsFrame_->ApplyLookAndFeel();
     tabularFrame_->ApplyLookAndFeel();
     PostHeaderLayout();
 }

@@ -19,6 +19,7 @@ class QStackedWidget;
 class TAttributeInfoFrame;
 class TcxCloseButton;
 class TcxOfficeGizmo;
+class TInstallsInfoFrame;
 class TTabularInfoFrame;
 
 class TInfoPage : public TBasePage, public IovVehicleInfoEntry, public IovInfoPageEntry {
@@ -43,6 +44,7 @@ public:
 
     TAttributeInfoFrame* AttributeInfoFrame() const { return attributeFrame_; }
     TTabularInfoFrame* TabularInfoFrame() const { return tabularFrame_; }
+    TInstallsInfoFrame* InstallsInfoFrame() const { return installsFrame_; }
     TcxOfficeGizmo* HeaderPanel() const { return headerPanel_; }
     QWidget* TextPanel() const { return textPanel_; }
     QLabel* VehicleLabel() const { return vehicleLabel_; }
@@ -101,6 +103,7 @@ private:
     QStackedWidget* pageControl_ = nullptr;
     TAttributeInfoFrame* attributeFrame_ = nullptr;
     TTabularInfoFrame* tabularFrame_ = nullptr;
+    TInstallsInfoFrame* installsFrame_ = nullptr;
 
     QStringList warnings_;
     std::vector<const void*> shownSelection_;

@@ -4,6 +4,7 @@
 #include "model/ovPrompter.h"
 #include "pages/fForums.h"
 #include "pages/fInfo.h"
+#include "pages/fInstalls.h"
 #include "platform/base/Exception.h"
 #include "shell/fMain.h"
 #include "shell/ovGridServicesHost.h"
@@ -19,6 +20,7 @@ namespace {
 
 constexpr int kInfoTabImage = 34;
 constexpr int kForumsTabImage = 48;
+constexpr int kInstallsTabImage = 47;
 
 // The grid and print services over the main window and its data module, for a main window that
 // does not serve them itself.
@@ -125,4 +127,5 @@ void RegisterContentPages() {
                       return new TInfoPage(tabSheet, MainWindowVehicleInfoContext(*main));
                   }});
     RegisterPage(PageRow<TForumsPage>(QStringLiteral("Community Forums"), kForumsTabImage));
+    RegisterPage(PageRow<TInstallsPage>(QStringLiteral("Custom Installs"), kInstallsTabImage));
 }

@@ -27,6 +27,10 @@ constexpr ImageRow kImages[] = {
     {34, "dialog-information"},        // vehicle information page
     {37, "folder"},                    // a closed category
     {38, "document-open"},             // the server file button, an open category
+    {40, "folder-pictures"},           // custom installs categories
+    {41, "folder-new"},                // create a custom installation project
+    {44, "list-add"},                  // add an image to a project
+    {46, "list-remove"},               // remove an image from a project
     {43, "dialog-information"},        // general notices
     {45, "package-x-generic"},         // product browse page
     {47, "document-preview"},          // document preview, custom installs
@@ -34,6 +38,7 @@ constexpr ImageRow kImages[] = {
     {52, "dialog-ok-apply"},           // login header: account
     {53, "network-server"},            // login header: server
     {59, "view-history"},              // call log header
+    {60, "edit-delete"},               // delete a custom installation project
     {61, "computer"},                  // login header
     {64, "dialog-cancel"},             // cancel search
     {67, "system-software-update"},    // updates available

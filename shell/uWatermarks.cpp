@@ -18,6 +18,7 @@ constexpr WatermarkRow kWatermarks[] = {
     {9, "accessories-calculator"}, // problem solvers list
     {11, "system-users"},          // forums of a category
     {13, "mail-message"},          // topics of a forum
+    {14, "folder-pictures"},       // custom installs vehicle folders
     {15, "car"},                   // attribute sheet
 };
 
