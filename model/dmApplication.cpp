@@ -25,9 +25,9 @@
 #include "model/ovPrompter.h"
 #include "model/ovStartupDialogs.h"
 #include "model/ovStructures.h"
-#include "model/ovVehicleList.h"
 #include "model/ovUpdateCheck.h"
 #include "model/ovUpdateWizardHost.h"
+#include "model/ovVehicleList.h"
 #include "model/ovWebAddress.h"
 #include "platform/remoting/Exceptions.h"
 #include "services/common/ovCommon_Intf.h"
@@ -50,6 +50,12 @@ const QString kApplicationTitle = QStringLiteral("Selfix Guide");
 const QString kEditionId = QStringLiteral("{3F6A2D91-5C0B-4E7A-9D14-8B2E6C47A0F3}");
 // Where the forum notice leads unless the settings name another web site.
 const QString kDefaultForumWebSite = QStringLiteral(SELFIX_FORUM_SITE "/");
+// The maker's addresses unless the settings name others.
+const QString kDefaultVehicleSupportAddress =
+    QStringLiteral("vehicle-support@orvane-services.example");
+const QString kDefaultHelpDeskAddress = QStringLiteral("helpdesk@orvane-services.example");
+const QString kDefaultSolutionAddress = QStringLiteral("solutions@orvane-services.example");
+const QString kDefaultWebSite = QStringLiteral("https://www.orvane-services.example/");
 constexpr quint16 kProbePort = 80;
 constexpr int kProbeTimeoutMs = 3000;
 constexpr double kUpdateCheckDays = 7;
@@ -244,7 +250,7 @@ void TApplicationData::LoadDataSettings() {
     RegisterPrompts();
     if (DefaultsRestored)
         ResetPromptOverrides();
-    // The printer settings are loaded here, through the shell.
+    LoadPrinterSettings();
     LoadRecentVehicles();
     DataSettingsLoaded = true;
 }
@@ -268,10 +274,18 @@ void TApplicationData::SaveRecentVehicles() {
     RecentVehicles.Save(RecentVehiclesKey());
 }
 
+void TApplicationData::LoadPrinterSettings() {
+    shell_.LoadPrinterSettings();
+}
+
+void TApplicationData::SavePrinterSettings() {
+    shell_.SavePrinterSettings();
+}
+
 void TApplicationData::SaveOnShutdown() {
     if (DataSettingsLoaded) {
         SaveRecentVehicles();
-        // The printer settings are saved here, through the shell.
+        SavePrinterSettings();
     }
     // Each save on its own: a cache folder that cannot be written must not cost the favourites.
     const auto save = [](const char* what, const std::function<void()>& step) {
@@ -432,6 +446,28 @@ bool TApplicationData::GetShowUniversalProducts() {
 QString TApplicationData::BuildMailSignature() {
     return ::BuildMailSignature(GetSettings(), GetApplicationTitle(),
                                 GetFileVersionText(GetAppFileName()));
+}
+
+QString TApplicationData::GetVehicleSupportAddress() {
+    return GetSettings()
+        .ReadString(QStringLiteral("VehicleSupportAddress"), kDefaultVehicleSupportAddress)
+        .trimmed();
+}
+
+QString TApplicationData::GetHelpDeskAddress() {
+    return GetSettings()
+        .ReadString(QStringLiteral("HelpDeskAddress"), kDefaultHelpDeskAddress)
+        .trimmed();
+}
+
+QString TApplicationData::GetSolutionSuggestionAddress() {
+    return GetSettings()
+        .ReadString(QStringLiteral("SolutionSuggestionAddress"), kDefaultSolutionAddress)
+        .trimmed();
+}
+
+QString TApplicationData::GetWebSiteAddress() {
+    return GetSettings().ReadString(QStringLiteral("WebSite"), kDefaultWebSite).trimmed();
 }
 
 bool TApplicationData::IsEdition(const QString& editionId) {

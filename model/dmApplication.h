@@ -119,6 +119,8 @@ public:
     void ResetPromptOverrides();
     void LoadRecentVehicles();
     void SaveRecentVehicles();
+    void LoadPrinterSettings();
+    void SavePrinterSettings();
     void SaveOnShutdown();
     // The probe of the content server; tests give their own.
     void SetContentHostProbe(std::function<bool()> probe) { probe_ = std::move(probe); }
@@ -201,6 +203,12 @@ public:
 
     bool GetShowUniversalProducts();
     QString BuildMailSignature();
+    // Settings of the deployment: the maker's support mail addresses and its web site (http or
+    // https), each with the built-in value while the setting is missing.
+    QString GetVehicleSupportAddress();
+    QString GetHelpDeskAddress();
+    QString GetSolutionSuggestionAddress();
+    QString GetWebSiteAddress();
 
     // Edition queries: constant in this build.
     static bool HasVehicleData() { return true; }

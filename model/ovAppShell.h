@@ -34,6 +34,10 @@ public:
     virtual double ScreenPixelsPerInch() = 0;
     // Opens an http or https address in the user's browser; false when it could not.
     virtual bool OpenWebAddress(const QString& address) = 0;
+    // The printing services' printer, page and style settings: loaded with the data settings
+    // at start, saved at shut-down when they were loaded.
+    virtual void LoadPrinterSettings() = 0;
+    virtual void SavePrinterSettings() = 0;
 
     // What displaying a vehicle asks of the main window and its pages.
     virtual IovVehicleDisplayShell& VehicleDisplayShell() = 0;

@@ -45,6 +45,17 @@ struct TovTaskDialog {
     QString FooterTextAfter; // after the link
 };
 
+// A plain message with an OK button: an information or an error message of the program.
+inline TovTaskDialog MessageDialog(TovDialogIcon icon, const QString& title, const QString& text) {
+    TovTaskDialog d;
+    d.Name = QStringLiteral("MessageDialog");
+    d.Title = title;
+    d.Content = text;
+    d.MainIcon = icon;
+    d.Buttons = {{QStringLiteral("OK"), 1, ovmrOk, QString(), true, true}};
+    return d;
+}
+
 class IovPrompter {
 public:
     virtual ~IovPrompter() = default;

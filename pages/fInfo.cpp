@@ -1,13 +1,17 @@
 #include "pages/fInfo.h"
 
+#include "pages/fCommunityInfo.h"
+
 #include "foundation/controls/cxCloseButton.h"
 #include "foundation/controls/cxOfficeGizmo.h"
 #include "foundation/kpfBusyCursor.h"
 #include "foundation/kpfSettings.h"
 #include "model/dmDataAbstract.h"
 #include "model/ovCurrentVehicle.h"
+#include "model/ovForumStructure.h"
 #include "model/ovStructures.h"
 #include "pages/fAttributeInfo.h"
+#include "pages/fCommunityInfo.h"
 #include "pages/fInstallsInfo.h"
 #include "pages/fTabularInfo.h"
 #include "pages/fWarnings.h"
@@ -135,7 +139,7 @@ TInfoPage::TInfoPage(QWidget* tabSheet, const TVehicleInfoContext& context)
     attributeFrame_ = new TAttributeInfoFrame(attributesSheet, context_);
     attributesLayout->addWidget(attributeFrame_);
     pageControl_->addWidget(attributesSheet);
-    // The documents, products, installs and community sheets take the frames of those pages.
+    // The documents and products sheets take the frames of those pages.
     pageControl_->addWidget(NamedSheet(pageControl_, "DocumentsSheet"));
     pageControl_->addWidget(NamedSheet(pageControl_, "ProductsSheet"));
     auto* installsSheet = NamedSheet(pageControl_, "InstallsSheet");
@@ -145,7 +149,16 @@ TInfoPage::TInfoPage(QWidget* tabSheet, const TVehicleInfoContext& context)
     installsFrame_ = new TInstallsInfoFrame(installsSheet);
     installsLayout->addWidget(installsFrame_);
     pageControl_->addWidget(installsSheet);
-    pageControl_->addWidget(NamedSheet(pageControl_, "CommunitySheet"));
+    auto* communitySheet = NamedSheet(pageControl_, "CommunitySheet");
+    auto* communityLayout = new QVBoxLayout(communitySheet);
+    communityLayout->setContentsMargins(0, 0, 0, 0);
+    communityFrame_ = new TCommunityInfoFrame(communitySheet);
+    communityFrame_->IsShownTab = [this] {
+        return ActiveSheet() == isCommunity &&
+               (!context_.IsActivePage || context_.IsActivePage(this));
+    };
+    communityLayout->addWidget(communityFrame_);
+    pageControl_->addWidget(communitySheet);
     auto* tabularSheet = NamedSheet(pageControl_, "TabularSheet");
     auto* tabularLayout = new QVBoxLayout(tabularSheet);
     tabularLayout->setContentsMargins(0, 0, 0, 0);
@@ -233,11 +246,23 @@ void TInfoPage::Dispatch(const TovCategoryNode& node, TInfoRule rule) {
         break;
     case TInfoRule::DocumentCategory:
     case TInfoRule::ProductCategory:
-    case TInfoRule::Community:
-    case TInfoRule::Topic:
-        // These sheets show the frames of the document, product and forum pages; until
-        // a sheet holds its frame, its nodes change no sheet.
+        // These sheets show the frames of the document and product pages; until a sheet holds
+        // its frame, its nodes change no sheet.
         return;
+    case TInfoRule::Community:
+        if (!context_.Vehicle)
+            return;
+        communityFrame_->ShowTopicList(&context_.Vehicle->GetVehicleTopics(), QString());
+        SetActiveSheet(isCommunity);
+        break;
+    case TInfoRule::Topic: {
+        TovTopic& topic = *node.Data.Topic();
+        if (topic.Threads().GetCount() == 0)
+            topic.Threads().Load();
+        communityFrame_->ShowSingleTopic(topic);
+        SetActiveSheet(isCommunity);
+        break;
+    }
     case TInfoRule::None:
         return;
     }
@@ -254,6 +279,8 @@ void TInfoPage::PageControlChange() {
     const int sheet = ActiveSheet();
     if (sheet == isAttributes)
         attributeFrame_->PageActivated();
+    else if (sheet == isCommunity)
+        communityFrame_->PageActivated();
     warningsPanel_->setVisible(!warnings_.isEmpty() && sheet != isInstalls);
     headerPanel_->setVisible(sheet != isInstalls);
 }
@@ -347,14 +374,17 @@ void TInfoPage::PageActivated() {
 
 void TInfoPage::ApplyOptions() {
     attributeFrame_->ApplyOptions();
+    communityFrame_->ApplyOptions();
 }
 
 void TInfoPage::LoadLayout() {
     attributeFrame_->LoadLayout();
+    communityFrame_->LoadLayout();
 }
 
 void TInfoPage::SaveLayout() {
     attributeFrame_->SaveLayout();
+    communityFrame_->SaveLayout();
 }
 
 void TInfoPage::ApplyLookAndFeel() {

@@ -17,6 +17,7 @@
 class QLabel;
 class QStackedWidget;
 class TAttributeInfoFrame;
+class TCommunityInfoFrame;
 class TcxCloseButton;
 class TcxOfficeGizmo;
 class TInstallsInfoFrame;
@@ -45,6 +46,7 @@ public:
     TAttributeInfoFrame* AttributeInfoFrame() const { return attributeFrame_; }
     TTabularInfoFrame* TabularInfoFrame() const { return tabularFrame_; }
     TInstallsInfoFrame* InstallsInfoFrame() const { return installsFrame_; }
+    TCommunityInfoFrame* CommunityInfoFrame() const { return communityFrame_; }
     TcxOfficeGizmo* HeaderPanel() const { return headerPanel_; }
     QWidget* TextPanel() const { return textPanel_; }
     QLabel* VehicleLabel() const { return vehicleLabel_; }
@@ -104,6 +106,7 @@ private:
     TAttributeInfoFrame* attributeFrame_ = nullptr;
     TTabularInfoFrame* tabularFrame_ = nullptr;
     TInstallsInfoFrame* installsFrame_ = nullptr;
+    TCommunityInfoFrame* communityFrame_ = nullptr;
 
     QStringList warnings_;
     std::vector<const void*> shownSelection_;

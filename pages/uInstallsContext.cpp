@@ -53,7 +53,7 @@ TInstallsContext MainWindowContext(TMainForm& main) {
     context.HelpVisible = [window] {
         return window->IsCommandVisible(QStringLiteral("HelpAction"));
     };
-    context.ShowHelp = [window](int) { window->RunCommand(QStringLiteral("HelpAction")); };
+    context.ShowHelp = [window](int helpContext) { window->ShowHelpContext(helpContext); };
     context.InstallCategories = [window] { return FindInstallCategories(*window, false); };
     context.VehicleCategories = [window] { return FindInstallCategories(*window, true); };
     context.ShowInstallsGroup = [window] {

@@ -42,9 +42,9 @@ QWidget* TMainForm::CreatePanels(QWidget* pages) {
     logSplitter_ = new QSplitter(Qt::Vertical, pages->parentWidget());
     logSplitter_->setObjectName(QStringLiteral("LogSplitter"));
     logSplitter_->setChildrenCollapsible(false);
-    auto* pagePanel = new QWidget(logSplitter_);
-    pagePanel->setObjectName(QStringLiteral("PagePanel"));
-    auto* pageColumn = new QVBoxLayout(pagePanel);
+    pagePanel_ = new QWidget(logSplitter_);
+    pagePanel_->setObjectName(QStringLiteral("PagePanel"));
+    auto* pageColumn = new QVBoxLayout(pagePanel_);
     pageColumn->setContentsMargins(0, 0, 0, 0);
     pageColumn->addWidget(pages);
     // The call log shows under the pages, the translation beside them, each when asked for.
@@ -214,7 +214,9 @@ bool TMainForm::RunCommand(const QString& actionName) {
     QAction* action = findChild<QAction*>(actionName, Qt::FindDirectChildrenOnly);
     if (!action)
         return false;
-    if (action->isEnabled())
+    UpdateActions();
+    // A command this build hides runs all the same; Qt counts it as disabled.
+    if (CommandEnabled(actionName))
         action->trigger();
     return true;
 }

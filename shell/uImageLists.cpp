@@ -16,54 +16,91 @@ struct ImageRow {
 
 // One row per image index the windows use; each issue that brings a window adds its rows.
 constexpr ImageRow kImages[] = {
-    {19, "languages"},                 // translate
-    {20, "go-home"},                   // home page tab
-    {21, "car"},                       // vehicle selection page
-    {22, "view-list-tree"},            // vehicle browse page
-    {23, "folder-documents"},          // document browse page
-    {24, "system-software-update"},    // update notice
-    {27, "user-available"},            // live chat invitation
-    {30, "office-chart-bar"},          // updated data statistics
-    {34, "dialog-information"},        // vehicle information page
-    {37, "folder"},                    // a closed category
-    {38, "document-open"},             // the server file button, an open category
-    {40, "folder-pictures"},           // custom installs categories
-    {41, "folder-new"},                // create a custom installation project
-    {44, "list-add"},                  // add an image to a project
-    {46, "list-remove"},               // remove an image from a project
-    {43, "dialog-information"},        // general notices
-    {45, "package-x-generic"},         // product browse page
-    {47, "document-preview"},          // document preview, custom installs
-    {48, "system-users"},              // community forums
-    {52, "dialog-ok-apply"},           // login header: account
-    {53, "network-server"},            // login header: server
-    {59, "view-history"},              // call log header
-    {60, "edit-delete"},               // delete a custom installation project
-    {61, "computer"},                  // login header
-    {64, "dialog-cancel"},             // cancel search
-    {67, "system-software-update"},    // updates available
-    {68, "mail-message"},              // a forum topic
-    {69, "object-locked"},             // a locked forum
-    {70, "pin"},                       // a sticky topic
-    {71, "emblem-important"},          // a topic of high priority
-    {73, "mail-send"},                 // post a topic, a reply or a quote
-    {74, "edit-find"},                 // search
-    {75, "document-save"},             // save the changes to a post
-    {82, "accessories-calculator"},    // problem solvers
-    {83, "speaker"},                   // a unit of a circuit solver
-    {84, "qelectrotech"},              // circuit, resistor and Zobel solutions
-    {85, "draw-cuboid"},               // rectangular enclosure
-    {86, "draw-circle"},               // cylindrical enclosure
-    {89, "draw-triangle"},             // triangular wedge enclosure
-    {90, "draw-polygon"},              // quadrangular wedge enclosure
-    {91, "measure"},                   // port length
-    {92, "kcalc"},                     // a problem solver
-    {105, "dialog-warning"},           // warnings
-    {110, "view-refresh"},             // refreshed data
-    {115, "preferences-desktop-font"}, // large fonts
-    {129, "office-chart-bar"},         // report
-    {133, "applications-office"},      // manufacturers
-    {135, "documentinfo"},             // vehicle information header
+    {13, "preferences-desktop"},        // interface options
+    {19, "languages"},                  // translate
+    {20, "go-home"},                    // home page tab
+    {21, "car"},                        // vehicle selection page
+    {22, "view-list-tree"},             // vehicle browse page
+    {23, "folder-documents"},           // document browse page
+    {24, "system-software-update"},     // update notice
+    {25, "configure"},                  // application options
+    {27, "user-available"},             // live chat invitation
+    {30, "office-chart-bar"},           // updated data statistics
+    {34, "dialog-information"},         // vehicle information page
+    {37, "folder"},                     // a closed category
+    {38, "document-open"},              // the server file button, an open category
+    {40, "folder-pictures"},            // custom installs categories
+    {41, "folder-new"},                 // create a custom installation project
+    {43, "dialog-information"},         // general notices
+    {44, "list-add"},                   // add an image to a project
+    {45, "package-x-generic"},          // product browse page
+    {46, "list-remove"},                // remove an image from a project
+    {47, "document-preview"},           // document preview, custom installs
+    {48, "system-users"},               // community forums
+    {49, "preferences-system-windows"}, // desktop integration options
+    {50, "folder"},                     // folder options
+    {51, "network-connect"},            // connection options
+    {52, "dialog-ok-apply"},            // login header: account
+    {53, "network-server"},             // login header: server
+    {54, "configure-toolbars"},         // advanced toolbars on
+    {55, "object-locked"},              // advanced toolbars off
+    {56, "view-grid"},                  // advanced data grids on
+    {57, "object-locked"},              // advanced data grids off
+    {58, "document-revert"},            // default settings
+    {59, "view-history"},               // call log header
+    {60, "edit-delete"},                // delete a custom installation project
+    {61, "computer"},                   // login header
+    {64, "dialog-cancel"},              // cancel search
+    {67, "system-software-update"},     // updates available
+    {68, "mail-message"},               // a forum topic
+    {69, "object-locked"},              // a locked forum
+    {70, "pin"},                        // a sticky topic
+    {71, "emblem-important"},           // a topic of high priority
+    {73, "mail-send"},                  // post a topic, a reply or a quote
+    {74, "edit-find"},                  // search
+    {75, "document-save"},              // save the changes to a post
+    {79, "arrow-up"},                   // move up
+    {80, "arrow-down"},                 // move down
+    {82, "accessories-calculator"},     // problem solvers
+    {83, "speaker"},                    // a unit of a circuit solver
+    {84, "qelectrotech"},               // circuit, resistor and Zobel solutions
+    {85, "draw-cuboid"},                // rectangular enclosure
+    {86, "draw-circle"},                // cylindrical enclosure
+    {89, "draw-triangle"},              // triangular wedge enclosure
+    {90, "draw-polygon"},               // quadrangular wedge enclosure
+    {91, "measure"},                    // port length
+    {92, "kcalc"},                      // a problem solver
+    {94, "measure"},                    // measurement units
+    {105, "dialog-warning"},            // warnings
+    {110, "view-refresh"},              // refreshed data
+    {115, "preferences-desktop-font"},  // large fonts
+    {129, "office-chart-bar"},          // report
+    {133, "applications-office"},       // manufacturers
+    {135, "documentinfo"},              // vehicle information header
+    // The main window's commands.
+    {150, "go-previous"},                // back
+    {151, "go-next"},                    // forward
+    {152, "view-refresh"},               // refresh
+    {153, "document-print"},             // print
+    {154, "help-contents"},              // help
+    {155, "im-user"},                    // live chat
+    {156, "mail-message-new"},           // support mails
+    {157, "bookmarks"},                  // favourites
+    {158, "bookmark-new"},               // add to favourites
+    {159, "printer"},                    // printer setup
+    {160, "application-exit"},           // exit
+    {161, "edit-undo"},                  // undo
+    {162, "edit-redo"},                  // redo
+    {163, "edit-cut"},                   // cut
+    {164, "edit-copy"},                  // copy
+    {165, "edit-paste"},                 // paste
+    {166, "edit-delete"},                // delete
+    {167, "edit-select-all"},            // select all
+    {168, "preferences-desktop-locale"}, // translation
+    {169, "help-about"},                 // about
+    {170, "internet-web-browser"},       // web site
+    {171, "view-task"},                  // common tasks
+    {172, "bookmarks-organize"},         // organize favourites
 };
 
 } // namespace

@@ -329,8 +329,24 @@ QColor TcxOGOffice10Painter::TextColor() {
 
 // --- Office 11 look ---
 
+namespace {
+bool forceOffice11Colors = false;
+
+TdxOffice11Colors PainterColors() {
+    return forceOffice11Colors ? dxOffice11SchemeColors() : dxOffice11Colors();
+}
+} // namespace
+
+bool ForceOffice11Colors() {
+    return forceOffice11Colors;
+}
+
+void SetForceOffice11Colors(bool force) {
+    forceOffice11Colors = force;
+}
+
 std::pair<QColor, QColor> TcxOGOffice11Painter::Colors() const {
-    const TdxOffice11Colors s = dxOffice11Colors();
+    const TdxOffice11Colors s = PainterColors();
     const bool pf = info_->PaintFocused();
     const bool down = info_->Down();
     const TcxOGMouseState state = info_->MouseState();
@@ -378,7 +394,7 @@ QColor TcxOGOffice11Painter::BackgroundColor2() {
 }
 
 QColor TcxOGOffice11Painter::BorderColor() {
-    const TdxOffice11Colors s = dxOffice11Colors();
+    const TdxOffice11Colors s = PainterColors();
     if (IsButton()) {
         if (!info_->Enabled())
             return s.disabledText;
@@ -392,7 +408,7 @@ QColor TcxOGOffice11Painter::BorderColor() {
 }
 
 QColor TcxOGOffice11Painter::TextColor() {
-    const TdxOffice11Colors s = dxOffice11Colors();
+    const TdxOffice11Colors s = PainterColors();
     if (IsButton()) {
         if (!info_->Enabled())
             return s.disabledText;

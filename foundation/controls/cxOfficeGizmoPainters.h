@@ -87,6 +87,11 @@ public:
     void DrawBorder(const QRect& rect) override;
 };
 
+// The global switch of the Office 2003 painter: while on, it paints with the scheme's own colours
+// even where visual styles are unavailable. Off unless switched on.
+bool ForceOffice11Colors();
+void SetForceOffice11Colors(bool force);
+
 std::unique_ptr<TcxOGCustomPainter> CreateOfficeGizmoPainter(TcxResolvedLook look,
                                                              TcxCustomOfficeGizmo* control,
                                                              TcxOGPainterParentInfo* info);

@@ -58,3 +58,7 @@ TdxOffice11Colors ClassicScheme() {
 TdxOffice11Colors dxOffice11Colors() {
     return AreVisualStylesAvailable() ? BlueScheme() : ClassicScheme();
 }
+
+TdxOffice11Colors dxOffice11SchemeColors() {
+    return BlueScheme();
+}

@@ -31,3 +31,5 @@ struct TdxOffice11Colors {
 };
 
 TdxOffice11Colors dxOffice11Colors();
+// The scheme's own blue, whether visual styles are available or not.
+TdxOffice11Colors dxOffice11SchemeColors();

@@ -26,7 +26,7 @@ constexpr int kBrowseImage = 38; // of the 16-pixel list
 // Turns Space and Enter on a focused panel button into its click.
 class TKeyClickFilter : public QObject {
 public:
-    explicit TKeyClickFilter(TcxOfficeGizmo& button) : QObject(&button), button_(button) {}
+    explicit TKeyClickFilter(TcxCustomOfficeGizmo& button) : QObject(&button), button_(button) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == &button_ && event->type() == QEvent::KeyPress) {
@@ -40,7 +40,7 @@ public:
     }
 
 private:
-    TcxOfficeGizmo& button_;
+    TcxCustomOfficeGizmo& button_;
 };
 
 } // namespace
@@ -186,7 +186,7 @@ int ButtonSpacing(QWidget& form) {
                                                                nullptr, &form));
 }
 
-void MakeKeyboardButton(TcxOfficeGizmo& button) {
+void MakeKeyboardButton(TcxCustomOfficeGizmo& button) {
     button.setFocusPolicy(Qt::StrongFocus);
     button.installEventFilter(new TKeyClickFilter(button));
 }

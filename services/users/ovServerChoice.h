@@ -6,6 +6,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QWidget;
+class TcxCustomOfficeGizmo;
 class TcxOfficeGizmo;
 class TkpfSettings;
 class TovServer;
@@ -66,7 +67,7 @@ void SaveServerList(TovServerManager& manager, IovConnectionWindow& window);
 int ButtonSpacing(QWidget& form);
 
 // Puts the panel button in the tab order; Space or Enter on it clicks it.
-void MakeKeyboardButton(TcxOfficeGizmo& button);
+void MakeKeyboardButton(TcxCustomOfficeGizmo& button);
 
 // The item of the box whose text equals text (letters A to Z in any case), or -1.
 int FindItem(const QComboBox& box, const QString& text);

@@ -88,6 +88,8 @@ public:
         OpenedAddresses << address;
         return true;
     }
+    void LoadPrinterSettings() override { ++PrinterSettingsLoaded; }
+    void SavePrinterSettings() override { ++PrinterSettingsSaved; }
     IovVehicleDisplayShell& VehicleDisplayShell() override { return Display; }
     IovDownloadProgress& DownloadProgressDialog() override { return Downloads; }
 
@@ -112,6 +114,8 @@ public:
     int ChannelErrors = 0;
     double PixelsPerInch = 96;
     QStringList OpenedAddresses;
+    int PrinterSettingsLoaded = 0;
+    int PrinterSettingsSaved = 0;
     QStringList Dialogs;
     std::deque<TovModalResult> Answers;
     TovCrashReporter Reporter;

@@ -47,6 +47,7 @@ TEST_F(StartupTest, NoInternetCheckInAnyCaseSkipsTheProbe) {
     EXPECT_EQ(probes_, 0);
     EXPECT_TRUE(data.InternetAvailable);
     EXPECT_TRUE(data.DataSettingsLoaded);
+    EXPECT_EQ(shell_.PrinterSettingsLoaded, 1);
     EXPECT_TRUE(shell_.Dialogs.isEmpty());
     EXPECT_EQ(shell_.SkinsApplied, 1);
     EXPECT_EQ(shell_.Progress, (std::vector<int>{25, 30, 45}));
@@ -93,6 +94,9 @@ TEST_F(StartupTest, AbortLeavesTheStoredRecentVehiclesAsTheyWere) {
     Data({}).DataModuleCreate();
     EXPECT_TRUE(Data().StartupAborted);
     FreeData();
+    // Neither loaded nor saved: the stored printer settings stay as they were too.
+    EXPECT_EQ(shell_.PrinterSettingsLoaded, 0);
+    EXPECT_EQ(shell_.PrinterSettingsSaved, 0);
     EXPECT_EQ(GetString(kRecentKey, QStringLiteral("7001")), QStringLiteral("2004 Harbor Coupe"));
     EXPECT_EQ(GetString(kRecentKey, QStringLiteral("7002")), QStringLiteral("2011 Northgate Van"));
 }
@@ -104,7 +108,9 @@ TEST_F(StartupTest, ShutDownStoresTheRecentListInItsOrder) {
     ASSERT_EQ(data.RecentVehicles.Count(), 1);
     data.RecentVehicles.Add(QStringLiteral("2011 Northgate Van"), 7002);
     data.RecentVehicles.Add(QStringLiteral("OLD"), 7003);
+    EXPECT_EQ(shell_.PrinterSettingsSaved, 0);
     FreeData();
+    EXPECT_EQ(shell_.PrinterSettingsSaved, 1);
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKeyReadOnly(kRecentKey));
     EXPECT_EQ(registry.GetValueNames(),

@@ -5,9 +5,12 @@
 
 #include "foundation/controls/cxOfficeGizmo.h"
 #include "model/ovAttributeStructure.h"
+#include "model/ovForumStructure.h"
 #include "pages/fAttributeInfo.h"
+#include "pages/fCommunityInfo.h"
 #include "pages/fInfo.h"
 #include "pages/fTabularInfo.h"
+#include "platform/widgets/cxGridTableView.h"
 #include "platform/widgets/cxVerticalGrid.h"
 #include "shell/uWatermarks.h"
 #include "tests/foundation/TestPrinting.h"
@@ -111,6 +114,37 @@ TEST_F(InfoPageTest, AChosenNodeOpensItsSheetOnceAndAgainAfterTheBlankSwitch) {
     page_->ShowSelectedCategory();
     EXPECT_EQ(page_->LastRule(), TInfoRule::CommonInstall);
     EXPECT_EQ(page_->ActiveSheet(), isAttributes);
+}
+
+// The "Community" root shows the vehicle's topics on the Community sheet; a topic node shows that
+// topic alone, its posts loaded once.
+TEST_F(InfoPageTest, CommunityNodesShowTheVehiclesTopicsAndOneTopic) {
+    models_->Display(101026); // a demo vehicle with topics of its own
+    NewPage();
+    TovTopicSearchResults& topics = models_->Vehicle->GetVehicleTopics();
+    ASSERT_GT(topics.GetCount(), 0);
+    TovCategoryNode community;
+    community.Id = &topics;
+    community.Path = {QStringLiteral("Community")};
+    community.Role = TovCategoryNodeRole::CommunityRoot;
+    models_->Trees.Select(community);
+    page_->ShowSelectedCategory();
+    EXPECT_EQ(page_->LastRule(), TInfoRule::Community);
+    EXPECT_EQ(page_->ActiveSheet(), isCommunity);
+    EXPECT_EQ(page_->CommunityInfoFrame()->TopicsView()->DataController()->RecordCount(),
+              topics.GetCount());
+
+    TovTopic& topic = *topics.GetItems(0);
+    TovCategoryNode node;
+    node.Id = &topic;
+    node.Path = {QStringLiteral("Community"), topic.Subject()};
+    node.Data.Kind = TovCategoryNodeData::ndTopic;
+    node.Data.Object = &topic;
+    models_->Trees.Select(node);
+    page_->ShowSelectedCategory();
+    EXPECT_EQ(page_->LastRule(), TInfoRule::Topic);
+    EXPECT_EQ(page_->ActiveSheet(), isCommunity);
+    EXPECT_GT(topic.Threads().GetCount(), 0);
 }
 
 TEST_F(InfoPageTest, WarningsShowOnEverySheetButInstalls) {

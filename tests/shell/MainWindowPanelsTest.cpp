@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 
 #include <gtest/gtest.h>
 
@@ -106,21 +107,23 @@ TEST_F(MainWindowPanelsTest, TranslationAndCallLogPanels) {
 
 TEST_F(MainWindowPanelsTest, CommandsAreFoundByTheirActionsName) {
     RunProgram([&](TMainForm& window) {
+        // An enabled command runs.
+        const bool shown = !window.statusBar()->isHidden();
+        EXPECT_TRUE(window.RunCommand(QStringLiteral("StatusBarAction")));
+        EXPECT_NE(!window.statusBar()->isHidden(), shown);
+        // A command that cannot run now is found, but does not run.
         int ran = 0;
-        auto* action = new QAction(QStringLiteral("Test"), &window);
-        action->setObjectName(QStringLiteral("ViewManufacturersAction"));
-        QObject::connect(action, &QAction::triggered, [&ran] { ++ran; });
-        EXPECT_TRUE(window.RunCommand(QStringLiteral("ViewManufacturersAction")));
-        EXPECT_EQ(ran, 1);
-        action->setEnabled(false);
-        EXPECT_TRUE(window.RunCommand(QStringLiteral("ViewManufacturersAction")));
-        EXPECT_EQ(ran, 1) << "a disabled command does not run";
+        window.SetActionTarget(
+            QStringLiteral("BackAction"), [&ran] { ++ran; }, [] { return false; });
+        EXPECT_TRUE(window.RunCommand(QStringLiteral("BackAction")));
+        EXPECT_EQ(ran, 0) << "a disabled command does not run";
         EXPECT_FALSE(window.RunCommand(QStringLiteral("NoSuchAction")));
-        // The translation panel's own action is no command of the window.
-        EXPECT_FALSE(window.RunCommand(QStringLiteral("TranslateAction")));
-        EXPECT_TRUE(window.IsCommandVisible(QStringLiteral("ViewManufacturersAction")));
+        // The translation panel's own action is not the window's command of that name.
+        EXPECT_NE(window.Action(QStringLiteral("TranslateAction")),
+                  window.TranslateFrame()->TranslateAction());
+        EXPECT_TRUE(window.IsCommandVisible(QStringLiteral("UpdatesAction")));
+        EXPECT_FALSE(window.IsCommandVisible(QStringLiteral("ViewManufacturersAction")));
         EXPECT_FALSE(window.IsCommandVisible(QStringLiteral("HelpAction")));
-        delete action;
     });
 }
 
