@@ -1,10 +1,12 @@
 #include "pages/fDescriptionBase.h"
 
 #include "foundation/controls/cxOfficeGizmo.h"
+#include "foundation/controls/cxOfficeGizmoPainters.h"
 #include "foundation/kpfUtils.h"
 #include "model/ovInstallFolders.h"
 #include "model/ovPrompter.h"
 #include "pages/uInstallProjects.h"
+#include "platform/widgets/cxImageList.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -106,9 +108,22 @@ void TDescriptionBaseForm::FormCreate() {
     SetVistaFont(this);
     oldName_.clear();
     folder_ = FolderPathOf(GetAppDirectory());
-    header_->setMinimumHeight(std::max(56, fontMetrics().height() * 3));
-    resize(std::max(kDesignWidth, sizeHint().width()), sizeHint().height());
     nameEdit_->setFocus(Qt::OtherFocusReason);
+}
+
+void TDescriptionBaseForm::showEvent(QShowEvent* event) {
+    if (!sized_) {
+        sized_ = true;
+        // The header's caption and the label as the descendant set them, at the font in use.
+        const QFontMetrics header(OfficeGizmoHeaderFont());
+        header_->setMinimumHeight(std::max(56, header.height() + 16));
+        const int imageWidth = images48_ ? images48_->Width() : 48;
+        const int width =
+            std::max({kDesignWidth, sizeHint().width(),
+                      header.horizontalAdvance(header_->Caption()) + imageWidth + 48});
+        resize(width, std::max(sizeHint().height(), layout()->heightForWidth(width)));
+    }
+    QDialog::showEvent(event);
 }
 
 void TDescriptionBaseForm::SetHeader(const QString& caption, int imageIndex) {

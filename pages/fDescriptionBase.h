@@ -68,6 +68,7 @@ protected:
     // Descendants that offer help show the button while the program shows help.
     void OfferHelpButton();
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FormCreate();
@@ -88,6 +89,7 @@ private:
     QString lastWarning_;
     int helpContext_ = 0;
     bool helpOffered_ = false;
+    bool sized_ = false;
     std::function<bool()> helpVisible_;
     std::function<void(int)> showHelp_;
 };

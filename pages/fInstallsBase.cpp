@@ -2,6 +2,7 @@
 
 #include "foundation/controls/cxFlowPanel.h"
 #include "foundation/controls/cxOfficeGizmo.h"
+#include "foundation/controls/cxOfficeGizmoPainters.h"
 #include "foundation/controls/cxThumbnailStrip.h"
 #include "foundation/kpfBusyCursor.h"
 #include "foundation/kpfSettings.h"
@@ -235,7 +236,7 @@ void TInstallsBase::ApplyLookAndFeel() {
     TBasePage::ApplyLookAndFeel();
     if (!thumbnailsHeader_)
         return;
-    thumbnailsHeader_->setFixedHeight(fontMetrics().height() + 8);
+    thumbnailsHeader_->setFixedHeight(QFontMetrics(OfficeGizmoHeaderFont()).height() + 8);
     // The actions keep their titles on one line at any font.
     actionsScrollBox_->setFixedWidth(
         std::max(220, fontMetrics().horizontalAdvance(QLatin1Char('x')) * 36));
