@@ -1,11 +1,9 @@
 #include "pages/ovForumContext.h"
 
 #include "model/dmApplication.h"
-#include "pages/uMainWindowGrids.h"
+#include "pages/uMainWindowServices.h"
 #include "shell/fBase.h"
 #include "shell/fMain.h"
-
-#include <QApplication>
 
 namespace {
 
@@ -41,15 +39,8 @@ TForumContext MainWindowContext(TMainForm& main) {
 TForumContext ForumContextOf(const QWidget* control) {
     if (!control)
         return {};
-    QWidget* window = control->window();
-    if (auto* source = dynamic_cast<IovForumContextSource*>(window))
+    if (auto* source = dynamic_cast<IovForumContextSource*>(control->window()))
         return source->ForumContext();
-    if (auto* main = qobject_cast<TMainForm*>(window))
-        return MainWindowContext(*main);
-    // A page is made in its tab sheet before the sheet joins the main window, and prepares itself
-    // there: the program's one main window is its window then.
-    for (QWidget* topLevel : QApplication::topLevelWidgets())
-        if (auto* main = qobject_cast<TMainForm*>(topLevel))
-            return MainWindowContext(*main);
-    return {};
+    TMainForm* main = ProgramMainWindow(control);
+    return main ? MainWindowContext(*main) : TForumContext();
 }

@@ -1,14 +1,12 @@
 #include "pages/ovInstallsContext.h"
 
 #include "model/dmApplication.h"
-#include "pages/uMainWindowGrids.h"
+#include "pages/uMainWindowServices.h"
 #include "platform/widgets/dxNavBar.h"
 #include "shell/fBase.h"
 #include "shell/fMain.h"
 #include "shell/ovInstallCategories.h"
 #include "shell/ovVehicleCategoryTrees.h"
-
-#include <QApplication>
 
 namespace {
 
@@ -70,17 +68,10 @@ TInstallsContext MainWindowContext(TMainForm& main) {
 TInstallsContext InstallsContextOf(const QWidget* control) {
     if (!control)
         return {};
-    QWidget* window = control->window();
-    if (auto* source = dynamic_cast<IovInstallsContextSource*>(window))
+    if (auto* source = dynamic_cast<IovInstallsContextSource*>(control->window()))
         return source->InstallsContext();
-    if (auto* main = qobject_cast<TMainForm*>(window))
-        return MainWindowContext(*main);
-    // A page is made in its tab sheet before the sheet joins the main window: the program's one
-    // main window is its window then.
-    for (QWidget* topLevel : QApplication::topLevelWidgets())
-        if (auto* main = qobject_cast<TMainForm*>(topLevel))
-            return MainWindowContext(*main);
-    return {};
+    TMainForm* main = ProgramMainWindow(control);
+    return main ? MainWindowContext(*main) : TInstallsContext();
 }
 
 void RunInstallsAction(const TInstallsContext& context, const std::function<void()>& work) {

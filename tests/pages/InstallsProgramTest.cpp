@@ -13,7 +13,6 @@
 #include "pages/uContentPages.h"
 #include "pages/uInstallProjects.h"
 #include "shell/fMain.h"
-#include "shell/uEntry.h"
 #include "shell/uPages.h"
 #include "tests/shell/DemoProfileFixture.h"
 #include "tests/support/TestScreenshot.h"
@@ -28,12 +27,7 @@ using InstallsProgramTest = DemoProfileTest;
 TEST_F(InstallsProgramTest, TheInstallsPageWorksOnTheProgramsFolderAndHub) {
     RegisterContentPages();
     const QString installs = dir_.filePath(QStringLiteral("My Installs")) + QLatin1Char('/');
-    bool painted = false;
-    TStartupOptions options;
-    options.Arguments = {QStringLiteral("selfix-guide"), QStringLiteral("/NoInternetCheck")};
-    options.SplashPauseMs = 0;
-    options.OnMainWindowPainted = [&](TMainForm& window) {
-        painted = true;
+    RunProgram([&](TMainForm& window) {
         window.resize(1000, 700);
         TApplicationData& data = window.ApplicationData();
         data.GetSettings().WriteString(QStringLiteral("InstallsPath"), installs);
@@ -72,10 +66,7 @@ TEST_F(InstallsProgramTest, TheInstallsPageWorksOnTheProgramsFolderAndHub) {
         QApplication::processEvents();
         SaveShot(&window, QStringLiteral("installs-in-main-window"));
         data.GetMessageDispatcher().Unregister(&listener);
-        window.close();
-    };
-    EXPECT_EQ(RunSelfixGuide(TestApplication(), options), 0);
-    EXPECT_TRUE(painted);
+    });
 }
 
 } // namespace

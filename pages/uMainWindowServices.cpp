@@ -1,9 +1,11 @@
-#include "pages/uMainWindowGrids.h"
+#include "pages/uMainWindowServices.h"
 
 #include "model/dmApplication.h"
 #include "model/ovPrompter.h"
 #include "shell/fMain.h"
 #include "shell/ovGridServicesHost.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -44,4 +46,14 @@ IovGridServicesHost* MainWindowGridServices(TMainForm& main) {
     auto* made = main.findChild<TMainWindowPageGrids*>(QStringLiteral("PageGridServices"),
                                                        Qt::FindDirectChildrenOnly);
     return made ? made : new TMainWindowPageGrids(main);
+}
+
+TMainForm* ProgramMainWindow(const QWidget* control) {
+    if (control)
+        if (auto* main = qobject_cast<TMainForm*>(control->window()))
+            return main;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<TMainForm*>(window))
+            return main;
+    return nullptr;
 }
