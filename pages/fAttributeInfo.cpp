@@ -1,5 +1,6 @@
 #include "pages/fAttributeInfo.h"
 
+#include "pages/fProductDetails.h"
 #include "pages/uInfoSheets.h"
 
 #include "foundation/controls/cxFlowPanel.h"
@@ -100,6 +101,8 @@ TAttributeInfoFrame::TAttributeInfoFrame(QWidget* parent, const TVehicleInfoCont
     helpPanel_->SetImageIndex(kHelpImage);
     helpPanel_->hide();
     layout->addWidget(helpPanel_);
+    productDetails_ = new TProductDetailsFrame(context_.ListServices, this);
+    layout->addWidget(productDetails_);
 
     grid_->SetRowHeaderWidth(HalfToEven(grid_->width() / 2.0));
     bool mayChange = false;
@@ -309,8 +312,19 @@ void TAttributeInfoFrame::UpdateHelp() {
     UpdateLockGuard lock;
     TcxVerticalGridRow* row = grid_->FocusedRow();
     const TAttributeRowTag* tag = RowTag(row);
-    // The product details frame of a product row comes with the product pages.
+    // An attribute row shows its help, a product row the product's details.
     ShowAttributeHelp(*helpPanel_, tag ? tag->Attribute() : nullptr);
+    if (const TovProduct* product = tag ? tag->Product() : nullptr) {
+        helpPanel_->hide();
+        try {
+            productDetails_->ShowProduct(product);
+        } catch (const std::exception& error) {
+            if (context_.ReportError)
+                context_.ReportError(error);
+        }
+    } else {
+        productDetails_->ShowProduct(nullptr);
+    }
     if (row)
         grid_->MakeRowVisible(row);
 }
@@ -357,6 +371,7 @@ void TAttributeInfoFrame::PageActivated() {
 
 void TAttributeInfoFrame::ApplyLookAndFeel() {
     TBasePage::ApplyLookAndFeel();
+    productDetails_->ApplyLookAndFeel(font());
     searchPanel_->setFixedHeight(searchBox_->Edit()->sizeHint().height() + 8);
 }
 

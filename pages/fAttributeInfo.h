@@ -19,6 +19,7 @@ class TcxSearchBox;
 class TcxVerticalGrid;
 class TcxVerticalGridRow;
 class TovAttributeCategory;
+class TProductDetailsFrame;
 struct TovCategoryNode;
 
 // The registry key of the collapsed rows, below HKEY_CURRENT_USER.
@@ -44,6 +45,7 @@ public:
     TcxVerticalGrid* PrintGrid() const { return printGrid_; }
     TcxSearchBox* SearchBox() const { return searchBox_; }
     TcxFlowPanel* HelpPanel() const { return helpPanel_; }
+    TProductDetailsFrame* ProductDetailsFrame() const { return productDetails_; }
     const QStringList& CollapsedRows() const { return collapsedRows_; }
     const QString& SearchText() const { return searchText_; }
 
@@ -84,6 +86,7 @@ private:
     TcxVerticalGrid* grid_ = nullptr;
     TcxVerticalGrid* printGrid_ = nullptr;
     TcxFlowPanel* helpPanel_ = nullptr;
+    TProductDetailsFrame* productDetails_ = nullptr;
     TAttributeRowBuilder::TTagStore tags_;
     bool hideBlankValues_ = true;
     QString searchText_;

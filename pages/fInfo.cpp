@@ -12,6 +12,7 @@
 #include "model/ovStructures.h"
 #include "pages/fAttributeInfo.h"
 #include "pages/fCommunityInfo.h"
+#include "pages/fInfoListFrames.h"
 #include "pages/fInstallsInfo.h"
 #include "pages/fTabularInfo.h"
 #include "pages/fWarnings.h"
@@ -139,9 +140,20 @@ TInfoPage::TInfoPage(QWidget* tabSheet, const TVehicleInfoContext& context)
     attributeFrame_ = new TAttributeInfoFrame(attributesSheet, context_);
     attributesLayout->addWidget(attributeFrame_);
     pageControl_->addWidget(attributesSheet);
-    // The documents and products sheets take the frames of those pages.
-    pageControl_->addWidget(NamedSheet(pageControl_, "DocumentsSheet"));
-    pageControl_->addWidget(NamedSheet(pageControl_, "ProductsSheet"));
+    auto* documentsSheet = NamedSheet(pageControl_, "DocumentsSheet");
+    auto* documentsLayout = new QVBoxLayout(documentsSheet);
+    documentsLayout->setContentsMargins(0, 0, 0, 0);
+    documentsFrame_ = new TDocumentsInfoFrame(documentsSheet, context_.ListServices);
+    documentsFrame_->IsSheetShown = [this] { return SheetShown(isDocuments); };
+    documentsLayout->addWidget(documentsFrame_);
+    pageControl_->addWidget(documentsSheet);
+    auto* productsSheet = NamedSheet(pageControl_, "ProductsSheet");
+    auto* productsLayout = new QVBoxLayout(productsSheet);
+    productsLayout->setContentsMargins(0, 0, 0, 0);
+    productsFrame_ = new TProductsInfoFrame(productsSheet, context_.ListServices);
+    productsFrame_->IsSheetShown = [this] { return SheetShown(isProducts); };
+    productsLayout->addWidget(productsFrame_);
+    pageControl_->addWidget(productsSheet);
     auto* installsSheet = NamedSheet(pageControl_, "InstallsSheet");
     auto* installsLayout = new QVBoxLayout(installsSheet);
     installsLayout->setContentsMargins(0, 0, 0, 0);
@@ -153,10 +165,7 @@ TInfoPage::TInfoPage(QWidget* tabSheet, const TVehicleInfoContext& context)
     auto* communityLayout = new QVBoxLayout(communitySheet);
     communityLayout->setContentsMargins(0, 0, 0, 0);
     communityFrame_ = new TCommunityInfoFrame(communitySheet);
-    communityFrame_->IsShownTab = [this] {
-        return ActiveSheet() == isCommunity &&
-               (!context_.IsActivePage || context_.IsActivePage(this));
-    };
+    communityFrame_->IsShownTab = [this] { return SheetShown(isCommunity); };
     communityLayout->addWidget(communityFrame_);
     pageControl_->addWidget(communitySheet);
     auto* tabularSheet = NamedSheet(pageControl_, "TabularSheet");
@@ -245,10 +254,13 @@ void TInfoPage::Dispatch(const TovCategoryNode& node, TInfoRule rule) {
         installsFrame_->ShowNode(node);
         break;
     case TInfoRule::DocumentCategory:
+        documentsFrame_->ShowCategory(*node.Data.DocumentCategory(), ShownVehicleId());
+        SetActiveSheet(isDocuments);
+        break;
     case TInfoRule::ProductCategory:
-        // These sheets show the frames of the document and product pages; until a sheet holds
-        // its frame, its nodes change no sheet.
-        return;
+        productsFrame_->ShowCategory(*node.Data.ProductCategory(), ShownVehicleId());
+        SetActiveSheet(isProducts);
+        break;
     case TInfoRule::Community:
         if (!context_.Vehicle)
             return;
@@ -279,6 +291,10 @@ void TInfoPage::PageControlChange() {
     const int sheet = ActiveSheet();
     if (sheet == isAttributes)
         attributeFrame_->PageActivated();
+    else if (sheet == isDocuments)
+        documentsFrame_->PageActivated();
+    else if (sheet == isProducts)
+        productsFrame_->PageActivated();
     else if (sheet == isCommunity)
         communityFrame_->PageActivated();
     warningsPanel_->setVisible(!warnings_.isEmpty() && sheet != isInstalls);
@@ -374,16 +390,22 @@ void TInfoPage::PageActivated() {
 
 void TInfoPage::ApplyOptions() {
     attributeFrame_->ApplyOptions();
+    documentsFrame_->ApplyOptions();
+    productsFrame_->ApplyOptions();
     communityFrame_->ApplyOptions();
 }
 
 void TInfoPage::LoadLayout() {
     attributeFrame_->LoadLayout();
+    documentsFrame_->LoadLayout();
+    productsFrame_->LoadLayout();
     communityFrame_->LoadLayout();
 }
 
 void TInfoPage::SaveLayout() {
     attributeFrame_->SaveLayout();
+    documentsFrame_->SaveLayout();
+    productsFrame_->SaveLayout();
     communityFrame_->SaveLayout();
 }
 
@@ -408,19 +430,29 @@ void TInfoPage::ApplyLookAndFeel() {
     link.setColor(QPalette::WindowText, context_.HyperlinkColor);
     suppressLabel_->setPalette(link);
     attributeFrame_->ApplyLookAndFeel();
+    documentsFrame_->ApplyLookAndFeel();
+    productsFrame_->ApplyLookAndFeel();
     installsFrame_->ApplyLookAndFeel();
     tabularFrame_->ApplyLookAndFeel();
     PostHeaderLayout();
 }
 
 void TInfoPage::Print() {
-    if (ActiveSheet() == isTabular)
+    if (ActiveSheet() == isDocuments)
+        documentsFrame_->Print();
+    else if (ActiveSheet() == isProducts)
+        productsFrame_->Print();
+    else if (ActiveSheet() == isTabular)
         tabularFrame_->Print();
     else if (ActiveSheet() == isAttributes || ActiveSheet() == isCommunity)
         attributeFrame_->Print();
 }
 
 bool TInfoPage::CanPrint() {
+    if (ActiveSheet() == isDocuments)
+        return documentsFrame_->CanPrint();
+    if (ActiveSheet() == isProducts)
+        return productsFrame_->CanPrint();
     if (ActiveSheet() == isTabular)
         return tabularFrame_->CanPrint();
     if (ActiveSheet() == isAttributes || ActiveSheet() == isCommunity)
@@ -449,8 +481,24 @@ void TInfoPage::Search() {
     TBasePage::Search();
     if (ActiveSheet() == isAttributes)
         attributeFrame_->Search();
+    else if (ActiveSheet() == isDocuments)
+        documentsFrame_->Search();
+    else if (ActiveSheet() == isProducts)
+        productsFrame_->Search();
 }
 
 bool TInfoPage::CanSearch() {
+    if (ActiveSheet() == isDocuments)
+        return documentsFrame_->CanSearch();
+    if (ActiveSheet() == isProducts)
+        return productsFrame_->CanSearch();
     return ActiveSheet() == isAttributes && attributeFrame_->CanSearch();
+}
+
+bool TInfoPage::SheetShown(int sheet) const {
+    return ActiveSheet() == sheet && (!context_.IsActivePage || context_.IsActivePage(this));
+}
+
+int TInfoPage::ShownVehicleId() const {
+    return context_.Vehicle ? context_.Vehicle->CurrentVehicleId() : -1;
 }

@@ -18,6 +18,8 @@ class QLabel;
 class QStackedWidget;
 class TAttributeInfoFrame;
 class TCommunityInfoFrame;
+class TDocumentsInfoFrame;
+class TProductsInfoFrame;
 class TcxCloseButton;
 class TcxOfficeGizmo;
 class TInstallsInfoFrame;
@@ -47,6 +49,8 @@ public:
     TTabularInfoFrame* TabularInfoFrame() const { return tabularFrame_; }
     TInstallsInfoFrame* InstallsInfoFrame() const { return installsFrame_; }
     TCommunityInfoFrame* CommunityInfoFrame() const { return communityFrame_; }
+    TDocumentsInfoFrame* DocumentsInfoFrame() const { return documentsFrame_; }
+    TProductsInfoFrame* ProductsInfoFrame() const { return productsFrame_; }
     TcxOfficeGizmo* HeaderPanel() const { return headerPanel_; }
     QWidget* TextPanel() const { return textPanel_; }
     QLabel* VehicleLabel() const { return vehicleLabel_; }
@@ -86,6 +90,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Whether the sheet is shown on the main window's active page.
+    bool SheetShown(int sheet) const;
+    // The displayed vehicle's id, which the documents and products sheets list for.
+    int ShownVehicleId() const;
     void PostHeaderLayout();
     void PageControlChange();
     void Dispatch(const TovCategoryNode& node, TInfoRule rule);
@@ -107,6 +115,8 @@ private:
     TTabularInfoFrame* tabularFrame_ = nullptr;
     TInstallsInfoFrame* installsFrame_ = nullptr;
     TCommunityInfoFrame* communityFrame_ = nullptr;
+    TDocumentsInfoFrame* documentsFrame_ = nullptr;
+    TProductsInfoFrame* productsFrame_ = nullptr;
 
     QStringList warnings_;
     std::vector<const void*> shownSelection_;

@@ -5,6 +5,8 @@
 // main window gives it from the data module when it makes the page; tests and benchmarks give it
 // from models of their own. Nothing here is owned by the page.
 
+#include "shell/ovPageServices.h"
+
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -63,4 +65,6 @@ struct TVehicleInfoContext {
     // The live-chat command: whether it is shown, and running it; null without one.
     std::function<bool()> ChatVisible;
     std::function<void()> RunChat;
+    // What the documents and products sheets take: the list pages' services.
+    TPageServices ListServices;
 };

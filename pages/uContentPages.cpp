@@ -1,13 +1,16 @@
 #include "pages/uContentPages.h"
 
 #include "model/dmApplication.h"
+#include "pages/fDocumentsBase.h"
 #include "pages/fForums.h"
 #include "pages/fInfo.h"
 #include "pages/fInstalls.h"
-#include "pages/uMainWindowServices.h"
+#include "pages/fPreview.h"
+#include "pages/fProductsBase.h"
 #include "platform/base/Exception.h"
 #include "shell/fMain.h"
 #include "shell/ovGridServicesHost.h"
+#include "shell/ovPageServices.h"
 #include "shell/ovPrinting.h"
 #include "shell/ovVehicleCategoryTrees.h"
 #include "shell/uPages.h"
@@ -19,8 +22,27 @@
 namespace {
 
 constexpr int kInfoTabImage = 34;
+constexpr int kDocumentsTabImage = 23;
+constexpr int kProductsTabImage = 45;
+constexpr int kPreviewTabImage = 47;
 constexpr int kForumsTabImage = 48;
 constexpr int kInstallsTabImage = 47;
+
+// A row whose page takes the program's page services when it is made.
+template <class TPage> TovPage ServedPageRow(const QString& caption, int imageIndex) {
+    return {&TPage::staticMetaObject, caption, imageIndex,
+            [caption](QWidget* tabSheet) -> TBasePage* {
+                return new TPage(tabSheet, ProgramPageServices(caption));
+            }};
+}
+
+// The program's main window: the sheet's window, or (for a sheet not yet in its tab control) the
+// one main window among the top-level windows.
+TMainForm* MainFormOf(QWidget* tabSheet) {
+    if (auto* main = qobject_cast<TMainForm*>(tabSheet->window()))
+        return main;
+    return ProgramMainForm();
+}
 
 // The vehicle categories frame of the navigation bar, once the main window has one.
 IovVehicleCategoryTrees* FindCategoryTrees(TMainForm& main) {
@@ -51,7 +73,7 @@ TVehicleInfoContext MainWindowVehicleInfoContext(TMainForm& main) {
     context.HyperlinkColor = QApplication::palette().color(QPalette::Link);
     TMainForm* window = &main;
     context.PreviewReport = [window](TdxReportLink& link) {
-        TovPrintingServices printing(*MainWindowGridServices(*window));
+        TovPrintingServices printing(*window);
         printing.LoadPrinterSettings();
         printing.PreviewReport(link, true, true);
         printing.SavePrinterSettings();
@@ -72,18 +94,23 @@ TVehicleInfoContext MainWindowVehicleInfoContext(TMainForm& main) {
         return window->IsCommandVisible(QStringLiteral("ChatterwellAction"));
     };
     context.RunChat = [window] { window->RunCommand(QStringLiteral("ChatterwellAction")); };
+    context.ListServices = MainWindowPageServices(main);
     return context;
 }
 
 void RegisterContentPages() {
     RegisterPage({&TInfoPage::staticMetaObject, QStringLiteral("Vehicle Information"),
                   kInfoTabImage, [](QWidget* tabSheet) -> TBasePage* {
-                      TMainForm* main = ProgramMainWindow(tabSheet);
+                      TMainForm* main = MainFormOf(tabSheet);
                       if (!main)
                           throw Exception(QStringLiteral(
                               "The vehicle information page needs the main window."));
                       return new TInfoPage(tabSheet, MainWindowVehicleInfoContext(*main));
                   }});
+    RegisterPage(
+        ServedPageRow<TDocumentsPage>(QStringLiteral("Document Browse"), kDocumentsTabImage));
+    RegisterPage(ServedPageRow<TProductsPage>(QStringLiteral("Product Browse"), kProductsTabImage));
+    RegisterPage(PageRow<TPreviewPage>(QStringLiteral("Document Preview"), kPreviewTabImage));
     RegisterPage(PageRow<TForumsPage>(QStringLiteral("Community Forums"), kForumsTabImage));
     RegisterPage(PageRow<TInstallsPage>(QStringLiteral("Custom Installs"), kInstallsTabImage));
 }

@@ -1,9 +1,9 @@
 #include "pages/ovForumContext.h"
 
 #include "model/dmApplication.h"
-#include "pages/uMainWindowServices.h"
 #include "shell/fBase.h"
 #include "shell/fMain.h"
+#include "shell/ovPageServices.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ TForumContext MainWindowContext(TMainForm& main) {
     context.DiskCache = &data.GetDiskCache();
     context.Vehicle = &data.GetCurrentVehicleModel();
     context.Images16 = main.GetImages16();
-    context.GridServices = MainWindowGridServices(main);
+    context.GridServices = &main;
     context.Prompter = &main.Prompter();
     context.MenuApplicationTitle = data.GetMenuApplicationTitle();
     context.ForumWebSite = data.GetForumWebSite();
@@ -39,8 +39,13 @@ TForumContext MainWindowContext(TMainForm& main) {
 TForumContext ForumContextOf(const QWidget* control) {
     if (!control)
         return {};
-    if (auto* source = dynamic_cast<IovForumContextSource*>(control->window()))
+    QWidget* window = control->window();
+    if (auto* source = dynamic_cast<IovForumContextSource*>(window))
         return source->ForumContext();
-    TMainForm* main = ProgramMainWindow(control);
+    if (auto* main = qobject_cast<TMainForm*>(window))
+        return MainWindowContext(*main);
+    // A page is made in its tab sheet before the sheet joins the main window, and prepares itself
+    // there: the program's one main window is its window then.
+    TMainForm* main = ProgramMainForm();
     return main ? MainWindowContext(*main) : TForumContext();
 }

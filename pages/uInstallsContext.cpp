@@ -1,24 +1,15 @@
 #include "pages/ovInstallsContext.h"
 
 #include "model/dmApplication.h"
-#include "pages/uMainWindowServices.h"
 #include "platform/widgets/dxNavBar.h"
 #include "shell/fBase.h"
+#include "shell/fInstallCategories.h"
 #include "shell/fMain.h"
-#include "shell/ovInstallCategories.h"
-#include "shell/ovVehicleCategoryTrees.h"
+#include "shell/fVehicleCategories.h"
+#include "shell/ovPageServices.h"
+#include "shell/uNavigationBar.h"
 
 namespace {
-
-// The navigation bar's frames that show projects: the vehicle categories frame is the one that
-// also shows the vehicle's category trees.
-IInstallCategories* FindInstallCategories(TMainForm& main, bool vehicleFrame) {
-    for (QWidget* child : main.findChildren<QWidget*>())
-        if (auto* categories = dynamic_cast<IInstallCategories*>(child))
-            if ((dynamic_cast<IovVehicleCategoryTrees*>(child) != nullptr) == vehicleFrame)
-                return categories;
-    return nullptr;
-}
 
 TInstallsContext MainWindowContext(TMainForm& main) {
     TInstallsContext context;
@@ -31,7 +22,7 @@ TInstallsContext MainWindowContext(TMainForm& main) {
     context.Images16 = main.GetImages16();
     context.Images32 = main.GetImages32();
     context.Images48 = main.GetImages48();
-    context.GridServices = MainWindowGridServices(main);
+    context.GridServices = &main;
     context.DialogParent = &main;
     context.ApplicationTitle = data.GetApplicationTitle();
     TApplicationData* module = &data;
@@ -52,13 +43,16 @@ TInstallsContext MainWindowContext(TMainForm& main) {
         return window->IsCommandVisible(QStringLiteral("HelpAction"));
     };
     context.ShowHelp = [window](int helpContext) { window->ShowHelpContext(helpContext); };
-    context.InstallCategories = [window] { return FindInstallCategories(*window, false); };
-    context.VehicleCategories = [window] { return FindInstallCategories(*window, true); };
+    context.InstallCategories = [window]() -> IInstallCategories* {
+        return window->Navigation().InstallCategories();
+    };
+    context.VehicleCategories = [window]() -> IInstallCategories* {
+        return window->Navigation().VehicleCategories();
+    };
     context.ShowInstallsGroup = [window] {
-        if (auto* bar = window->findChild<TdxNavBar*>())
-            if (TdxNavBarGroup* group = bar->FindGroup(QStringLiteral("InstallsGroup")))
-                if (bar->ActiveGroup() != group)
-                    bar->SetActiveGroup(group);
+        TdxNavBarGroup* group = window->NavigatorGroup(QStringLiteral("InstallsGroup"));
+        if (group && window->NavigationBar()->ActiveGroup() != group)
+            window->NavigationBar()->SetActiveGroup(group);
     };
     return context;
 }
@@ -70,7 +64,10 @@ TInstallsContext InstallsContextOf(const QWidget* control) {
         return {};
     if (auto* source = dynamic_cast<IovInstallsContextSource*>(control->window()))
         return source->InstallsContext();
-    TMainForm* main = ProgramMainWindow(control);
+    if (auto* main = qobject_cast<TMainForm*>(control->window()))
+        return MainWindowContext(*main);
+    // A page is made in its tab sheet before the sheet joins the main window.
+    TMainForm* main = ProgramMainForm();
     return main ? MainWindowContext(*main) : TInstallsContext();
 }
 

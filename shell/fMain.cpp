@@ -30,6 +30,7 @@
 #include "shell/fPrinterSetup.h"
 #include "shell/fSplash.h"
 #include "shell/fTranslate.h"
+#include "shell/fVehicleCategories.h"
 #include "shell/ovGridLayouts.h"
 #include "shell/ovInfoPageEntry.h"
 #include "shell/ovManufacturersPageEntry.h"
@@ -41,6 +42,7 @@
 #include "shell/uMainActions.h"
 #include "shell/uMainBars.h"
 #include "shell/uMainLooks.h"
+#include "shell/uNavigationBar.h"
 #include "shell/uPageTabs.h"
 #include "shell/uPages.h"
 #include "shell/uToolbarLayout.h"
@@ -218,6 +220,7 @@ void TMainForm::CreateNavigationBar() {
     TdxNavBarGroup* tasks = NavigatorGroup(QStringLiteral("TasksGroup"));
     for (const char* name : kTaskItems)
         tasks->AddItem(Action(QString::fromLatin1(name)));
+    navigation_ = std::make_unique<TMainNavigation>(*this);
     connect(navBar_, &TdxNavBar::ActiveGroupChanged, this, [this] {
         Guarded([this] {
             UpdateLockGuard lock;
@@ -387,6 +390,7 @@ bool TMainForm::FormCreate() {
     SetSplashProgress(15);
     SetVistaFont(this);
     navBar_->SetActiveGroup(NavigatorGroup(QStringLiteral("TasksGroup")));
+    navigation_->CreateFrames();
     firstActivation_ = true;
     SetupHelp();
 
@@ -455,6 +459,8 @@ void TMainForm::FormDestroy() {
         if (settingsLoaded_)
             SaveSettings();
         pageTabs_->FreePages();
+        // The frames store their settings in the data module's cache as they go.
+        navigation_->FreeFrames();
     }
     // The data module goes after the window's own parts; it writes the settings to the
     // registry as it goes, and the printer settings through the printing services, which
@@ -688,9 +694,21 @@ void TMainForm::SetNavigatorFrame(const QString& groupName, QWidget* frame) {
         delete frame;
         return;
     }
+    QWidget* replaced = group->Frame();
     group->SetFrame(frame);
     group->SetVisible(frame != nullptr);
+    if (replaced != frame)
+        delete replaced;
     UpdateActions();
+}
+
+void TMainForm::ActivateNavigatorFrame(const QWidget* frame) {
+    if (!frame)
+        return;
+    // A hidden group does not become active.
+    for (int i = 0; i < navBar_->GroupCount(); ++i)
+        if (navBar_->Group(i)->Frame() == frame)
+            navBar_->SetActiveGroup(navBar_->Group(i));
 }
 
 QWidget* TMainForm::GetActiveNavigatorFrame() const {
@@ -1075,15 +1093,19 @@ void TMainForm::CancelAttributeEditing() {
 }
 
 void TMainForm::BuildVehicleCategoryTree() {
-    // The vehicle categories frame of the navigation bar builds its tree here once it joins.
+    if (TVehicleCategoriesFrame* frame = navigation_->VehicleCategories())
+        frame->BuildTree();
 }
 
 void TMainForm::ShowVehicleCategories() {
     ActivateGroup(QStringLiteral("VehiclesGroup"));
+    if (TVehicleCategoriesFrame* frame = navigation_->VehicleCategories())
+        frame->RefreshTree();
 }
 
 void TMainForm::RefreshVehicleCategoryTree() {
-    // The vehicle categories frame rebuilds its tree here once it joins.
+    if (TVehicleCategoriesFrame* frame = navigation_->VehicleCategories())
+        frame->RefreshTree();
 }
 
 bool TMainForm::AskFavoriteName(QString& name) {

@@ -39,6 +39,7 @@ class TFormSaver;
 class TLogFrame;
 class TMainBars;
 class TMainLooks;
+class TMainNavigation;
 class TovCrashReporter;
 class TovGridLayouts;
 class TovPrintingServices;
@@ -81,6 +82,8 @@ public:
     bool FormCreate();
 
     TApplicationData& ApplicationData() const override { return *data_; }
+    // Null until the start-up has made the data module and after the window's end freed it.
+    TApplicationData* DataModule() const { return data_; }
     bool SettingsLoaded() const { return settingsLoaded_; }
     TovPrintingServices& PrintingServices() const { return *printing_; }
     TovGridLayouts& GridLayouts() const { return *gridLayouts_; }
@@ -127,10 +130,15 @@ public:
     // The navigation bar's groups: "TasksGroup" and those that host a frame ("VehiclesGroup",
     // "InstallsGroup", "CommunityGroup", "SolversGroup", "FavoritesGroup").
     TdxNavBarGroup* NavigatorGroup(const QString& name) const;
-    // Puts a frame into its group, which then shows; the group owns the frame.
+    // Puts a frame into its group, which then shows; the group owns the frame and frees the one
+    // it replaces.
     void SetNavigatorFrame(const QString& groupName, QWidget* frame);
     // The frame of the active group, or null.
     QWidget* GetActiveNavigatorFrame() const;
+    // Makes the group that hosts the frame the active group, when it can show.
+    void ActivateNavigatorFrame(const QWidget* frame);
+    // The category frames the groups host.
+    TMainNavigation& Navigation() const { return *navigation_; }
     // The active group's frame refreshes itself (TNavigatorBaseFrame's hooks, when it has them).
     bool NavigatorCanRefresh() const;
     void RefreshNavigator();
@@ -345,6 +353,8 @@ private:
     std::unique_ptr<TovGridLayouts> gridLayouts_;
     std::unique_ptr<TApplicationData> applicationData_;
     TApplicationData* data_ = nullptr;
+    // Its frames keep their settings in the data module: they go first.
+    std::unique_ptr<TMainNavigation> navigation_;
     std::unique_ptr<TcxDesktopAlert> desktopAlert_;
     std::unique_ptr<TFormSaver> formSaver_;
     std::unique_ptr<TProgressDialog> downloadDialog_;

@@ -27,8 +27,11 @@ constexpr ImageRow kImages[] = {
     {27, "user-available"},             // live chat invitation
     {30, "office-chart-bar"},           // updated data statistics
     {34, "dialog-information"},         // vehicle information page
+    {35, "text-x-generic"},             // a document
+    {36, "documentation"},              // vehicle information categories
     {37, "folder"},                     // a closed category
     {38, "document-open"},              // the server file button, an open category
+    {39, "folder-documents"},           // vehicle documents
     {40, "folder-pictures"},            // custom installs categories
     {41, "folder-new"},                 // create a custom installation project
     {43, "dialog-information"},         // general notices
@@ -58,6 +61,7 @@ constexpr ImageRow kImages[] = {
     {71, "emblem-important"},           // a topic of high priority
     {73, "mail-send"},                  // post a topic, a reply or a quote
     {74, "edit-find"},                  // search
+    {77, "applications-office"},        // a manufacturer
     {75, "document-save"},              // save the changes to a post
     {79, "arrow-up"},                   // move up
     {80, "arrow-down"},                 // move down
@@ -75,6 +79,8 @@ constexpr ImageRow kImages[] = {
     {110, "view-refresh"},              // refreshed data
     {115, "preferences-desktop-font"},  // large fonts
     {129, "office-chart-bar"},          // report
+    {131, "arrow-up"},                  // folders collapsed: click to show them
+    {132, "arrow-down"},                // folders shown
     {133, "applications-office"},       // manufacturers
     {135, "documentinfo"},              // vehicle information header
     // The main window's commands.

@@ -15,11 +15,14 @@ struct WatermarkRow {
 
 // One row per watermark number the pages use; each issue that brings a grid adds its rows.
 constexpr WatermarkRow kWatermarks[] = {
+    {2, "folder-documents"},       // document lists
+    {7, "package-x-generic"},      // product lists
     {9, "accessories-calculator"}, // problem solvers list
     {11, "system-users"},          // forums of a category
     {13, "mail-message"},          // topics of a forum
     {14, "folder-pictures"},       // custom installs vehicle folders
     {15, "car"},                   // attribute sheet
+    {18, "applications-office"},   // manufacturers list
 };
 
 constexpr int kWatermarkSize = 128;

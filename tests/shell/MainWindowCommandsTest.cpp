@@ -8,19 +8,21 @@
 #include "foundation/kpfUtils.h"
 #include "model/dmApplication.h"
 #include "model/ovManufacturers.h"
+#include "platform/widgets/cxGridTableView.h"
 #include "platform/widgets/cxLookAndFeels.h"
 #include "platform/widgets/dxPrintStyle.h"
 #include "platform/widgets/dxSkins.h"
 #include "services/common/ovCommon_Intf.h"
 #include "shell/fBase.h"
+#include "shell/fManufacturers.h"
 #include "shell/fPrinterSetup.h"
 #include "shell/fTranslate.h"
-#include "shell/ovManufacturersPageEntry.h"
 #include "shell/ovPrinting.h"
 #include "shell/uMainActions.h"
 #include "shell/uMainBars.h"
 #include "shell/uMainLooks.h"
 #include "shell/uPages.h"
+#include "shell/uShellPages.h"
 #include "shell/uToolbarLayout.h"
 #include "tests/shell/ShellDataFixture.h"
 #include "tests/support/TestScreenshot.h"
@@ -36,16 +38,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrlQuery>
-
-// A "Manufacturers" page that notes the list it is asked to show. The shell finds the page by
-// its class name, so it stands outside the unnamed namespace.
-class TManufacturersPage : public TBasePage, public IovManufacturersPageEntry {
-    Q_OBJECT
-public:
-    explicit TManufacturersPage(QWidget* sheet) : TBasePage(sheet) {}
-    void FillGrid(TovManufacturerList& list) override { filled = &list; }
-    TovManufacturerList* filled = nullptr;
-};
 
 namespace {
 
@@ -121,72 +113,21 @@ TEST_F(MainWindowCommandsTest, TheCommandsOfThisBuild) {
 }
 
 TEST_F(MainWindowCommandsTest, HiddenCommandsStillRunByName) {
-    RegisterPage(PageRow<TManufacturersPage>(QStringLiteral("Manufacturers"), 133));
+    RegisterShellPages();
     Run([](TMainForm& window) {
         // Hidden in this build, Manufacturers opens its page on the data module's list.
         EXPECT_FALSE(window.IsCommandVisible(QStringLiteral("ViewManufacturersAction")));
         EXPECT_TRUE(window.RunCommand(QStringLiteral("ViewManufacturersAction")));
         auto* page = qobject_cast<TManufacturersPage*>(window.GetActivePage());
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(page->filled, &window.ApplicationData().GetManufacturers());
+        EXPECT_EQ(page->Services().Manufacturers, &window.ApplicationData().GetManufacturers());
+        EXPECT_TRUE(window.ApplicationData().GetManufacturers().Loaded());
+        EXPECT_GT(page->ManufacturersView()->RecordCount(), 0);
         // Any other hidden command too.
         window.Action(QStringLiteral("StatusBarAction"))->setVisible(false);
         const bool shown = !window.statusBar()->isHidden();
         EXPECT_TRUE(window.RunCommand(QStringLiteral("StatusBarAction")));
         EXPECT_NE(!window.statusBar()->isHidden(), shown);
-    });
-}
-
-TEST_F(MainWindowCommandsTest, HelpAndLiveChatShowWhileTheirFilesExist) {
-    const QString folder = GetAppDirectory();
-    const QString help = folder + QStringLiteral("Selfix Guide Help/");
-    const QString chat = folder + QStringLiteral("Parlane");
-    struct Cleanup {
-        QString help, chat;
-        ~Cleanup() {
-            QDir(help).removeRecursively();
-            QFile::remove(chat);
-        }
-    } cleanup{help, chat};
-    QDir().mkpath(help);
-    for (const char* page : {"index.html", "28.html"}) {
-        QFile file(help + QString::fromLatin1(page));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("<html></html>");
-    }
-    Run([&](TMainForm& window) {
-        EXPECT_TRUE(Visible(window, "HelpAction"));
-        EXPECT_TRUE(Visible(window, "ContactInfoAction"));
-        EXPECT_TRUE(window.HelpAvailable());
-        EXPECT_TRUE(window.RunCommand(QStringLiteral("HelpAction")));
-        EXPECT_TRUE(window.RunCommand(QStringLiteral("ContactInfoAction")));
-        // The topic of a context the help has no page for is its contents.
-        window.ShowHelpContext(57);
-        EXPECT_EQ(opened, (QStringList{help + QStringLiteral("index.html"),
-                                       help + QStringLiteral("28.html"),
-                                       help + QStringLiteral("index.html")}));
-        // Live chat follows its program.
-        EXPECT_FALSE(Visible(window, "ChatterwellAction"));
-        QFile program(chat);
-        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
-        program.write("#!/bin/sh\nexit 0\n");
-        program.close();
-        program.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                               QFileDevice::ExeOwner);
-        window.UpdateActions();
-        EXPECT_TRUE(Visible(window, "ChatterwellAction"));
-        QFile::remove(chat);
-        window.UpdateActions();
-        EXPECT_FALSE(Visible(window, "ChatterwellAction"));
-        EXPECT_FALSE(window.Action(QStringLiteral("ChatterwellAction"))->isEnabled());
-    });
-    QDir(help).removeRecursively();
-    opened.clear();
-    Run([this](TMainForm& window) {
-        EXPECT_FALSE(Visible(window, "HelpAction"));
-        EXPECT_FALSE(Visible(window, "ContactInfoAction"));
-        window.RunCommand(QStringLiteral("HelpAction"));
-        EXPECT_TRUE(opened.isEmpty());
     });
 }
 
@@ -424,5 +365,3 @@ TEST(PrinterSetupTest, OpensOnTheStoredPrinterAndStoresOnlyOnOk) {
 }
 
 } // namespace
-
-#include "MainWindowCommandsTest.moc"

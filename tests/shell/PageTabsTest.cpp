@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // What the pages were asked, in order, by every page of a test.
@@ -228,17 +231,36 @@ TEST_F(PageTabsTest, FreePagesStoresEveryLayout) {
 
 #include "PageTabsTest.moc"
 
+namespace {
+
+// The rows of this file's page classes, in table order: the program's own tests may have
+// registered theirs in the same table before.
+std::vector<const TovPage*> OwnRows() {
+    const QMetaObject* own[] = {&THome::staticMetaObject, &TPageA::staticMetaObject,
+                                &TPageB::staticMetaObject, &TPageC::staticMetaObject};
+    std::vector<const TovPage*> rows;
+    for (const TovPage& row : PageTable())
+        if (std::find(std::begin(own), std::end(own), row.PageClass) != std::end(own))
+            rows.push_back(&row);
+    return rows;
+}
+
+} // namespace
+
 // The libraries above the shell register their pages in any order; the table keeps the program's
 // page order, a second registration replaces the first, and captions not of the program raise.
 TEST(PageTableTest, RegisteredRowsTakeTheProgramsOrder) {
+    const size_t othersRows = PageTable().size() - OwnRows().size();
     RegisterPage(PageRow<TPageB>(QStringLiteral("Manufacturers"), 1));
     RegisterPage(PageRow<TPageA>(QStringLiteral("Vehicle Information"), 2));
     RegisterPage(PageRow<THome>(QStringLiteral("Selfix Guide Home"), 3, true));
     RegisterPage(PageRow<TPageA>(QStringLiteral("Vehicle Information"), 4));
-    ASSERT_EQ(PageTable().size(), 3u);
-    EXPECT_EQ(PageTable()[0].Caption, QStringLiteral("Selfix Guide Home"));
-    EXPECT_EQ(PageTable()[1].ImageIndex, 4);
-    EXPECT_EQ(PageTable()[2].Caption, QStringLiteral("Manufacturers"));
+    const std::vector<const TovPage*> own = OwnRows();
+    ASSERT_EQ(own.size(), 3u);
+    EXPECT_EQ(PageTable().size(), othersRows + 3);
+    EXPECT_EQ(own[0]->Caption, QStringLiteral("Selfix Guide Home"));
+    EXPECT_EQ(own[1]->ImageIndex, 4);
+    EXPECT_EQ(own[2]->Caption, QStringLiteral("Manufacturers"));
     ASSERT_NE(FindPageRow(QStringLiteral("TPageB")), nullptr);
     EXPECT_EQ(FindPageRow(QStringLiteral("TPageB"))->Caption, QStringLiteral("Manufacturers"));
     EXPECT_EQ(FindPageRow(QStringLiteral("TPageC")), nullptr);

@@ -67,6 +67,15 @@ template <class Condition> bool PumpUntil(Condition condition, int ms = 10000) {
     return condition();
 }
 
+// The settings of a data module that logs in to the test server at the location as the installer.
+inline void WriteInstallerLogin(TkpfSettings& settings, const QString& location) {
+    settings.WriteBool(QStringLiteral("DefaultService"), false);
+    settings.WriteString(QStringLiteral("ServiceLoc"), location);
+    settings.WriteString(QStringLiteral("LastUser"), QString::fromLatin1(kInstaller));
+    settings.WriteString(QStringLiteral("LastPassword"),
+                         EncryptString(QString::fromLatin1(kInstallerPassword)));
+}
+
 class ShellDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -80,12 +89,7 @@ protected:
         server_ = &SharedServer(TServerKind::InProcess);
         server_->Reset();
         data_ = std::make_unique<TApplicationData>(shell_, QStringList{QStringLiteral("selfix")});
-        TkpfSettings& settings = data_->GetSettings();
-        settings.WriteBool(QStringLiteral("DefaultService"), false);
-        settings.WriteString(QStringLiteral("ServiceLoc"), server_->Location());
-        settings.WriteString(QStringLiteral("LastUser"), QString::fromLatin1(kInstaller));
-        settings.WriteString(QStringLiteral("LastPassword"),
-                             EncryptString(QString::fromLatin1(kInstallerPassword)));
+        WriteInstallerLogin(data_->GetSettings(), server_->Location());
         ASSERT_TRUE(data_->EnsureLoggedIn());
         server_->ClearJournal();
     }

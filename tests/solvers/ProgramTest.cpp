@@ -4,47 +4,30 @@
 
 #include "foundation/controls/ImageEx.h"
 #include "foundation/controls/cxFlowPanel.h"
-#include "services/common/kpfROFuncs.h"
+#include "platform/widgets/cxGridTableView.h"
 #include "shell/fMain.h"
-#include "shell/uEntry.h"
+#include "shell/fSolverCategories.h"
+#include "shell/uNavigationBar.h"
 #include "shell/uPageTabs.h"
 #include "shell/uPages.h"
+#include "solvers/fCircuitSolvers.h"
 #include "solvers/fSolverList.h"
 #include "solvers/fSolvers.h"
 #include "solvers/uSolverPages.h"
+#include "tests/shell/DemoProfileFixture.h"
 #include "tests/solvers/SolverTestSupport.h"
 #include "tests/support/TestScreenshot.h"
-#include "tests/testserver/TestServerHarness.h"
-#include "testserver/tsDemoProfile.h"
 
-#include <QDir>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 namespace {
 
-class SolversProgramTest : public ::testing::Test {
+class SolversProgramTest : public DemoProfileTest {
 protected:
     void SetUp() override {
-        TestApplication();
-        ASSERT_TRUE(dir_.isValid());
-        qputenv("SELFIX_REGISTRY", dir_.filePath(QStringLiteral("registry.reg")).toUtf8());
-        qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("SELFIX_SHOW_VEHICLE_SOCKET",
-                dir_.filePath(QStringLiteral("run/show-vehicle")).toUtf8());
-        QDir().mkpath(dir_.filePath(QStringLiteral("data")));
-        TServerUnderTest& server = SharedServer(TServerKind::InProcess);
-        server.Reset();
-        WriteDemoProfile(server.Location());
+        DemoProfileTest::SetUp();
         RegisterSolverPages();
     }
-    void TearDown() override {
-        FreeServiceObjects();
-        for (const char* name : {"SELFIX_REGISTRY", "XDG_DATA_HOME", "SELFIX_SHOW_VEHICLE_SOCKET"})
-            qunsetenv(name);
-    }
-
-    QTemporaryDir dir_;
 };
 
 // One solver of each family, by the node that opens it.
@@ -68,12 +51,7 @@ TEST_F(SolversProgramTest, TheSolversOpenInTheMainWindow) {
         QFont font = original;
         font.setPointSizeF(points);
         QApplication::setFont(font);
-        bool painted = false;
-        TStartupOptions options;
-        options.Arguments = {QStringLiteral("selfix-guide"), QStringLiteral("/NoInternetCheck")};
-        options.SplashPauseMs = 0;
-        options.OnMainWindowPainted = [&](TMainForm& window) {
-            painted = true;
+        RunProgram([&](TMainForm& window) {
             window.resize(900, 640);
             const TovPage* row = FindPageRow(QStringLiteral("TSolversPage"));
             ASSERT_TRUE(row);
@@ -99,12 +77,36 @@ TEST_F(SolversProgramTest, TheSolversOpenInTheMainWindow) {
                 SaveShot(&window, QStringLiteral("solvers-%1-%2pt").arg(family.Name).arg(points));
             }
             EXPECT_EQ(page->PageControl()->count(), 1 + int(std::size(kFamilies)));
-            window.close();
-        };
-        EXPECT_EQ(RunSelfixGuide(TestApplication(), options), 0);
-        EXPECT_TRUE(painted);
+        });
     }
     QApplication::setFont(original);
+}
+
+// The navigation bar's solver tree drives the page: its group opens "Electricity" as a list, a
+// solver node opens the solver, and the page's list leads back into the tree.
+TEST_F(SolversProgramTest, TheSolverTreeOfTheNavigationBarOpensThePage) {
+    RunProgram([&](TMainForm& window) {
+        TMainNavigation& navigation = window.Navigation();
+        TSolverCategoriesFrame* frame = navigation.SolverCategories();
+        navigation.ActivateNavigator(frame);
+        auto* page = qobject_cast<TSolversPage*>(window.GetActivePage());
+        ASSERT_TRUE(page);
+        TcxGridDataController* rows = page->SolversList()->SolversView()->DataController();
+        ASSERT_EQ(rows->RecordCount(), 5);
+        EXPECT_EQ(page->PageControl()->currentWidget(), page->CategorySheet());
+
+        TCategoryTreeView* tree = frame->CategoryTree();
+        const QList<QTreeWidgetItem*> series = tree->findItems(
+            QStringLiteral("Series Circuit"), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(series.size(), 1);
+        frame->OpenCategoryNode(series.first());
+        QApplication::processEvents();
+        EXPECT_TRUE(page->PageControl()->currentWidget()->findChild<TSeriesSolver*>());
+        // Opened from the page by id, the tree follows.
+        page->OpenSolver(4);
+        EXPECT_EQ(tree->SelectedNode()->text(0), QStringLiteral("Ohm's Law"));
+        EXPECT_EQ(rows->RecordCount(), 4);
+    });
 }
 
 } // namespace
