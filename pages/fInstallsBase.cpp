@@ -27,7 +27,6 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -351,14 +350,8 @@ void TInstallsBase::RefreshView() {
 }
 
 void TInstallsBase::SelectTreeNode(const QString& projectFolder) {
-    IInstallCategories* categories = InstallCategories();
-    QTreeWidgetItem* node =
-        categories ? categories->GetProjectPaths().Find(projectFolder) : nullptr;
-    QTreeWidget* tree = node ? node->treeWidget() : nullptr;
-    if (!tree)
-        return;
-    tree->setCurrentItem(node, 0, QItemSelectionModel::ClearAndSelect);
-    tree->scrollToItem(node);
+    if (IInstallCategories* categories = InstallCategories())
+        SelectFolderNode(categories->GetProjectPaths(), projectFolder);
 }
 
 // ---- the user's changes ----

@@ -12,6 +12,7 @@
 #include <functional>
 
 class IInstallCategories;
+class TFolderNodeList;
 class IovGridServicesHost;
 class IovPrompter;
 class QWidget;
@@ -66,6 +67,10 @@ public:
 // window); an incomplete one while there is none that gives one, or while the main window's start
 // has not loaded the settings yet.
 TInstallsContext InstallsContextOf(const QWidget* control);
+
+// Selects the node the list records for the folder (ending with "/") and scrolls to it, without
+// opening it: the tree follows what a page shows. False when the list has no such node.
+bool SelectFolderNode(const TFolderNodeList& nodes, const QString& folder);
 
 // Runs the work of a user's action; an error it raises goes to the application's error handler
 // (to the log when there is none), since no error may leave an event handler.

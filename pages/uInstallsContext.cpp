@@ -9,6 +9,8 @@
 #include "shell/ovPageServices.h"
 #include "shell/uNavigationBar.h"
 
+#include <QTreeWidget>
+
 namespace {
 
 TInstallsContext MainWindowContext(TMainForm& main) {
@@ -49,6 +51,10 @@ TInstallsContext MainWindowContext(TMainForm& main) {
     context.VehicleCategories = [window]() -> IInstallCategories* {
         return window->Navigation().VehicleCategories();
     };
+    context.SelectVehicleFolder = [window](const QString& vehicleFolder) {
+        if (TInstallCategoriesFrame* frame = window->Navigation().InstallCategories())
+            SelectFolderNode(frame->GetVehicleFolderPaths(), vehicleFolder);
+    };
     context.ShowInstallsGroup = [window] {
         TdxNavBarGroup* group = window->NavigatorGroup(QStringLiteral("InstallsGroup"));
         if (group && window->NavigationBar()->ActiveGroup() != group)
@@ -69,6 +75,16 @@ TInstallsContext InstallsContextOf(const QWidget* control) {
     // A page is made in its tab sheet before the sheet joins the main window.
     TMainForm* main = ProgramMainForm();
     return main ? MainWindowContext(*main) : TInstallsContext();
+}
+
+bool SelectFolderNode(const TFolderNodeList& nodes, const QString& folder) {
+    QTreeWidgetItem* node = nodes.Find(folder);
+    QTreeWidget* tree = node ? node->treeWidget() : nullptr;
+    if (!tree)
+        return false;
+    tree->setCurrentItem(node, 0, QItemSelectionModel::ClearAndSelect);
+    tree->scrollToItem(node);
+    return true;
 }
 
 void RunInstallsAction(const TInstallsContext& context, const std::function<void()>& work) {
