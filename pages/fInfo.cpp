@@ -13,6 +13,7 @@
 #include "pages/fAttributeInfo.h"
 #include "pages/fCommunityInfo.h"
 #include "pages/fInfoListFrames.h"
+#include "pages/fInstallsInfo.h"
 #include "pages/fTabularInfo.h"
 #include "pages/fWarnings.h"
 #include "pages/uInfoSheets.h"
@@ -153,8 +154,13 @@ TInfoPage::TInfoPage(QWidget* tabSheet, const TVehicleInfoContext& context)
     productsFrame_->IsSheetShown = [this] { return SheetShown(isProducts); };
     productsLayout->addWidget(productsFrame_);
     pageControl_->addWidget(productsSheet);
-    // The installs sheet takes the frame of the installs page.
-    pageControl_->addWidget(NamedSheet(pageControl_, "InstallsSheet"));
+    auto* installsSheet = NamedSheet(pageControl_, "InstallsSheet");
+    auto* installsLayout = new QVBoxLayout(installsSheet);
+    installsLayout->setContentsMargins(0, 0, 0, 0);
+    // It follows the vehicle categories frame's projects.
+    installsFrame_ = new TInstallsInfoFrame(installsSheet);
+    installsLayout->addWidget(installsFrame_);
+    pageControl_->addWidget(installsSheet);
     auto* communitySheet = NamedSheet(pageControl_, "CommunitySheet");
     auto* communityLayout = new QVBoxLayout(communitySheet);
     communityLayout->setContentsMargins(0, 0, 0, 0);
@@ -243,6 +249,10 @@ void TInfoPage::Dispatch(const TovCategoryNode& node, TInfoRule rule) {
         attributeFrame_->ShowCategory(node);
         SetActiveSheet(isAttributes);
         break;
+    case TInfoRule::CustomInstalls:
+        SetActiveSheet(isInstalls);
+        installsFrame_->ShowNode(node);
+        break;
     case TInfoRule::DocumentCategory:
         documentsFrame_->ShowCategory(*node.Data.DocumentCategory(), ShownVehicleId());
         SetActiveSheet(isDocuments);
@@ -251,10 +261,6 @@ void TInfoPage::Dispatch(const TovCategoryNode& node, TInfoRule rule) {
         productsFrame_->ShowCategory(*node.Data.ProductCategory(), ShownVehicleId());
         SetActiveSheet(isProducts);
         break;
-    case TInfoRule::CustomInstalls:
-        // The installs sheet shows the frame of the installs page; until it holds it, its nodes
-        // change no sheet.
-        return;
     case TInfoRule::Community:
         if (!context_.Vehicle)
             return;
@@ -426,6 +432,7 @@ void TInfoPage::ApplyLookAndFeel() {
     attributeFrame_->ApplyLookAndFeel();
     documentsFrame_->ApplyLookAndFeel();
     productsFrame_->ApplyLookAndFeel();
+    installsFrame_->ApplyLookAndFeel();
     tabularFrame_->ApplyLookAndFeel();
     PostHeaderLayout();
 }

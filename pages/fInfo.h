@@ -22,6 +22,7 @@ class TDocumentsInfoFrame;
 class TProductsInfoFrame;
 class TcxCloseButton;
 class TcxOfficeGizmo;
+class TInstallsInfoFrame;
 class TTabularInfoFrame;
 
 class TInfoPage : public TBasePage, public IovVehicleInfoEntry, public IovInfoPageEntry {
@@ -46,6 +47,7 @@ public:
 
     TAttributeInfoFrame* AttributeInfoFrame() const { return attributeFrame_; }
     TTabularInfoFrame* TabularInfoFrame() const { return tabularFrame_; }
+    TInstallsInfoFrame* InstallsInfoFrame() const { return installsFrame_; }
     TCommunityInfoFrame* CommunityInfoFrame() const { return communityFrame_; }
     TDocumentsInfoFrame* DocumentsInfoFrame() const { return documentsFrame_; }
     TProductsInfoFrame* ProductsInfoFrame() const { return productsFrame_; }
@@ -111,6 +113,7 @@ private:
     QStackedWidget* pageControl_ = nullptr;
     TAttributeInfoFrame* attributeFrame_ = nullptr;
     TTabularInfoFrame* tabularFrame_ = nullptr;
+    TInstallsInfoFrame* installsFrame_ = nullptr;
     TCommunityInfoFrame* communityFrame_ = nullptr;
     TDocumentsInfoFrame* documentsFrame_ = nullptr;
     TProductsInfoFrame* productsFrame_ = nullptr;

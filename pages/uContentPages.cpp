@@ -1,10 +1,10 @@
 #include "pages/uContentPages.h"
 
 #include "model/dmApplication.h"
-#include "model/ovPrompter.h"
 #include "pages/fDocumentsBase.h"
 #include "pages/fForums.h"
 #include "pages/fInfo.h"
+#include "pages/fInstalls.h"
 #include "pages/fPreview.h"
 #include "pages/fProductsBase.h"
 #include "platform/base/Exception.h"
@@ -26,6 +26,7 @@ constexpr int kDocumentsTabImage = 23;
 constexpr int kProductsTabImage = 45;
 constexpr int kPreviewTabImage = 47;
 constexpr int kForumsTabImage = 48;
+constexpr int kInstallsTabImage = 47;
 
 // A row whose page takes the program's page services when it is made.
 template <class TPage> TovPage ServedPageRow(const QString& caption, int imageIndex) {
@@ -35,44 +36,12 @@ template <class TPage> TovPage ServedPageRow(const QString& caption, int imageIn
             }};
 }
 
-// The grid and print services over the main window and its data module, for a main window that
-// does not serve them itself.
-class TMainWindowGridServices : public IovGridServicesHost {
-public:
-    explicit TMainWindowGridServices(TMainForm& main) : main_(main) {}
-    TkpfSettings& Settings() override { return main_.ApplicationData().GetSettings(); }
-    bool DefaultsRestored() const override { return main_.ApplicationData().DefaultsRestored; }
-    QString DataFolder() override { return main_.ApplicationData().GetDataFolder(); }
-    QString PrintingFolder() override { return main_.ApplicationData().GetPrintingFolder(); }
-    QString ApplicationTitle() const override {
-        return main_.ApplicationData().GetApplicationTitle();
-    }
-    QWidget* DialogParent() const override { return &main_; }
-    void ShowInformation(const QString& text) override { Show(TovDialogIcon::Information, text); }
-    void ShowError(const QString& text) override { Show(TovDialogIcon::Error, text); }
-    bool RibbonVisible() const override { return false; }
-
-private:
-    void Show(TovDialogIcon icon, const QString& text) {
-        TovTaskDialog dialog;
-        dialog.Title = ApplicationTitle();
-        dialog.Content = text;
-        dialog.MainIcon = icon;
-        dialog.Buttons = {{QStringLiteral("OK"), 1, ovmrOk, QString(), true, true}};
-        main_.Prompter().ShowTaskDialog(dialog);
-    }
-    TMainForm& main_;
-};
-
 // The program's main window: the sheet's window, or (for a sheet not yet in its tab control) the
 // one main window among the top-level windows.
 TMainForm* MainFormOf(QWidget* tabSheet) {
     if (auto* main = qobject_cast<TMainForm*>(tabSheet->window()))
         return main;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* main = qobject_cast<TMainForm*>(window))
-            return main;
-    return nullptr;
+    return ProgramMainForm();
 }
 
 // The vehicle categories frame of the navigation bar, once the main window has one.
@@ -104,9 +73,7 @@ TVehicleInfoContext MainWindowVehicleInfoContext(TMainForm& main) {
     context.HyperlinkColor = QApplication::palette().color(QPalette::Link);
     TMainForm* window = &main;
     context.PreviewReport = [window](TdxReportLink& link) {
-        TMainWindowGridServices own(*window);
-        auto* host = dynamic_cast<IovGridServicesHost*>(window);
-        TovPrintingServices printing(host ? *host : own);
+        TovPrintingServices printing(*window);
         printing.LoadPrinterSettings();
         printing.PreviewReport(link, true, true);
         printing.SavePrinterSettings();
@@ -145,4 +112,5 @@ void RegisterContentPages() {
     RegisterPage(ServedPageRow<TProductsPage>(QStringLiteral("Product Browse"), kProductsTabImage));
     RegisterPage(PageRow<TPreviewPage>(QStringLiteral("Document Preview"), kPreviewTabImage));
     RegisterPage(PageRow<TForumsPage>(QStringLiteral("Community Forums"), kForumsTabImage));
+    RegisterPage(PageRow<TInstallsPage>(QStringLiteral("Custom Installs"), kInstallsTabImage));
 }

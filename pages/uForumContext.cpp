@@ -1,52 +1,11 @@
 #include "pages/ovForumContext.h"
 
 #include "model/dmApplication.h"
-#include "model/ovPrompter.h"
 #include "shell/fBase.h"
 #include "shell/fMain.h"
-#include "shell/ovGridServicesHost.h"
-
-#include <QApplication>
+#include "shell/ovPageServices.h"
 
 namespace {
-
-// The grid layout services over the main window and its data module.
-class TMainWindowForumGrids : public QObject, public IovGridServicesHost {
-public:
-    explicit TMainWindowForumGrids(TMainForm& main) : QObject(&main), main_(main) {
-        setObjectName(QStringLiteral("ForumGridServices"));
-    }
-    TkpfSettings& Settings() override { return main_.ApplicationData().GetSettings(); }
-    bool DefaultsRestored() const override { return main_.ApplicationData().DefaultsRestored; }
-    QString DataFolder() override { return main_.ApplicationData().GetDataFolder(); }
-    QString PrintingFolder() override { return main_.ApplicationData().GetPrintingFolder(); }
-    QString ApplicationTitle() const override {
-        return main_.ApplicationData().GetApplicationTitle();
-    }
-    QWidget* DialogParent() const override { return &main_; }
-    void ShowInformation(const QString& text) override { Show(TovDialogIcon::Information, text); }
-    void ShowError(const QString& text) override { Show(TovDialogIcon::Error, text); }
-    bool RibbonVisible() const override { return false; }
-
-private:
-    void Show(TovDialogIcon icon, const QString& text) {
-        TovTaskDialog dialog;
-        dialog.Title = ApplicationTitle();
-        dialog.Content = text;
-        dialog.MainIcon = icon;
-        dialog.Buttons = {{QStringLiteral("OK"), 1, ovmrOk, QString(), true, true}};
-        main_.Prompter().ShowTaskDialog(dialog);
-    }
-    TMainForm& main_;
-};
-
-IovGridServicesHost* GridServicesOf(TMainForm& main) {
-    if (auto* host = dynamic_cast<IovGridServicesHost*>(&main))
-        return host;
-    auto* made = main.findChild<TMainWindowForumGrids*>(QStringLiteral("ForumGridServices"),
-                                                        Qt::FindDirectChildrenOnly);
-    return made ? made : new TMainWindowForumGrids(main);
-}
 
 TForumContext MainWindowContext(TMainForm& main) {
     TForumContext context;
@@ -60,7 +19,7 @@ TForumContext MainWindowContext(TMainForm& main) {
     context.DiskCache = &data.GetDiskCache();
     context.Vehicle = &data.GetCurrentVehicleModel();
     context.Images16 = main.GetImages16();
-    context.GridServices = GridServicesOf(main);
+    context.GridServices = &main;
     context.Prompter = &main.Prompter();
     context.MenuApplicationTitle = data.GetMenuApplicationTitle();
     context.ForumWebSite = data.GetForumWebSite();
@@ -87,8 +46,6 @@ TForumContext ForumContextOf(const QWidget* control) {
         return MainWindowContext(*main);
     // A page is made in its tab sheet before the sheet joins the main window, and prepares itself
     // there: the program's one main window is its window then.
-    for (QWidget* topLevel : QApplication::topLevelWidgets())
-        if (auto* main = qobject_cast<TMainForm*>(topLevel))
-            return MainWindowContext(*main);
-    return {};
+    TMainForm* main = ProgramMainForm();
+    return main ? MainWindowContext(*main) : TForumContext();
 }

@@ -267,6 +267,9 @@ void TInstallCategoriesFrame::RemoveProject(const TInstallChange& change) {
     if (!node)
         return;
     QTreeWidgetItem* vehicleNode = node->parent();
+    // The tree would move a selection off the deleted node to a neighbour, and open another
+    // project; the page shows the vehicle then, or what is left above it.
+    const bool wasSelected = CategoryTree()->SelectedNode() == node;
     projectPaths_.Remove(project);
     delete node;
     // The vehicle folder stays known while another of its projects is shown.
@@ -280,9 +283,14 @@ void TInstallCategoriesFrame::RemoveProject(const TInstallChange& change) {
         QTreeWidgetItem* yearNode = vehicleNode->parent();
         vehicleFolderPaths_.RemoveNode(vehicleNode);
         delete vehicleNode;
-        if (yearNode && yearNode->childCount() == 0)
+        if (yearNode && yearNode->childCount() == 0) {
             delete yearNode;
+            yearNode = nullptr;
+        }
+        vehicleNode = yearNode;
     }
+    if (wasSelected)
+        CategoryTree()->SelectNode(vehicleNode ? vehicleNode : CategoryTree()->topLevelItem(0));
     CategoryChosen(CategoryTree()->SelectedNode());
     UpdateHelpText();
     if (CategoryTree()->topLevelItemCount() == 0)

@@ -1111,13 +1111,18 @@ void TVehicleCategoriesFrame::ProjectChanged(int msgId, const TInstallChange& ch
     }
     case ovmInstallDeleted: {
         const QString name = FolderName(project);
+        bool selectedGone = false;
         for (int i = customInstallsNode_->childCount() - 1; i >= 0; --i) {
             QTreeWidgetItem* child = customInstallsNode_->child(i);
             if (child->text(0).compare(name, Qt::CaseInsensitive) == 0) {
+                selectedGone = selectedGone || child->isSelected();
                 projectPaths_.RemoveNode(child);
                 delete child;
             }
         }
+        // Not the neighbour the tree would move to: the vehicle's list of projects.
+        if (selectedGone)
+            CategoryTree()->SelectNode(customInstallsNode_);
         CategoryChosen(CategoryTree()->SelectedNode());
         break;
     }

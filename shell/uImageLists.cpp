@@ -36,9 +36,12 @@ constexpr ImageRow kImages[] = {
     {38, "document-open"},              // the server file button, an open category
     {39, "folder-documents"},           // vehicle documents; favourites root
     {40, "folder-pictures"},            // custom installs categories
+    {41, "folder-new"},                 // create a custom installation project
     {42, "go-jump"},                    // display vehicle link
     {43, "dialog-information"},         // general notices
+    {44, "list-add"},                   // add an image to a project
     {45, "package-x-generic"},          // product browse page
+    {46, "list-remove"},                // remove an image from a project
     {47, "document-preview"},           // document preview, custom installs
     {48, "system-users"},               // community forums
     {49, "preferences-system-windows"}, // desktop integration options
@@ -52,6 +55,7 @@ constexpr ImageRow kImages[] = {
     {57, "object-locked"},              // advanced data grids off
     {58, "document-revert"},            // default settings
     {59, "view-history"},               // call log header
+    {60, "edit-delete"},                // delete a custom installation project
     {61, "computer"},                   // login header
     {62, "edit-rename"},                // rename a favourite
     {63, "edit-reset"},                 // restore a favourite description

@@ -21,6 +21,7 @@ constexpr WatermarkRow kWatermarks[] = {
     {10, "view-list-tree"},        // vehicles of a make
     {11, "system-users"},          // forums of a category
     {13, "mail-message"},          // topics of a forum
+    {14, "folder-pictures"},       // custom installs vehicle folders
     {15, "car"},                   // attribute sheet
     {18, "applications-office"},   // manufacturers list
 };

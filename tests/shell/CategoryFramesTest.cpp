@@ -502,8 +502,14 @@ TEST_F(InstallCategoriesTest, TheInstallsPagesMessagesKeepTheTreeInStep) {
     Broadcast(ovmInstallDeleted, installs_ + QStringLiteral("2007 N/12 Volt/"));
     EXPECT_EQ(Node(QStringLiteral("2007")), nullptr);
     EXPECT_EQ(Node(QStringLiteral("N")), nullptr);
+    // The deleted project was the one shown: its vehicle is chosen, not a neighbouring project.
+    tree->SelectNode(Node(QStringLiteral("P1")));
+    page_.Calls.clear();
     Broadcast(ovmInstallDeleted, installs_ + QStringLiteral("2005 X/P1/"));
     EXPECT_NE(Node(QStringLiteral("X")), nullptr);
+    EXPECT_EQ(tree->SelectedNode(), Node(QStringLiteral("X")));
+    EXPECT_EQ(page_.Calls,
+              QStringList{QStringLiteral("vehicle ") + installs_ + QStringLiteral("2005 X/")});
     host_.Open.insert(QStringLiteral("TInstallsPage"));
     for (const char* project : {"2005 X/P2/", "2003 Y/Q1/", "Foo Z/R1/", "Baz V/T1/"})
         Broadcast(ovmInstallDeleted, installs_ + QLatin1String(project));
