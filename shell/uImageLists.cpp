@@ -150,21 +150,26 @@ const char* ImageIconName(int index) {
 void FillImageList(TcxImageList& list) {
     const QSize size(list.Width(), list.Height());
     list.Clear();
+    // Each image is drawn from the theme when a window first shows it: the lists hold every image
+    // the program uses, and rendering them all would hold up the first paint of the main window.
     // The theme is searched once per name, whichever list asks first.
     static QHash<QString, QIcon> icons;
     for (int i = 0; i < ImageCount(); ++i) {
-        QImage image;
-        if (const char* name = ImageIconName(i); *name != '\0') {
-            const QString key = QString::fromLatin1(name);
-            auto found = icons.find(key);
-            if (found == icons.end())
-                found = icons.insert(key, QIcon::fromTheme(key));
-            image = found->pixmap(size).toImage();
-        }
-        if (image.isNull()) {
-            image = QImage(size, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-        }
-        list.Add(image);
+        const char* name = ImageIconName(i);
+        list.AddDeferred([name, size] {
+            QImage image;
+            if (*name != '\0') {
+                const QString key = QString::fromLatin1(name);
+                auto found = icons.find(key);
+                if (found == icons.end())
+                    found = icons.insert(key, QIcon::fromTheme(key));
+                image = found->pixmap(size).toImage();
+            }
+            if (image.isNull()) {
+                image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::transparent);
+            }
+            return image;
+        });
     }
 }

@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QVector>
 
+#include <functional>
+
 class QPainter;
 
 // A list of equally sized images (16, 24, 32 or 48 pixels square in this program). Controls that
@@ -22,6 +24,9 @@ public:
 
     // Adds the image, scaled to the list's size when it differs; answers its index.
     int Add(const QImage& image);
+    // Adds an image that `render` makes when it is first drawn, so that a list of many images
+    // costs nothing for those a window never shows; answers its index.
+    int AddDeferred(std::function<QImage()> render);
     void Clear();
 
     // The image at the index in the enabled or the greyed disabled look; a null pixmap for an
@@ -33,7 +38,12 @@ signals:
     void Changed();
 
 private:
+    QPixmap Sized(const QImage& image) const;
+    const QPixmap& Image(int index) const;
+
     int width_;
     int height_;
-    QVector<QPixmap> images_;
+    // A deferred image stays null in images_ until its renderer has run.
+    mutable QVector<QPixmap> images_;
+    mutable QVector<std::function<QImage()>> renderers_;
 };
