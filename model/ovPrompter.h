@@ -56,6 +56,20 @@ inline TovTaskDialog MessageDialog(TovDialogIcon icon, const QString& title, con
     return d;
 }
 
+// A question with Yes and No, No first in focus, since the questions ask before something is
+// lost: Yes answers ovmrOk, No (and Esc) ovmrCancel.
+inline TovTaskDialog YesNoDialog(TovDialogIcon icon, const QString& title,
+                                 const QString& question) {
+    TovTaskDialog d;
+    d.Name = QStringLiteral("QuestionDialog");
+    d.Title = title;
+    d.Instruction = question;
+    d.MainIcon = icon;
+    d.Buttons = {{QStringLiteral("&Yes"), 6, ovmrOk, QString(), false, false},
+                 {QStringLiteral("&No"), 7, ovmrCancel, QString(), true, true}};
+    return d;
+}
+
 class IovPrompter {
 public:
     virtual ~IovPrompter() = default;

@@ -132,8 +132,17 @@ void TProductsBase::ShowCategory(TovProductCategory& category, int vehicleId) {
         shownList_ = &category.Products();
         PopulateManufacturers(category.Products());
     }
-    FocusFirstGridRecord(*View());
+    FocusFirstProduct();
     UpdateWatermark();
+}
+
+void TProductsBase::FocusFirstProduct() {
+    FocusFirstGridRecord(*View());
+    // Focus that lands on the row it held before the refill sends no change, yet the details
+    // were cleared with the old rows: the product now in that row still needs them.
+    TovProduct* focused = GetRowProduct(View()->FocusedRecordIndex());
+    if (focused != details_->Product())
+        ShowDetails(focused);
 }
 
 void TProductsBase::FillProductRow(int row, const TovProduct& product, const QString& type) {
@@ -212,7 +221,7 @@ void TProductsBase::RunSearch(const QString& text) {
             shownList_ = searchResults_.get();
             PopulateManufacturers(*searchResults_);
         }
-        FocusFirstGridRecord(*View());
+        FocusFirstProduct();
         UpdateWatermark();
         SearchBox()->ShowSearchResult(View()->RecordCount() > 0);
     });

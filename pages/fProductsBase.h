@@ -84,6 +84,8 @@ private:
     void FillProductRow(int row, const TovProduct& product, const QString& type);
     void PopulateManufacturers(const TovCustomProductList& products);
     void ShowDetails(TovProduct* product);
+    // Focuses the first row and shows the details of the product in it.
+    void FocusFirstProduct();
     bool DrawCell(QPainter& painter, const TcxGridCellDrawInfo& info);
 
     QSplitter* splitter_;

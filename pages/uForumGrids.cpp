@@ -75,12 +75,3 @@ void DrawCheckCell(QPainter& painter, const TcxGridTableView& view, const TcxGri
     option.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
     style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, &view);
 }
-
-void DrawCellRightEdge(QPainter& painter, const TcxGridCellDrawInfo& info) {
-    if (!info.LastVisibleColumn && !info.Preview)
-        return;
-    painter.save();
-    painter.setPen(SysColor(clBtnShadow));
-    painter.drawLine(info.Rect.topRight(), info.Rect.bottomRight());
-    painter.restore();
-}

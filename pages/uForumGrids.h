@@ -3,6 +3,8 @@
 // What the forum grids share: their columns, the drawing of their cells and the view update
 // lock that is released also when filling the rows fails.
 
+#include "platform/widgets/cxGridSetup.h" // DrawCellRightEdge
+
 #include <QString>
 
 class QPainter;
@@ -36,5 +38,3 @@ void DrawImageTextCell(QPainter& painter, const TcxGridTableView& view,
 // A yes/no value as a check box in the middle of the cell.
 void DrawCheckCell(QPainter& painter, const TcxGridTableView& view, const TcxGridCellDrawInfo& info,
                    bool checked);
-// The one-pixel line of the last column's and the preview's cells at their right edge.
-void DrawCellRightEdge(QPainter& painter, const TcxGridCellDrawInfo& info);

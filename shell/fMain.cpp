@@ -22,6 +22,7 @@
 #include "services/common/ovCommon_Intf.h"
 #include "services/users/fLogin.h"
 #include "services/users/ovSessionManager.h"
+#include "shell/fAddFavorite.h"
 #include "shell/fBase.h"
 #include "shell/fHome.h"
 #include "shell/fLog.h"
@@ -31,6 +32,7 @@
 #include "shell/fSplash.h"
 #include "shell/fTranslate.h"
 #include "shell/fVehicleCategories.h"
+#include "shell/fVehicleFavorites.h"
 #include "shell/ovGridLayouts.h"
 #include "shell/ovInfoPageEntry.h"
 #include "shell/ovManufacturersPageEntry.h"
@@ -46,12 +48,15 @@
 #include "shell/uPageTabs.h"
 #include "shell/uPages.h"
 #include "shell/uToolbarLayout.h"
+#include "shell/uVehicleBar.h"
+#include "shell/uVehicleNavigation.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
@@ -419,6 +424,9 @@ bool TMainForm::FormCreate() {
 
     SetSplashProgressText(QStringLiteral("Setting primary identity..."));
     SetSplashProgress(75);
+    // The vehicle bar joins its toolbar before the bars are set up, which show what holds items.
+    vehicleBar_ = std::make_unique<TVehicleBar>(*this, *bars_->VehicleSelectBar());
+    vehicleNavigation_ = std::make_unique<TVehicleNavigation>(*this);
     SetCaptions();
     SetupBars();
     formSaver_ = std::make_unique<TFormSaver>(this);
@@ -428,8 +436,10 @@ bool TMainForm::FormCreate() {
     formSaver_->Load();
 
     SetSplashProgress(85);
+    LoadFavorites();
     SetSplashProgressText(QStringLiteral("Preparing vehicle lookup..."));
     SetSplashProgress(90);
+    vehicleBar_->FillMakeListIfNeeded();
     SetSplashProgressText(QStringLiteral("Preparing home page..."));
     SetSplashProgress(100);
     // The full bar stays in sight a moment.
@@ -462,6 +472,9 @@ void TMainForm::FormDestroy() {
         // The frames store their settings in the data module's cache as they go.
         navigation_->FreeFrames();
     }
+    // The vehicle bar and the menus hold the data module's tree nodes and history.
+    vehicleNavigation_.reset();
+    vehicleBar_.reset();
     // The data module goes after the window's own parts; it writes the settings to the
     // registry as it goes, and the printer settings through the printing services, which
     // therefore outlive it.
@@ -1050,11 +1063,13 @@ void TMainForm::SavePrinterSettings() {
 }
 
 bool TMainForm::IsMakeListEmpty() {
-    // There is no make list to fill before the vehicle bar joins the window.
-    return false;
+    return vehicleBar_ && vehicleBar_->IsMakeListEmpty();
 }
 
-void TMainForm::FillMakeList() {}
+void TMainForm::FillMakeList() {
+    if (vehicleBar_)
+        vehicleBar_->FillMakeList();
+}
 
 // --- IovGridServicesHost ---
 
@@ -1108,15 +1123,28 @@ void TMainForm::RefreshVehicleCategoryTree() {
         frame->RefreshTree();
 }
 
+// --- the vehicle favourites ---
+
 bool TMainForm::AskFavoriteName(QString& name) {
-    Q_UNUSED(name);
-    // The "Add Favorite" dialog opens here once it joins; until then nothing is added.
-    return false;
+    std::function<void(int)> showHelp;
+    if (IsCommandVisible(QStringLiteral("HelpAction")))
+        showHelp = [this](int context) { ShowHelpContext(context); };
+    TAddFavoriteForm dialog(GetImages32(), std::move(showHelp), this);
+    dialog.NameEdit()->setText(name);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    name = dialog.NameEdit()->text();
+    return true;
 }
 
 void TMainForm::AddFavoriteNode(TovVehicleFavorite& favorite) {
-    Q_UNUSED(favorite);
-    // The favourites frame of the navigation bar shows the new favourite here once it joins.
+    if (TVehicleFavoritesFrame* frame = navigation_->VehicleFavorites())
+        frame->AddFavoriteNode(favorite);
+}
+
+void TMainForm::LoadFavorites() {
+    if (TVehicleFavoritesFrame* frame = navigation_->VehicleFavorites())
+        frame->BuildTree();
 }
 
 void TMainForm::ShowDocumentPreview(const QString& fileOrUrl) {

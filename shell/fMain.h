@@ -48,6 +48,8 @@ class TProgressDialog;
 class TSplashForm;
 class TTranslateFrame;
 class TUpdatesForm;
+class TVehicleBar;
+class TVehicleNavigation;
 
 // The text of an error as the user sees it.
 QString ErrorText(const std::exception& error);
@@ -126,6 +128,10 @@ public:
     TMainLooks& Looks() const { return *looks_; }
     QMenu* EditPopup() const;
     QToolBar* VehicleSelectBar() const;
+    // The vehicle bar of the "Vehicle Selection" toolbar and the history and favourites menus;
+    // null until the start-up made them.
+    TVehicleBar* VehicleBar() const { return vehicleBar_.get(); }
+    TVehicleNavigation* VehicleNavigation() const { return vehicleNavigation_.get(); }
     TdxNavBar* NavigationBar() const { return navBar_; }
     // The navigation bar's groups: "TasksGroup" and those that host a frame ("VehiclesGroup",
     // "InstallsGroup", "CommunityGroup", "SolversGroup", "FavoritesGroup").
@@ -203,6 +209,8 @@ public:
     // A tabular frame asks for its groups' heights to be fitted again: at most once a second, the
     // frame's AdjustGroupHeights.
     void RequestTabularLayout(QObject* frame);
+    // The favourites frame builds its tree of the data module's favourites.
+    void LoadFavorites();
     // Another program asked for a vehicle.
     void ShowVehicle(const TShowVehicleRequest& request);
     // The error handler of the application: the filters first, else the message.
@@ -360,6 +368,8 @@ private:
     std::unique_ptr<TProgressDialog> downloadDialog_;
     TLayoutThrottle tabularLayout_;
     TShowVehicleServer* showVehicleServer_ = nullptr;
+    std::unique_ptr<TVehicleBar> vehicleBar_;
+    std::unique_ptr<TVehicleNavigation> vehicleNavigation_;
     // Set by FormCreate: the start-up checks follow a start that ran.
     bool firstActivation_ = false;
     bool shown_ = false;

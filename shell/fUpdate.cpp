@@ -560,14 +560,10 @@ void TUpdatesForm::CancelActionExecute() {
 bool TUpdatesForm::CanClose() {
     if (closing_ || ActiveSheet() == FinishSheet)
         return true;
-    TovTaskDialog question;
+    TovTaskDialog question =
+        YesNoDialog(TovDialogIcon::Warning, windowTitle(),
+                    QStringLiteral("Are you sure you want to cancel the wizard at this time?"));
     question.Name = QStringLiteral("CancelWizardDialog");
-    question.Title = windowTitle();
-    question.Instruction =
-        QStringLiteral("Are you sure you want to cancel the wizard at this time?");
-    question.MainIcon = TovDialogIcon::Warning;
-    question.Buttons = {{QStringLiteral("&Yes"), 6, ovmrOk, {}, false, false},
-                        {QStringLiteral("&No"), 7, ovmrCancel, {}, true, true}};
     return prompter_.ShowTaskDialog(question) == ovmrOk;
 }
 

@@ -16,7 +16,9 @@ struct ImageRow {
 
 // One row per image index the windows use; each issue that brings a window adds its rows.
 constexpr ImageRow kImages[] = {
+    {8, "edit-delete"},                 // delete a favourite
     {13, "preferences-desktop"},        // interface options
+    {17, "bookmark-new"},               // add favourite header
     {19, "languages"},                  // translate
     {20, "go-home"},                    // home page tab
     {21, "car"},                        // vehicle selection page
@@ -25,14 +27,16 @@ constexpr ImageRow kImages[] = {
     {24, "system-software-update"},     // update notice
     {25, "configure"},                  // application options
     {27, "user-available"},             // live chat invitation
+    {28, "help-contextual"},            // context help button
     {30, "office-chart-bar"},           // updated data statistics
     {34, "dialog-information"},         // vehicle information page
-    {35, "text-x-generic"},             // a document
+    {35, "text-x-generic"},             // a document; a vehicle in the menus and favourites
     {36, "documentation"},              // vehicle information categories
     {37, "folder"},                     // a closed category
     {38, "document-open"},              // the server file button, an open category
-    {39, "folder-documents"},           // vehicle documents
+    {39, "folder-documents"},           // vehicle documents; favourites root
     {40, "folder-pictures"},            // custom installs categories
+    {42, "go-jump"},                    // display vehicle link
     {43, "dialog-information"},         // general notices
     {45, "package-x-generic"},          // product browse page
     {47, "document-preview"},           // document preview, custom installs
@@ -49,6 +53,8 @@ constexpr ImageRow kImages[] = {
     {58, "document-revert"},            // default settings
     {59, "view-history"},               // call log header
     {61, "computer"},                   // login header
+    {62, "edit-rename"},                // rename a favourite
+    {63, "edit-reset"},                 // restore a favourite description
     {64, "dialog-cancel"},              // cancel search
     {67, "system-software-update"},     // updates available
     {68, "mail-message"},               // a forum topic
@@ -57,8 +63,8 @@ constexpr ImageRow kImages[] = {
     {71, "emblem-important"},           // a topic of high priority
     {73, "mail-send"},                  // post a topic, a reply or a quote
     {74, "edit-find"},                  // search
-    {77, "applications-office"},        // a manufacturer
     {75, "document-save"},              // save the changes to a post
+    {77, "applications-office"},        // a manufacturer
     {79, "arrow-up"},                   // move up
     {80, "arrow-down"},                 // move down
     {82, "accessories-calculator"},     // problem solvers
@@ -103,6 +109,7 @@ constexpr ImageRow kImages[] = {
     {170, "internet-web-browser"},       // web site
     {171, "view-task"},                  // common tasks
     {172, "bookmarks-organize"},         // organize favourites
+    // The main window's commands.
 };
 
 } // namespace

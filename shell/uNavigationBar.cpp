@@ -8,6 +8,7 @@
 #include "shell/fProductCategories.h"
 #include "shell/fSolverCategories.h"
 #include "shell/fVehicleCategories.h"
+#include "shell/fVehicleFavorites.h"
 #include "shell/uPages.h"
 
 TMainNavigation::TMainNavigation(TMainForm& window) : window_(window) {}
@@ -25,6 +26,9 @@ void TMainNavigation::CreateFrames() {
     window_.SetNavigatorFrame(QStringLiteral("CommunityGroup"), community_);
     solvers_ = new TSolverCategoriesFrame(*this);
     window_.SetNavigatorFrame(QStringLiteral("SolversGroup"), solvers_);
+    favorites_ = new TVehicleFavoritesFrame(*this, window_.Prompter());
+    favorites_->OnError = [this](const std::exception& error) { window_.ReportError(error); };
+    window_.SetNavigatorFrame(QStringLiteral("FavoritesGroup"), favorites_);
 
     // Their groups are not part of this build; the frames keep their favourites all the same.
     products_ = new TProductCategoriesFrame(*this, &window_);
@@ -41,6 +45,7 @@ void TMainNavigation::FreeFrames() {
     delete solvers_;
     delete products_;
     delete documents_;
+    delete favorites_;
 }
 
 TVehicleCategoriesFrame* TMainNavigation::VehicleCategories() const {
@@ -65,6 +70,10 @@ TProductCategoriesFrame* TMainNavigation::ProductCategories() const {
 
 TDocumentCategoriesFrame* TMainNavigation::DocumentCategories() const {
     return documents_;
+}
+
+TVehicleFavoritesFrame* TMainNavigation::VehicleFavorites() const {
+    return favorites_;
 }
 
 TApplicationData* TMainNavigation::Data() {

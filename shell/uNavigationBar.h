@@ -11,11 +11,13 @@ class TMainForm;
 class TProductCategoriesFrame;
 class TSolverCategoriesFrame;
 class TVehicleCategoriesFrame;
+class TVehicleFavoritesFrame;
 
 // The category frames of the main window's navigation bar, and what they reach of the window.
 // The window's bar has the groups; the frames are placed in "VehiclesGroup", "InstallsGroup",
-// "CommunityGroup" and "SolversGroup". The document and product frames exist without a group in
-// this build: they keep their favourites as they were, hidden, and nothing activates them.
+// "CommunityGroup", "SolversGroup" and "FavoritesGroup". The document and product frames exist
+// without a group in this build: they keep their favourites as they were, hidden, and nothing
+// activates them.
 class TMainNavigation final : public IovNavigatorHost {
 public:
     explicit TMainNavigation(TMainForm& window);
@@ -35,6 +37,7 @@ public:
     TSolverCategoriesFrame* SolverCategories() const;
     TProductCategoriesFrame* ProductCategories() const;
     TDocumentCategoriesFrame* DocumentCategories() const;
+    TVehicleFavoritesFrame* VehicleFavorites() const;
 
     // IovNavigatorHost
     TApplicationData* Data() override;
@@ -55,4 +58,5 @@ private:
     QPointer<TSolverCategoriesFrame> solvers_;
     QPointer<TProductCategoriesFrame> products_;
     QPointer<TDocumentCategoriesFrame> documents_;
+    QPointer<TVehicleFavoritesFrame> favorites_;
 };

@@ -18,6 +18,7 @@ constexpr WatermarkRow kWatermarks[] = {
     {2, "folder-documents"},       // document lists
     {7, "package-x-generic"},      // product lists
     {9, "accessories-calculator"}, // problem solvers list
+    {10, "view-list-tree"},        // vehicles of a make
     {11, "system-users"},          // forums of a category
     {13, "mail-message"},          // topics of a forum
     {15, "car"},                   // attribute sheet

@@ -1,5 +1,7 @@
 #include "solvers/uSolverEdits.h"
 
+#include "platform/widgets/cxFixedListValidator.h"
+
 #include <QCompleter>
 #include <QKeyEvent>
 #include <QPainter>
@@ -107,48 +109,11 @@ void TcxTextEdit::SetText(const QString& text) {
 
 TcxLabel::TcxLabel(const QString& caption, QWidget* parent) : QLabel(caption, parent) {}
 
-namespace {
-
-// Accepts the items' names and the beginnings of them, letter case ignored.
-class TFixedListValidator : public QValidator {
-public:
-    explicit TFixedListValidator(QComboBox& box) : QValidator(&box), box_(box) {}
-
-    State validate(QString& text, int&) const override {
-        if (text.isEmpty())
-            return Intermediate;
-        bool prefix = false;
-        for (int i = 0; i < box_.count(); ++i) {
-            const QString item = box_.itemText(i);
-            if (item.compare(text, Qt::CaseInsensitive) == 0)
-                return Acceptable;
-            prefix = prefix || item.startsWith(text, Qt::CaseInsensitive);
-        }
-        return prefix ? Intermediate : Invalid;
-    }
-
-    // An unfinished name becomes the first item it begins, an empty text the chosen item.
-    void fixup(QString& text) const override {
-        for (int i = 0; i < box_.count(); ++i) {
-            if (!text.isEmpty() && box_.itemText(i).startsWith(text, Qt::CaseInsensitive)) {
-                text = box_.itemText(i);
-                return;
-            }
-        }
-        text = box_.itemText(std::max(0, box_.currentIndex()));
-    }
-
-private:
-    QComboBox& box_;
-};
-
-} // namespace
-
 TcxComboBox::TcxComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    lineEdit()->setValidator(new TFixedListValidator(*this));
+    lineEdit()->setValidator(new TcxFixedListValidator(*this));
     connect(this, &QComboBox::currentIndexChanged, this, &TcxComboBox::EditValueChanged);
     connect(lineEdit(), &QLineEdit::textEdited, this, &TcxComboBox::TextEdited);
     connect(lineEdit(), &QLineEdit::editingFinished, this, [this] {

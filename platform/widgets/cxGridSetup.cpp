@@ -1,10 +1,12 @@
 #include "platform/widgets/cxGridSetup.h"
 
+#include "platform/widgets/cxGraphics.h"
 #include "platform/widgets/cxGrid.h"
 #include "platform/widgets/cxGridPopupMenu.h"
 #include "platform/widgets/cxGridTableView.h"
 #include "platform/widgets/cxWatermark.h"
 
+#include <QPainter>
 #include <QScrollBar>
 
 const QString kNoItemsText = QStringLiteral("There are no items to show in this view.");
@@ -63,4 +65,13 @@ void SetGridWatermark(TcxGrid& grid, const QImage& picture) {
     PaintWatermark(picture, bitmap, bottom, right);
     view->SetBackgroundBitmap(bitmap);
     grid.GroupByBoxWidget()->SetBackgroundBitmap(bitmap);
+}
+
+void DrawCellRightEdge(QPainter& painter, const TcxGridCellDrawInfo& info) {
+    if (!info.LastVisibleColumn && !info.Preview)
+        return;
+    painter.save();
+    painter.setPen(SysColor(clBtnShadow));
+    painter.drawLine(info.Rect.topRight(), info.Rect.bottomRight());
+    painter.restore();
 }

@@ -3,8 +3,10 @@
 #include <QImage>
 #include <QString>
 
+class QPainter;
 class TcxGrid;
 class TcxGridTableView;
+struct TcxGridCellDrawInfo;
 
 // The empty-view text of every list in the program.
 extern const QString kNoItemsText; // "There are no items to show in this view."
@@ -28,3 +30,7 @@ void FocusFirstGridRecord(TcxGridTableView& view);
 // bottom-right corner clear of the scroll bars (4 pixels beyond them). A null picture changes
 // nothing.
 void SetGridWatermark(TcxGrid& grid, const QImage& picture);
+
+// The one-pixel line in the button-shadow colour at the right edge of the last shown column's
+// cells and of the preview cells, which the list pages draw over their cells.
+void DrawCellRightEdge(QPainter& painter, const TcxGridCellDrawInfo& info);

@@ -316,6 +316,25 @@ TEST(ProductPagesOnServer, TheVehicleSearchIsLocalAndTheBrowseSearchAsksTheServe
     EXPECT_TRUE(models.Errors.isEmpty()) << models.Errors.join(QLatin1Char('\n')).toStdString();
 }
 
+// Every category shown in turn: the details follow the focused first row, also when the focus
+// stays on the row it held before (no change of focus then tells the page).
+TEST(ProductPagesOnServer, TheDetailsFollowTheFirstRowOfEveryCategoryShown) {
+    TContentPageModels models;
+    TProductsPage browse(nullptr, models.Services());
+    int withProduct = 0;
+    models.StructureTrees->ProductCategories().ForEachCategory([&](TovProductCategory& c) {
+        c.Products().Load();
+        browse.ShowCategory(c, kAllProducts);
+        const TovProduct* focused =
+            browse.GetRowProduct(browse.ProductsView()->FocusedRecordIndex());
+        EXPECT_EQ(browse.ProductDetailsFrame()->Product(), focused) << c.Category().toStdString();
+        if (focused)
+            ++withProduct;
+    });
+    EXPECT_GE(withProduct, 2) << "two categories in a row must start on a product";
+    EXPECT_TRUE(models.Errors.isEmpty()) << models.Errors.join(QLatin1Char('\n')).toStdString();
+}
+
 TovProduct CatalogueProduct(int id) {
     TovProduct product;
     product.ProductID = id;

@@ -15,6 +15,7 @@
 #include "shell/fProductCategories.h"
 #include "shell/fSolverCategories.h"
 #include "shell/fVehicleCategories.h"
+#include "shell/fVehicleFavorites.h"
 #include "shell/uEntry.h"
 #include "shell/uNavigationBar.h"
 #include "shell/uShellPages.h"
@@ -40,7 +41,7 @@ TEST_F(NavigationBarTest, TheBarHostsTheFramesAndADisplayedVehicleBringsItsTree)
     const TVehicleCatalogue catalogue{QStringLiteral(SELFIX_TESTSERVER_DATA_DIR)};
     const int vehicleId = catalogue.BrowseRows(catalogue.Makes().front().Id).front()->Id;
     AtScreenshotFonts([&](double points) {
-        const int bottomHeight = points > 9 ? 180 : 150;
+        const int bottomHeight = points > 9 ? 160 : 150;
         RunProgram([&](TMainForm& window) {
             TMainNavigation& navigation = window.Navigation();
             TdxNavBar& bar = *window.NavigationBar();
@@ -48,10 +49,13 @@ TEST_F(NavigationBarTest, TheBarHostsTheFramesAndADisplayedVehicleBringsItsTree)
             EXPECT_EQ(GroupCaptions(bar),
                       (QStringList{QStringLiteral("Commmon Tasks"), QStringLiteral("Vehicles"),
                                    QStringLiteral("Custom Installs"), QStringLiteral("Community"),
-                                   QStringLiteral("Problem Solvers")}));
+                                   QStringLiteral("Problem Solvers"),
+                                   QStringLiteral("Favorite Vehicles")}));
             EXPECT_EQ(bar.ActiveGroup(), window.NavigatorGroup(QStringLiteral("TasksGroup")));
             EXPECT_EQ(window.NavigatorGroup(QStringLiteral("VehiclesGroup"))->Frame(),
                       navigation.VehicleCategories());
+            EXPECT_EQ(window.NavigatorGroup(QStringLiteral("FavoritesGroup"))->Frame(),
+                      navigation.VehicleFavorites());
             // The document and product frames keep their favourites without a group to show in.
             ASSERT_NE(navigation.ProductCategories(), nullptr);
             ASSERT_NE(navigation.DocumentCategories(), nullptr);

@@ -52,13 +52,16 @@ TEST_F(ProgramStartTest, DemoProfileShowsTheMainWindowAndStoresItsSettingsOnClos
         });
     });
 
-    // The session was opened with the saved account and closed at the end, twice; the update
-    // check, never made before, ran in one of the two runs (whichever got to its first
-    // activation before it was closed) and not again within the week.
+    // The session was opened with the saved account and closed at the end, twice, and each
+    // start filled the vehicle bar with one call; the update check, never made before, ran in
+    // one of the two runs (whichever got to its first activation before it was closed) and not
+    // again within the week.
     QStringList operations = Operations();
     EXPECT_EQ(operations.removeAll(QStringLiteral("CheckForUpdates")), 1);
-    EXPECT_EQ(operations, (QStringList{QStringLiteral("Login25"), QStringLiteral("Logoff"),
-                                       QStringLiteral("Login25"), QStringLiteral("Logoff")}));
+    const QString login = QStringLiteral("Login25");
+    const QString bar = QStringLiteral("GetVehicleMakesDown3");
+    const QString logoff = QStringLiteral("Logoff");
+    EXPECT_EQ(operations, (QStringList{login, bar, logoff, login, bar, logoff}));
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKeyReadOnly(QLatin1Char('\\') + SettingsKey()));
     EXPECT_TRUE(registry.ReadBool(QStringLiteral("StatusBar")));
