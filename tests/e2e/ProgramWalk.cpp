@@ -518,12 +518,20 @@ void ProgramWalk::PrintAttributeSheet(TMainForm& window) {
             previewed = true;
             Shot(*preview, QStringLiteral("print-preview"));
             for (QAction* action : preview->findChildren<QAction*>())
-                if (action->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("Export")) ||
-                    action->text().contains(QStringLiteral("PDF"))) {
+                if (action->text().remove(QLatin1Char('&')).contains(QStringLiteral("PDF"))) {
                     QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
                     break;
                 }
-            QTimer::singleShot(1500, preview, &QDialog::reject);
+            // The file is saved whole or not at all: the preview closes once it is there, or
+            // after a while when it never comes.
+            auto* closing = new QTimer(preview);
+            QObject::connect(closing, &QTimer::timeout, preview,
+                             [this, preview, since = QDateTime::currentMSecsSinceEpoch()] {
+                                 if (QFileInfo::exists(pdfFile_) ||
+                                     QDateTime::currentMSecsSinceEpoch() - since > 10000)
+                                     preview->reject();
+                             });
+            closing->start(20);
             return true;
         }
         if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
