@@ -2,11 +2,14 @@
 
 #include "foundation/controls/cxOfficeGizmo.h"
 #include "foundation/kpfCrc32.h"
+#include "foundation/kpfHistory.h"
 #include "foundation/ovDiskCacheIndex.h"
 #include "model/dmApplication.h"
 #include "model/dmDataAbstract.h"
 #include "model/ovAttributeStructure.h"
+#include "model/ovFavorites.h"
 #include "model/ovForumStructure.h"
+#include "model/ovVehicleList.h"
 #include "pages/fAttributeInfo.h"
 #include "pages/fDocumentsBase.h"
 #include "pages/fForumPost.h"
@@ -27,20 +30,27 @@
 #include "platform/widgets/dxComponentPrinter.h"
 #include "services/common/kpfROFuncs.h"
 #include "services/users/ovSessionManager.h"
+#include "shell/fAddFavorite.h"
 #include "shell/fCategoriesBase.h"
 #include "shell/fCommunityCategories.h"
+#include "shell/fSelect.h"
 #include "shell/fSolverCategories.h"
 #include "shell/fVehicleCategories.h"
+#include "shell/fVehicleFavorites.h"
 #include "shell/uCategoryTree.h"
 #include "shell/uEntry.h"
+#include "shell/uLinkRow.h"
 #include "shell/uNavigationBar.h"
 #include "shell/uShellPages.h"
 #include "shell/uToolbarLayout.h"
+#include "shell/uVehicleBar.h"
+#include "shell/uVehicleCombo.h"
 #include "solvers/fSolverBase.h"
 #include "solvers/fSolvers.h"
 #include "solvers/uSolverEdits.h"
 #include "solvers/uSolverPages.h"
 #include "tests/support/TestApplication.h"
+#include "tests/support/TestScreenshot.h"
 #include "testserver/tsDemoProfile.h"
 
 #include <QComboBox>
@@ -55,6 +65,7 @@
 #include <QMessageBox>
 #include <QPdfDocument>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -98,8 +109,33 @@ TcxVerticalGridRow* AttributeRow(const TcxVerticalGrid& grid, int attributeId) {
     return nullptr;
 }
 
-// The demo vehicle the walk shows: one with many values and a document of its own.
-constexpr int kDemoVehicle = 100351;
+// Down the categories of a list sheet, as the user double-clicks them, to the first record that
+// is an item; -1 when there is none a few levels down.
+int DescendToFirstItem(const TcxGridTableView& view, const std::function<bool(int record)>& isItem,
+                       const std::function<bool(int record)>& isCategory,
+                       const std::function<void(int record)>& open) {
+    for (int depth = 0; depth < 5; ++depth) {
+        int category = -1;
+        for (int r = 0; r < view.RecordCount(); ++r) {
+            if (isItem(r))
+                return r;
+            if (category < 0 && isCategory(r))
+                category = r;
+        }
+        if (category < 0)
+            return -1;
+        open(category);
+        Pump(20);
+    }
+    return -1;
+}
+
+// The vehicle the walk shows (one with many values and a document of its own), the one it goes
+// to next, and the make and model both belong to.
+const char* const kMake = "BREVANTI";
+const char* const kModel = "MERIDIAN 9";
+const TVehiclePick kDemoVehicle = {"2018", "SUV", "BASE", "RIGHT HAND DRIVE", 100351};
+const TVehiclePick kNextVehicle = {"2018", "SUV", "GT", nullptr, 100352};
 
 } // namespace
 
@@ -149,52 +185,17 @@ void ProgramWalk::UseHttpServer() {
 }
 
 int ProgramWalk::Run(const std::function<void(TMainForm& window)>& body) {
-    TStartupOptions options;
-    options.Arguments = {QStringLiteral("selfix-guide"), QStringLiteral("/NoInternetCheck")};
-    options.SplashPauseMs = 0;
-    bool painted = false;
-    options.OnMainWindowPainted = [&](TMainForm& window) {
-        painted = true;
-        // The desktop's openers would leave the test: they only record here.
-        window.OpenUrl = [](const QString&) { return true; };
-        window.OpenFile = [](const QString&) { return true; };
+    const int starts = runner_.Starts;
+    const int code = runner_.Run([&](TMainForm& window) {
         window.resize(1180, 760);
         body(window);
-        window.close();
-    };
-    QTimer answering;
-    QObject::connect(&answering, &QTimer::timeout, [this] { AnswerDialogs(); });
-    answering.start(20);
-    const int code = RunSelfixGuide(TestApplication(), options);
-    EXPECT_TRUE(painted) << messages.join(QLatin1Char('\n')).toStdString();
+    });
+    EXPECT_EQ(runner_.Starts, starts + 1) << messages.join(QLatin1Char('\n')).toStdString();
     return code;
 }
 
-void ProgramWalk::AnswerDialogs() {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        auto* dialog = qobject_cast<QDialog*>(top);
-        if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool())
-            continue;
-        dialog->setProperty("answered", true);
-        if (OnDialog && OnDialog(*dialog))
-            continue;
-        if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
-            messages << box->text();
-        } else {
-            QStringList texts;
-            for (const QLabel* label : dialog->findChildren<QLabel*>())
-                if (!label->text().isEmpty())
-                    texts << label->text();
-            messages << texts.join(QLatin1Char('\n'));
-        }
-        QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
-    }
-}
-
 void ProgramWalk::Shot(QWidget& widget, const QString& step) {
-    const QString folder = QStringLiteral(SELFIX_TEST_OUTPUT_DIR "/gallery");
-    QDir().mkpath(folder);
-    EXPECT_TRUE(widget.grab().save(folder + QStringLiteral("/%1-%2.png").arg(shotPrefix_, step)));
+    EXPECT_TRUE(QFileInfo::exists(SaveShot(&widget, shotPrefix_ + QLatin1Char('-') + step)));
 }
 
 TInfoPage* ProgramWalk::InfoPage(TMainForm& window) {
@@ -204,12 +205,14 @@ TInfoPage* ProgramWalk::InfoPage(TMainForm& window) {
 const std::vector<ProgramWalk::TStep>& ProgramWalk::FirstRunSteps() {
     static const std::vector<TStep> steps = {
         {"log-in", &ProgramWalk::LogIn},
-        {"show-vehicle", &ProgramWalk::ShowVehicle},
+        {"select-vehicle", &ProgramWalk::SelectVehicle},
         {"vehicle-information", &ProgramWalk::VehicleInformation},
         {"edit-attribute", &ProgramWalk::EditAttribute},
         {"document-preview", &ProgramWalk::DocumentPreview},
         {"product-details", &ProgramWalk::ProductDetails},
         {"forum-reply", &ProgramWalk::ForumReply},
+        {"favorites", &ProgramWalk::Favorites},
+        {"history", &ProgramWalk::History},
         {"solvers", &ProgramWalk::Solvers},
         {"print-attribute-sheet", &ProgramWalk::PrintAttributeSheet},
     };
@@ -226,27 +229,57 @@ void ProgramWalk::LogIn(TMainForm& window) {
     Shot(window, QStringLiteral("log-in"));
 }
 
-void ProgramWalk::ShowVehicle(TMainForm& window) {
-    TApplicationData& data = window.ApplicationData();
-    // The selection boxes of the vehicle bar choose the vehicle here; they display it with this
-    // call, and a vehicle that cannot be shown is reported as the main window reports it.
-    try {
-        data.DisplayVehicle(kDemoVehicle);
-    } catch (const std::exception& error) {
-        window.ReportError(error);
+void ProgramWalk::PickVehicle(TMainForm& window, const TVehiclePick& pick) {
+    ASSERT_TRUE(window.RunCommand(QStringLiteral("SelectVehicleAction")));
+    auto* page = qobject_cast<TSelectPage*>(window.GetActivePage());
+    ASSERT_TRUE(page);
+    const std::pair<TVehicleLevel, const char*> choices[] = {
+        {vlMake, kMake},     {vlModel, kModel},
+        {vlYear, pick.Year}, {vlBodyType, pick.BodyType},
+        {vlTrim, pick.Trim}, {vlChassis, pick.Chassis},
+    };
+    for (const auto& [level, text] : choices) {
+        TVehicleComboBox* box = page->ComboBox(level);
+        if (!text) {
+            EXPECT_FALSE(box->isVisible()) << "a box with one entry only is not offered";
+            continue;
+        }
+        EXPECT_TRUE(box->isVisible()) << text;
+        const int entry = box->FindEntry(QString::fromLatin1(text));
+        ASSERT_GE(entry, 0) << text;
+        box->setCurrentIndex(entry);
+        Pump(10);
+        EXPECT_EQ(box->currentText(), QString::fromLatin1(text));
     }
+    ASSERT_TRUE(page->IsSelectionComplete());
+    ASSERT_TRUE(page->ComboBox(vlChassis)->Chosen<TovChassis>());
+    EXPECT_EQ(page->ComboBox(vlChassis)->Chosen<TovChassis>()->VehicleId, pick.VehicleId);
+    // The vehicle bar follows the page's boxes.
+    EXPECT_EQ(window.VehicleBar()->Box(vlModel)->currentText(), QString::fromLatin1(kModel));
+    Shot(window, QStringLiteral("select-%1").arg(pick.VehicleId));
+    QTest::mouseClick(page->DisplayLabel(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
     Pump(50);
-    ASSERT_EQ(data.CurrentVehicleId(), kDemoVehicle);
-    vehicleId_ = kDemoVehicle;
+}
+
+void ProgramWalk::ExpectVehicleShown(TMainForm& window, int vehicleId) {
+    TApplicationData& data = window.ApplicationData();
+    ASSERT_EQ(data.CurrentVehicleId(), vehicleId);
     TVehicleCategoriesFrame* frame = window.Navigation().VehicleCategories();
     ASSERT_TRUE(frame);
-    EXPECT_TRUE(frame->isVisible());
     ASSERT_TRUE(frame->VehicleInfoNode());
     EXPECT_GT(frame->VehicleInfoNode()->childCount(), 0);
     TInfoPage* page = InfoPage(window);
     ASSERT_TRUE(page);
     EXPECT_EQ(window.GetActivePage(), page);
     EXPECT_EQ(page->VehicleLabel()->text(), data.GetVehicleDescription());
+    ASSERT_TRUE(window.VehicleBar()->Box(vlChassis)->Chosen<TovChassis>());
+    EXPECT_EQ(window.VehicleBar()->Box(vlChassis)->Chosen<TovChassis>()->VehicleId, vehicleId);
+}
+
+void ProgramWalk::SelectVehicle(TMainForm& window) {
+    PickVehicle(window, kDemoVehicle);
+    ExpectVehicleShown(window, kDemoVehicle.VehicleId);
+    EXPECT_TRUE(window.Navigation().VehicleCategories()->isVisible());
     Shot(window, QStringLiteral("show-vehicle"));
 }
 
@@ -319,7 +352,7 @@ void ProgramWalk::EditAttribute(TMainForm& window) {
 
 void ProgramWalk::SeeTheEditKept(TMainForm& window) {
     ASSERT_NE(editedAttribute_, 0);
-    ShowVehicle(window);
+    SelectVehicle(window);
     TVehicleCategoriesFrame* frame = window.Navigation().VehicleCategories();
     Choose(*frame, frame->VehicleInfoNode());
     TcxVerticalGrid& grid = *InfoPage(window)->AttributeInfoFrame()->VehicleGrid();
@@ -339,20 +372,10 @@ void ProgramWalk::DocumentPreview(TMainForm& window) {
     ASSERT_TRUE(documents);
     EXPECT_EQ(InfoPage(window)->ActiveSheet(), isDocuments);
     // Down the categories, as the user double-clicks them, to the first document.
-    int record = -1;
-    for (int depth = 0; depth < 5 && record < 0; ++depth) {
-        int category = -1;
-        for (int r = 0; r < documents->DocumentsView()->RecordCount() && record < 0; ++r) {
-            if (documents->RecordDocument(r))
-                record = r;
-            else if (category < 0 && documents->RecordCategory(r))
-                category = r;
-        }
-        if (record < 0 && category >= 0) {
-            documents->DocumentsViewCellDblClick(category);
-            Pump(20);
-        }
-    }
+    int record = DescendToFirstItem(
+        *documents->DocumentsView(), [&](int r) { return documents->RecordDocument(r) != nullptr; },
+        [&](int r) { return documents->RecordCategory(r) != nullptr; },
+        [&](int r) { documents->DocumentsViewCellDblClick(r); });
     ASSERT_GE(record, 0) << "the vehicle has documents";
     Shot(window, QStringLiteral("documents"));
     documents->DocumentsViewCellDblClick(record);
@@ -372,20 +395,10 @@ void ProgramWalk::ProductDetails(TMainForm& window) {
     EXPECT_EQ(window.GetActivePage(), page);
     TProductsInfoFrame* products = page->ProductsInfoFrame();
     ASSERT_TRUE(products);
-    int record = -1;
-    for (int depth = 0; depth < 5 && record < 0; ++depth) {
-        int category = -1;
-        for (int r = 0; r < products->ProductsView()->RecordCount() && record < 0; ++r) {
-            if (products->GetRowProduct(r))
-                record = r;
-            else if (category < 0 && products->GetRowCategory(r))
-                category = r;
-        }
-        if (record < 0 && category >= 0) {
-            products->ProductsViewCellDblClick(category);
-            Pump(20);
-        }
-    }
+    int record = DescendToFirstItem(
+        *products->ProductsView(), [&](int r) { return products->GetRowProduct(r) != nullptr; },
+        [&](int r) { return products->GetRowCategory(r) != nullptr; },
+        [&](int r) { products->ProductsViewCellDblClick(r); });
     ASSERT_GE(record, 0) << "products fit the vehicle";
     // A row other than the focused one: clicking the focused row changes nothing.
     if (record == products->ProductsView()->FocusedRecordIndex())
@@ -453,6 +466,73 @@ void ProgramWalk::ForumReply(TMainForm& window) {
     Shot(window, QStringLiteral("forum-reply-posted"));
 }
 
+void ProgramWalk::Favorites(TMainForm& window) {
+    TApplicationData& data = window.ApplicationData();
+    ASSERT_EQ(data.CurrentVehicleId(), kDemoVehicle.VehicleId);
+    TovVehicleFavoriteList& favorites = data.GetVehicleFavorites();
+    const int before = favorites.GetCount();
+    // The dialog proposes a name for the displayed vehicle; the user keeps it.
+    bool asked = false;
+    runner_.OnDialog = [&](QDialog& dialog) {
+        auto* form = qobject_cast<TAddFavoriteForm*>(&dialog);
+        if (!form)
+            return false;
+        asked = true;
+        favoriteName_ = form->NameEdit()->text();
+        Shot(*form, QStringLiteral("add-favorite"));
+        QMetaObject::invokeMethod(form->OkButton(), &QPushButton::click, Qt::QueuedConnection);
+        return true;
+    };
+    ASSERT_TRUE(window.RunCommand(QStringLiteral("AddFavoriteAction")));
+    runner_.OnDialog = nullptr;
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(favoriteName_.isEmpty());
+    ASSERT_EQ(favorites.GetCount(), before + 1);
+    EXPECT_EQ(favorites.GetItems(before)->VehicleId(), kDemoVehicle.VehicleId);
+
+    // Another vehicle, then the favourite again from the favourites frame.
+    PickVehicle(window, kNextVehicle);
+    ExpectVehicleShown(window, kNextVehicle.VehicleId);
+    ASSERT_TRUE(window.RunCommand(QStringLiteral("OrganizeFavoritesAction")));
+    TVehicleFavoritesFrame* frame = window.Navigation().VehicleFavorites();
+    ASSERT_TRUE(frame && frame->RootNode());
+    QTreeWidgetItem* node = nullptr;
+    for (int i = 0; i < frame->RootNode()->childCount() && !node; ++i)
+        if (frame->RootNode()->child(i)->text(0) == favoriteName_)
+            node = frame->RootNode()->child(i);
+    ASSERT_TRUE(node) << "the favourite shows under its name";
+    frame->CategoryTree()->SelectNode(node);
+    Pump(400);
+    Shot(window, QStringLiteral("favorites"));
+    ASSERT_TRUE(frame->Action(TVehicleFavoritesFrame::fcDisplay)->isEnabled());
+    frame->Action(TVehicleFavoritesFrame::fcDisplay)->trigger();
+    Pump(50);
+    ExpectVehicleShown(window, kDemoVehicle.VehicleId);
+    Shot(window, QStringLiteral("favorite-shown"));
+}
+
+void ProgramWalk::History(TMainForm& window) {
+    // The favourites step showed the demo vehicle, the next one, then the demo vehicle again.
+    TkpfHistory& history = window.ApplicationData().GetHistory();
+    const int entries = history.GetCount();
+    ASSERT_GE(entries, 3);
+    window.UpdateActions();
+    EXPECT_FALSE(window.CommandEnabled(QStringLiteral("ForwardAction")));
+    ASSERT_TRUE(window.CommandEnabled(QStringLiteral("BackAction")));
+    ASSERT_TRUE(window.RunCommand(QStringLiteral("BackAction")));
+    Pump(50);
+    ExpectVehicleShown(window, kNextVehicle.VehicleId);
+    Shot(window, QStringLiteral("history-back"));
+    window.UpdateActions();
+    ASSERT_TRUE(window.CommandEnabled(QStringLiteral("ForwardAction")));
+    ASSERT_TRUE(window.RunCommand(QStringLiteral("ForwardAction")));
+    Pump(50);
+    ExpectVehicleShown(window, kDemoVehicle.VehicleId);
+    window.UpdateActions();
+    EXPECT_FALSE(window.CommandEnabled(QStringLiteral("ForwardAction")));
+    EXPECT_EQ(history.GetCount(), entries) << "going back and forward adds no entry";
+}
+
 void ProgramWalk::Solvers(TMainForm& window) {
     TSolverCategoriesFrame* frame = window.Navigation().SolverCategories();
     ASSERT_TRUE(frame);
@@ -513,7 +593,7 @@ void ProgramWalk::PrintAttributeSheet(TMainForm& window) {
     // The preview opens; its "Export to PDF" asks for a file, which is given, then it closes.
     pdfFile_ = dir_.filePath(QStringLiteral("attribute-sheet.pdf"));
     bool previewed = false;
-    OnDialog = [&](QWidget& dialog) {
+    runner_.OnDialog = [&](QDialog& dialog) {
         if (auto* preview = qobject_cast<TdxPreviewDialog*>(&dialog)) {
             previewed = true;
             Shot(*preview, QStringLiteral("print-preview"));
@@ -541,8 +621,8 @@ void ProgramWalk::PrintAttributeSheet(TMainForm& window) {
         }
         return false;
     };
-    window.Action(QStringLiteral("PrintAction"))->trigger();
-    OnDialog = nullptr;
+    ASSERT_TRUE(window.RunCommand(QStringLiteral("PrintAction")));
+    runner_.OnDialog = nullptr;
     EXPECT_TRUE(previewed);
     QPdfDocument pdf;
     ASSERT_EQ(pdf.load(pdfFile_), QPdfDocument::Error::None);

@@ -7,6 +7,7 @@
 // each step checks what the user sees and saves a screenshot.
 
 #include "shell/fMain.h"
+#include "tests/support/ProgramRunner.h"
 #include "tests/testserver/TestServerHarness.h"
 
 #include <QString>
@@ -22,6 +23,16 @@
 class QWidget;
 class TInfoPage;
 
+// A vehicle of the demo catalogue as the selection boxes offer it; a null trim or chassis:
+// the box leaves no choice and is not shown.
+struct TVehiclePick {
+    const char* Year;
+    const char* BodyType;
+    const char* Trim;
+    const char* Chassis;
+    int VehicleId;
+};
+
 class ProgramWalk : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -33,23 +44,26 @@ protected:
     void UseHttpServer();
 
     // Starts the program, runs `body` once its main window has painted, then closes it as the
-    // user does; answers the exit code.
+    // user does; answers the exit code. The dialogs that show go to `runner_.OnDialog` first;
+    // the others are recorded in `messages` and closed with OK.
     int Run(const std::function<void(TMainForm& window)>& body);
 
-    // Every dialog that shows is offered to `OnDialog` first (true: it dealt with it); the others
-    // are recorded by their text in `messages` and closed with OK.
-    std::function<bool(QWidget& dialog)> OnDialog;
-    void AnswerDialogs();
+    // Picks the vehicle in the boxes of the selection page, then displays it with the page's link.
+    void PickVehicle(TMainForm& window, const TVehiclePick& pick);
+    // The information page shows the vehicle, as the vehicle bar does.
+    void ExpectVehicleShown(TMainForm& window, int vehicleId);
 
     // The steps of the walk, in a user's order.
     void LogIn(TMainForm& window);
-    void ShowVehicle(TMainForm& window);
+    void SelectVehicle(TMainForm& window);
     void VehicleInformation(TMainForm& window);
     void EditAttribute(TMainForm& window);
     void SeeTheEditKept(TMainForm& window);
     void DocumentPreview(TMainForm& window);
     void ProductDetails(TMainForm& window);
     void ForumReply(TMainForm& window);
+    void Favorites(TMainForm& window);
+    void History(TMainForm& window);
     void Solvers(TMainForm& window);
     void PrintAttributeSheet(TMainForm& window);
     // After the program closed: every setting, layout and cache file reads whole.
@@ -68,13 +82,14 @@ protected:
     QString ServerData() const { return dir_.filePath(QStringLiteral("server-data")); }
 
     QTemporaryDir dir_;
+    TProgramRunner runner_;
+    QStringList& messages = runner_.Messages;
     TServerUnderTest* server_ = nullptr;
     std::unique_ptr<TServerUnderTest> httpServer_;
     QString shotPrefix_ = QStringLiteral("e2e");
-    QStringList messages;
 
     // What the steps leave for the later ones.
-    int vehicleId_ = 0;
+    QString favoriteName_;
     int editedAttribute_ = 0;
     QString editedValue_;
     QString pdfFile_;
