@@ -257,6 +257,11 @@ void ProgramWalk::PickVehicle(TMainForm& window, const TVehiclePick& pick) {
     // The vehicle bar follows the page's boxes.
     EXPECT_EQ(window.VehicleBar()->Box(vlModel)->currentText(), QString::fromLatin1(kModel));
     Shot(window, QStringLiteral("select-%1").arg(pick.VehicleId));
+}
+
+void ProgramWalk::DisplayPicked(TMainForm& window) {
+    auto* page = qobject_cast<TSelectPage*>(window.GetActivePage());
+    ASSERT_TRUE(page);
     QTest::mouseClick(page->DisplayLabel(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
     Pump(50);
 }
@@ -278,6 +283,7 @@ void ProgramWalk::ExpectVehicleShown(TMainForm& window, int vehicleId) {
 
 void ProgramWalk::SelectVehicle(TMainForm& window) {
     PickVehicle(window, kDemoVehicle);
+    DisplayPicked(window);
     ExpectVehicleShown(window, kDemoVehicle.VehicleId);
     EXPECT_TRUE(window.Navigation().VehicleCategories()->isVisible());
     Shot(window, QStringLiteral("show-vehicle"));
@@ -492,6 +498,7 @@ void ProgramWalk::Favorites(TMainForm& window) {
 
     // Another vehicle, then the favourite again from the favourites frame.
     PickVehicle(window, kNextVehicle);
+    DisplayPicked(window);
     ExpectVehicleShown(window, kNextVehicle.VehicleId);
     ASSERT_TRUE(window.RunCommand(QStringLiteral("OrganizeFavoritesAction")));
     TVehicleFavoritesFrame* frame = window.Navigation().VehicleFavorites();

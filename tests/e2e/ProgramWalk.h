@@ -48,8 +48,9 @@ protected:
     // the others are recorded in `messages` and closed with OK.
     int Run(const std::function<void(TMainForm& window)>& body);
 
-    // Picks the vehicle in the boxes of the selection page, then displays it with the page's link.
+    // Picks the vehicle in the boxes of the selection page; the page's link displays it.
     void PickVehicle(TMainForm& window, const TVehiclePick& pick);
+    void DisplayPicked(TMainForm& window);
     // The information page shows the vehicle, as the vehicle bar does.
     void ExpectVehicleShown(TMainForm& window, int vehicleId);
 
