@@ -529,6 +529,8 @@ void ProgramWalk::History(TMainForm& window) {
     ASSERT_TRUE(window.RunCommand(QStringLiteral("BackAction")));
     Pump(50);
     ExpectVehicleShown(window, kNextVehicle.VehicleId);
+    // The navigation bar slides to the vehicle's categories before the picture is taken.
+    Pump(400);
     Shot(window, QStringLiteral("history-back"));
     window.UpdateActions();
     ASSERT_TRUE(window.CommandEnabled(QStringLiteral("ForwardAction")));
