@@ -1,5 +1,6 @@
-// Writes the demo profile into the registry file named by $SELFIX_REGISTRY:
-//     selfix-demo-profile <service location> [<site address>]
+// Writes the demo profile into the registry file named by $SELFIX_REGISTRY, and with
+// --server-data the profile's writable copy of the demo data into that folder:
+//     selfix-demo-profile [--server-data DIR] <service location> [<site address>]
 
 #include "platform/base/Exception.h"
 #include "testserver/tsDemoProfile.h"
@@ -11,14 +12,21 @@
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
+    QStringList arguments = QCoreApplication::arguments();
+    QString serverData;
+    if (arguments.size() > 2 && arguments[1] == QLatin1String("--server-data")) {
+        serverData = arguments[2];
+        arguments.remove(1, 2);
+    }
     if (arguments.size() < 2 || arguments.size() > 3 ||
         qEnvironmentVariableIsEmpty("SELFIX_REGISTRY")) {
-        std::fprintf(stderr,
-                     "usage: SELFIX_REGISTRY=FILE selfix-demo-profile LOCATION [SITE-ADDRESS]\n");
+        std::fprintf(stderr, "usage: SELFIX_REGISTRY=FILE selfix-demo-profile [--server-data DIR] "
+                             "LOCATION [SITE-ADDRESS]\n");
         return 2;
     }
     try {
+        if (!serverData.isEmpty())
+            CopyDemoData(serverData);
         WriteDemoProfile(arguments[1], arguments.value(2));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "selfix-demo-profile: %s\n", error.what());

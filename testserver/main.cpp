@@ -2,10 +2,13 @@
 //
 //   selfix-testserver [--port N] [--data DIR] [--session-lifetime SECONDS]
 //                     [--fault NAME[=COUNT]]... [--delay-ms MS] [--exit-on-stdin-eof]
+//                     [--keep-changes]
 //
 // Prints the port it listens on as one line, then serves until it is terminated (or, with
 // --exit-on-stdin-eof, until its standard input ends: a test harness holds the other end of that
-// pipe, so the server goes away with the test program however that ends).
+// pipe, so the server goes away with the test program however that ends). With --keep-changes the
+// changes of attribute values and forum posts are written into the data folder, which must then
+// be a copy of the demo data.
 
 #include "platform/base/Exception.h"
 #include "platform/base/SiteSettings.h"
@@ -37,6 +40,7 @@ int Usage(const QString& error) {
                  "selfix-testserver: %s\n"
                  "usage: selfix-testserver [--port N] [--data DIR] [--session-lifetime SECONDS]\n"
                  "                         [--fault NAME[=COUNT]]... [--delay-ms MS]\n"
+                 "                         [--exit-on-stdin-eof] [--keep-changes]\n"
                  "fault switches: %s\n",
                  qPrintable(error), qPrintable(TFaultSwitches::Names().join(QStringLiteral(", "))));
     return 2;
@@ -62,6 +66,10 @@ int main(int argc, char** argv) {
             return Usage(QStringLiteral("help"));
         if (arg == QLatin1String("--exit-on-stdin-eof")) {
             exitOnStdinEof = true;
+            continue;
+        }
+        if (arg == QLatin1String("--keep-changes")) {
+            options.KeepChanges = true;
             continue;
         }
         if (i + 1 >= args.size())

@@ -1,7 +1,13 @@
 #include "testserver/tsDemoProfile.h"
 
 #include "foundation/kpfStringFuncs.h"
+#include "platform/base/Exception.h"
 #include "platform/registry/Registry.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 
 void WriteDemoProfile(const QString& serviceLocation, const QString& siteBase) {
     TRegistry registry;
@@ -19,5 +25,27 @@ void WriteDemoProfile(const QString& serviceLocation, const QString& siteBase) {
         registry.WriteString(QStringLiteral("ContentServer"), siteBase);
         registry.WriteString(QStringLiteral("TranslationEndpoint"),
                              siteBase + QStringLiteral("/Translation/Translate.asmx"));
+    }
+}
+
+void CopyDemoData(const QString& folder) {
+    const QDir source(QStringLiteral(SELFIX_TESTSERVER_DATA_DIR));
+    const QDir target(folder);
+    // The generator scripts and their caches are no data.
+    QDirIterator files(source.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QFileInfo file(files.next());
+        const QString relative = source.relativeFilePath(file.filePath());
+        if (file.suffix() == QLatin1String("py") || relative.contains(QLatin1String("__pycache__")))
+            continue;
+        const QString copy = target.filePath(relative);
+        if (QFileInfo::exists(copy))
+            continue;
+        if (!QDir().mkpath(QFileInfo(copy).path()) || !QFile::copy(file.filePath(), copy))
+            throw Exception(QStringLiteral("Cannot copy the demo data file \"%1\" to \"%2\".")
+                                .arg(file.filePath(), copy));
+        // A copy of a read-only checkout is read-only too; the server writes the copy.
+        QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                   QFile::ReadOther);
     }
 }

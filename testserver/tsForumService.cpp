@@ -48,9 +48,9 @@ bool HoldsAll(const QString& text, const QStringList& terms) {
 
 // ---- the board ----
 
-TForumBoard::TForumBoard(const QString& dataDir) {
-    const QJsonObject root =
-        JsonField::ReadFile(QDir(dataDir).filePath(QStringLiteral("forums.json")));
+TForumBoard::TForumBoard(const QString& dataDir, bool keepChanges)
+    : fileName_(QDir(dataDir).filePath(QStringLiteral("forums.json"))), keepChanges_(keepChanges) {
+    const QJsonObject root = JsonField::ReadFile(fileName_);
     for (const QJsonValue& c : List(root, "Categories")) {
         const QJsonObject category = c.toObject();
         categories_.push_back({Int(category, "CategoryId"), Str(category, "Category")});
@@ -97,6 +97,45 @@ TForumBoard::TForumBoard(const QString& dataDir) {
         nextPostId_ = std::max(nextPostId_, post.Id + 1);
         posts_.push_back(post);
     }
+}
+
+void TForumBoard::SaveChanges() const {
+    if (!keepChanges_)
+        return;
+    // The categories and forums never change: they stay as the file has them.
+    QJsonObject root = JsonField::ReadFile(fileName_);
+    QJsonArray topics;
+    for (const Topic& t : topics_)
+        topics.append(QJsonObject{{QStringLiteral("TopicId"), t.Id},
+                                  {QStringLiteral("ForumId"), t.ForumId},
+                                  {QStringLiteral("Forum"), t.Forum},
+                                  {QStringLiteral("Subject"), t.Subject},
+                                  {QStringLiteral("Author"), t.Author},
+                                  {QStringLiteral("NumViews"), t.NumViews},
+                                  {QStringLiteral("NumReplies"), t.NumReplies},
+                                  {QStringLiteral("CreateDate"), t.CreateDate},
+                                  {QStringLiteral("LastPostDate"), t.LastPostDate},
+                                  {QStringLiteral("Locked"), t.Locked},
+                                  {QStringLiteral("Moved"), t.Moved},
+                                  {QStringLiteral("PollId"), t.PollId},
+                                  {QStringLiteral("Priority"), t.Priority},
+                                  {QStringLiteral("Sticky"), t.Sticky}});
+    QJsonArray threads;
+    for (const Post& p : posts_)
+        threads.append(QJsonObject{{QStringLiteral("ThreadId"), p.Id},
+                                   {QStringLiteral("TopicId"), p.TopicId},
+                                   {QStringLiteral("AuthorId"), p.AuthorId},
+                                   {QStringLiteral("Subject"), p.Subject},
+                                   {QStringLiteral("Author"), p.Author},
+                                   {QStringLiteral("Body"), p.Body},
+                                   {QStringLiteral("CreateDate"), p.CreateDate},
+                                   {QStringLiteral("UpdateDate"), p.UpdateDate},
+                                   {QStringLiteral("ShowSignature"), p.ShowSignature},
+                                   {QStringLiteral("Signature"), p.Signature},
+                                   {QStringLiteral("IPAddress"), p.IPAddress}});
+    root.insert(QStringLiteral("Topics"), topics);
+    root.insert(QStringLiteral("Threads"), threads);
+    JsonField::WriteFile(fileName_, root);
 }
 
 QDateTime TForumBoard::ServerTime() {
@@ -244,7 +283,9 @@ TForumBoard::Post TForumBoard::AddTopic(int forumId, const Writer& writer, const
     topic.NumViews = 1;
     topic.CreateDate = topic.LastPostDate = UsDate(now);
     topics_.push_back(topic);
-    return NewPost(topic.Id, writer, subject, body, showSignature, UsDateTime(now));
+    Post post = NewPost(topic.Id, writer, subject, body, showSignature, UsDateTime(now));
+    SaveChanges();
+    return post;
 }
 
 TForumBoard::Post TForumBoard::Reply(int topicId, const Writer& writer, const QString& subject,
@@ -262,7 +303,9 @@ TForumBoard::Post TForumBoard::Reply(int topicId, const Writer& writer, const QS
     const QDateTime now = ServerTime();
     ++topic->NumReplies;
     topic->LastPostDate = UsDate(now);
-    return NewPost(topic->Id, writer, subject, body, showSignature, UsDateTime(now));
+    Post post = NewPost(topic->Id, writer, subject, body, showSignature, UsDateTime(now));
+    SaveChanges();
+    return post;
 }
 
 TForumBoard::Post TForumBoard::Edit(int postId, const Writer& writer, const QString& subject,
@@ -285,6 +328,7 @@ TForumBoard::Post TForumBoard::Edit(int postId, const Writer& writer, const QStr
     post->Body = WithEditMark(body, writer.Name, now);
     post->ShowSignature = showSignature;
     post->UpdateDate = UsDateTime(now);
+    SaveChanges();
     return *post;
 }
 
@@ -448,9 +492,9 @@ TServiceEntry ForumServiceEntry() {
     entry.OperationCount = ovForumServices_OperationCount;
     entry.Register = [](TROServerDispatcher& dispatcher, TServerContext& context) {
         TovForumServices_Invoker::Register(
-            dispatcher,
-            std::make_shared<TForumServiceHandler>(std::make_shared<TForumBoard>(context.DataDir),
-                                                   SessionAccountsOf(context), context.Site));
+            dispatcher, std::make_shared<TForumServiceHandler>(
+                            std::make_shared<TForumBoard>(context.DataDir, context.KeepChanges),
+                            SessionAccountsOf(context), context.Site));
     };
     return entry;
 }

@@ -44,8 +44,9 @@ public:
         QString Name, Signature;
     };
 
-    // Raises Exception when forums.json cannot be read.
-    explicit TForumBoard(const QString& dataDir);
+    // Raises Exception when forums.json cannot be read. With `keepChanges` every write is
+    // written to forums.json too, so that the next server on the folder starts with it.
+    explicit TForumBoard(const QString& dataDir, bool keepChanges = false);
 
     std::vector<Category> Categories() const;
     std::vector<Forum> Forums(int categoryId) const;
@@ -74,9 +75,13 @@ public:
 private:
     const Forum* FindForum(int forumId) const;
     Topic* FindTopic(int topicId);
+    // Writes topics and posts to forums.json when changes are kept; under mutex_.
+    void SaveChanges() const;
     Post NewPost(int topicId, const Writer& writer, const QString& subject, const QString& body,
                  bool showSignature, const QString& now);
 
+    QString fileName_;
+    bool keepChanges_ = false;
     mutable std::mutex mutex_;
     std::vector<Category> categories_;
     std::vector<Forum> forums_;

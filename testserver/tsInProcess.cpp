@@ -7,9 +7,13 @@
 // the home page) and the translation service: the library answers their routes on a loopback
 // port it picks when the server starts, and the replies name that port.
 //
-// The data folder is $SELFIX_TESTSERVER_DATA, else the one of the source tree; the envelope
-// password comes from the site settings file. $SELFIX_TESTSERVER_SITE_PORT names the site's
-// port, else it takes a free one.
+// The data folder is $SELFIX_TESTSERVER_DATA, else the one of the source tree; with
+// $SELFIX_TESTSERVER_KEEP_CHANGES=1 the changes are written into it (a copy of the demo data, as
+// the demo profile's). The envelope password comes from the site settings file.
+// $SELFIX_TESTSERVER_SITE_PORT names the site's port, else it takes a free one.
+//
+// Beside the server's control requests the library takes "restart": the server stops and the
+// next call starts a new one from the data folder, as the next run of a program would.
 
 #include "platform/base/Exception.h"
 #include "platform/base/SiteSettings.h"
@@ -36,7 +40,8 @@ struct TInProcessServer {
     std::unique_ptr<THttpFrontEnd> Site;
     std::thread Listener;
 
-    ~TInProcessServer() {
+    ~TInProcessServer() { Stop(); }
+    void Stop() {
         if (Site)
             Site->Stop();
         if (Listener.joinable())
@@ -56,6 +61,7 @@ TTestServer& Server() {
         options.DataDir = qEnvironmentVariable("SELFIX_TESTSERVER_DATA",
                                                QStringLiteral(SELFIX_TESTSERVER_DATA_DIR));
         options.EnvelopePassword = SiteSettings::Value(QStringLiteral("Security/EnvelopePassword"));
+        options.KeepChanges = qEnvironmentVariableIntValue("SELFIX_TESTSERVER_KEEP_CHANGES") == 1;
         auto server = std::make_unique<TTestServer>(options);
         auto site = std::make_unique<THttpFrontEnd>(*server, THttpFrontEnd::TRoutes::SiteOnly);
         // $SELFIX_TESTSERVER_SITE_PORT fixes the site's port, so that a profile can name it
@@ -75,6 +81,11 @@ TTestServer& Server() {
         gInstance.Site = std::move(site);
     }
     return *gInstance.Server;
+}
+
+void StopServer() {
+    std::lock_guard lock(gMutex);
+    gInstance.Stop();
 }
 
 } // namespace
@@ -121,6 +132,11 @@ SELFIX_EXPORT int SelfixTestServerControl(const char* request, unsigned char** r
     *reply = nullptr;
     *replySize = 0;
     try {
+        if (QByteArray(request) == "restart") {
+            StopServer();
+            *reply = CopyReply(QByteArrayLiteral("{}"), replySize);
+            return 0;
+        }
         *reply = CopyReply(Server().Control(QString::fromUtf8(request)), replySize);
         return 0;
     } catch (const Exception& error) {

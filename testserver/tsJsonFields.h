@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QSaveFile>
 #include <QString>
 
 #include <cmath>
@@ -27,6 +28,17 @@ inline QJsonObject ReadFile(const QString& fileName) {
         throw Exception(QStringLiteral("The data file \"%1\" is malformed: %2.")
                             .arg(fileName, error.errorString()));
     return document.object();
+}
+
+// Replaces a data file whole: a reader never meets half of it, and a failed write leaves the old
+// one. Raises Exception naming the file.
+inline void WriteFile(const QString& fileName, const QByteArray& content) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+        throw Exception(QStringLiteral("Cannot write the data file \"%1\".").arg(fileName));
+}
+inline void WriteFile(const QString& fileName, const QJsonObject& root) {
+    WriteFile(fileName, QJsonDocument(root).toJson(QJsonDocument::Indented));
 }
 
 inline int Int(const QJsonObject& o, const char* key) {

@@ -54,7 +54,10 @@ TControlHandler TServerControls::Find(const QString& name) const {
 }
 
 std::shared_ptr<TVehicleCatalogue> ServerCatalogue(TServerContext& context) {
-    if (!context.Catalogue)
+    if (!context.Catalogue) {
         context.Catalogue = std::make_shared<TVehicleCatalogue>(context.DataDir);
+        if (context.KeepChanges)
+            context.Catalogue->KeepChangesInFiles();
+    }
     return context.Catalogue;
 }

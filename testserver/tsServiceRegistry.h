@@ -43,6 +43,7 @@ private:
 // What a service's handlers share with the rest of the server.
 struct TServerContext {
     QString DataDir;
+    bool KeepChanges = false; // the services write what they change into DataDir
     TSessionStore& Sessions;
     TFaultSwitches& Faults;
     TDownloadSite& Site;       // the download site: its address for the replies

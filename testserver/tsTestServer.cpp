@@ -8,6 +8,7 @@
 #include "services/common/ovCommon_Intf.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -41,9 +42,15 @@ void PutNilEntries(TROPersistent* value) {
 
 TTestServer::TTestServer(TTestServerOptions options)
     : options_(std::move(options)),
-      sessions_(std::chrono::seconds(options_.SessionLifetimeSeconds)),
-      site_(options_.DataDir), context_{options_.DataDir, sessions_, faults_, site_, controls_},
+      sessions_(std::chrono::seconds(options_.SessionLifetimeSeconds)), site_(options_.DataDir),
+      context_{options_.DataDir, options_.KeepChanges, sessions_, faults_, site_, controls_},
       translation_(options_.DataDir, QStringLiteral(SELFIX_TRANSLATION_NAMESPACE)) {
+    if (options_.KeepChanges &&
+        QFileInfo(options_.DataDir).canonicalFilePath() ==
+            QFileInfo(QStringLiteral(SELFIX_TESTSERVER_DATA_DIR)).canonicalFilePath())
+        throw Exception(QStringLiteral("The test server keeps its changes only in a copy of the "
+                                       "demo data, never in \"%1\".")
+                            .arg(options_.DataDir));
     auto envelope = std::make_shared<TROAESEncryptionEnvelope>();
     envelope->SetPassword(options_.EnvelopePassword);
     envelope_ = std::move(envelope);

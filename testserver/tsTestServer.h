@@ -40,11 +40,16 @@ struct TTestServerOptions {
     QString DataDir;                   // the folder of the data files
     QString EnvelopePassword;          // of the messages' encryption envelope
     int SessionLifetimeSeconds = 1200; // idle time after which a session ends
+    // Write the changes the services take (attribute values, forum posts) into DataDir, so that
+    // the next server on the folder starts with them. Only a copy of the demo data may be so
+    // written: the constructor refuses the source tree's folder.
+    bool KeepChanges = false;
 };
 
 class TTestServer {
 public:
-    // Raises Exception when a data file cannot be read.
+    // Raises Exception when a data file cannot be read, or changes are to be kept in the source
+    // tree's data folder.
     explicit TTestServer(TTestServerOptions options);
     ~TTestServer();
 

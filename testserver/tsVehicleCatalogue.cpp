@@ -27,6 +27,37 @@ std::vector<int> IntList(const QJsonValue& value) {
     return list;
 }
 
+// A value's tab, line end or backslash would break its line of a value file.
+QString EscapeCell(QString text) {
+    return text.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('\t'), QLatin1String("\\t"))
+        .replace(QLatin1Char('\n'), QLatin1String("\\n"))
+        .replace(QLatin1Char('\r'), QLatin1String("\\r"));
+}
+QString UnescapeCell(const QString& text) {
+    if (!text.contains(QLatin1Char('\\')))
+        return text;
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\\') || i + 1 == text.size()) {
+            plain += c;
+            continue;
+        }
+        const QChar next = text[++i];
+        plain += next == QLatin1Char('t')   ? QChar(QLatin1Char('\t'))
+                 : next == QLatin1Char('n') ? QChar(QLatin1Char('\n'))
+                 : next == QLatin1Char('r') ? QChar(QLatin1Char('\r'))
+                                            : next;
+    }
+    return plain;
+}
+
+QString ValuesFileName(bool local) {
+    return local ? QStringLiteral("local_values.tsv") : QStringLiteral("vehicle_values.tsv");
+}
+
 bool Contains(const std::vector<int>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
@@ -37,8 +68,8 @@ TVehicleCatalogue::TVehicleCatalogue(const QString& dataDir) : dataDir_(dataDir)
     const QDir dir(dataDir);
     LoadCatalogue(dir.filePath(QStringLiteral("catalogue.json")));
     LoadAttributes(dir.filePath(QStringLiteral("attributes.json")));
-    LoadValues(dir.filePath(QStringLiteral("vehicle_values.tsv")), false);
-    LoadValues(dir.filePath(QStringLiteral("local_values.tsv")), true);
+    LoadValues(dir.filePath(ValuesFileName(false)), false);
+    LoadValues(dir.filePath(ValuesFileName(true)), true);
     LoadDocuments(dir.filePath(QStringLiteral("documents.json")));
     LoadProducts(dir.filePath(QStringLiteral("products.json")));
     LoadTopics(dir.filePath(QStringLiteral("vehicle_topics.json")));
@@ -148,9 +179,9 @@ void TVehicleCatalogue::LoadValues(const QString& fileName, bool local) {
                                 .arg(fileName)
                                 .arg(lineNo));
         if (local)
-            local_[{cells[0].toInt(), cells[1].toInt()}][cells[2].toInt()] = cells[3];
+            local_[{cells[0].toInt(), cells[1].toInt()}][cells[2].toInt()] = UnescapeCell(cells[3]);
         else
-            shared_[cells[0].toInt()][cells[1].toInt()] = cells[2];
+            shared_[cells[0].toInt()][cells[1].toInt()] = UnescapeCell(cells[2]);
     }
 }
 
@@ -351,6 +382,8 @@ void TVehicleCatalogue::SetSharedValue(int vehicleId, int attributeId, const QSt
         shared_[vehicleId].erase(attributeId);
     else
         shared_[vehicleId][attributeId] = value;
+    if (keepChanges_)
+        SaveValues(false);
 }
 
 void TVehicleCatalogue::SetLocalValue(int companyId, int vehicleId, int attributeId,
@@ -360,6 +393,25 @@ void TVehicleCatalogue::SetLocalValue(int companyId, int vehicleId, int attribut
         local_[{companyId, vehicleId}].erase(attributeId);
     else
         local_[{companyId, vehicleId}][attributeId] = value;
+    if (keepChanges_)
+        SaveValues(true);
+}
+
+void TVehicleCatalogue::SaveValues(bool local) const {
+    QString text = local ? QStringLiteral("# CompanyId\tVehicleID\tAttributeID\tValue\n")
+                         : QStringLiteral("# VehicleID\tAttributeID\tValue\n");
+    const auto addLines = [&text](const QString& keys, const TAttributeValues& values) {
+        for (const auto& [attributeId, value] : values)
+            text +=
+                QStringLiteral("%1\t%2\t%3\n").arg(keys).arg(attributeId).arg(EscapeCell(value));
+    };
+    if (local)
+        for (const auto& [key, values] : local_)
+            addLines(QStringLiteral("%1\t%2").arg(key.first).arg(key.second), values);
+    else
+        for (const auto& [vehicleId, values] : shared_)
+            addLines(QString::number(vehicleId), values);
+    JsonField::WriteFile(QDir(dataDir_).filePath(ValuesFileName(local)), text.toUtf8());
 }
 
 // ---- documents ----

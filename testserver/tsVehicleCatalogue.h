@@ -111,7 +111,11 @@ public:
     TAttributeValues LocalValues(int companyId, int vehicleId) const;
     // Per company other than `companyId`, its local values of the vehicle.
     std::map<int, TAttributeValues> OtherCompaniesValues(int companyId, int vehicleId) const;
-    // Stores a value; an empty `value` removes it.
+    // From now on every stored value is written to the value files of the data folder too, so
+    // that the next server on that folder starts with it.
+    void KeepChangesInFiles() { keepChanges_ = true; }
+    // Stores a value; an empty `value` removes it. Raises Exception when a kept change cannot be
+    // written.
     void SetSharedValue(int vehicleId, int attributeId, const QString& value);
     void SetLocalValue(int companyId, int vehicleId, int attributeId, const QString& value);
 
@@ -159,6 +163,7 @@ private:
     void LoadDocuments(const QString& fileName);
     void LoadProducts(const QString& fileName);
     void LoadTopics(const QString& fileName);
+    void SaveValues(bool local) const; // under valuesMutex_
     int ModelOrder(int modelId) const;
     int BodyTypeOrder(int bodyTypeId) const;
 
@@ -175,6 +180,7 @@ private:
     QJsonArray attributeCategories_;
     std::map<int, int> attributeCategory_; // attribute id -> holding category id
 
+    bool keepChanges_ = false;
     mutable std::mutex valuesMutex_;
     std::map<int, TAttributeValues> shared_;
     std::map<std::pair<int, int>, TAttributeValues> local_; // (company, vehicle)
