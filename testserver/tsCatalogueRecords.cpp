@@ -73,24 +73,24 @@ void FillCategoryTree(ovAttributeCategoryArray& array, const QJsonArray& categor
 void TCatalogueRecords::FillVehicle(ovVehicle& record, const TCatalogueVehicle& vehicle) const {
     record.SetVehicleID(vehicle.Id);
     record.SetPublish(vehicle.Publish);
-    if (const TCatalogueMake* make = catalogue_.FindMake(vehicle.MakeId)) {
+    if (const TCatalogueMake* make = catalogue_->FindMake(vehicle.MakeId)) {
         record.GetMake()->SetMakeID(make->Id);
         record.GetMake()->SetMake(make->Name);
         record.GetMake()->SetHasVehicles(make->HasVehicles);
     }
-    if (const TCatalogueModel* model = catalogue_.FindModel(vehicle.ModelId)) {
+    if (const TCatalogueModel* model = catalogue_->FindModel(vehicle.ModelId)) {
         record.GetModel()->SetModelID(model->Id);
         record.GetModel()->SetModel(model->Name);
         record.GetModel()->SetHasVehicles(model->HasVehicles);
     }
     record.SetYear(vehicle.Year);
-    if (const TCatalogueBodyType* body = catalogue_.FindBodyType(vehicle.BodyTypeId)) {
+    if (const TCatalogueBodyType* body = catalogue_->FindBodyType(vehicle.BodyTypeId)) {
         record.GetBodyType()->SetBodyTypeID(body->Id);
         record.GetBodyType()->SetBodyType(body->Name);
     }
     record.SetTrim(vehicle.Trim);
     record.SetDeleted(false);
-    if (const TCatalogueBodyType* video = catalogue_.FindBodyType(vehicle.VideoBodyTypeId)) {
+    if (const TCatalogueBodyType* video = catalogue_->FindBodyType(vehicle.VideoBodyTypeId)) {
         record.GetVideoBodyType()->SetBodyTypeID(video->Id);
         record.GetVideoBodyType()->SetBodyType(video->Name);
     }
@@ -120,7 +120,7 @@ void TCatalogueRecords::FillDocument6(ovDocument6& record, const TCatalogueDocum
     record.SetUniversal(document.Universal);
     if (vehicles)
         for (int id : document.VehicleIds)
-            if (const TCatalogueVehicle* vehicle = catalogue_.FindVehicle(id))
+            if (const TCatalogueVehicle* vehicle = catalogue_->FindVehicle(id))
                 FillVehicle2(*AppendRecord<ovVehicle2>(*record.GetVehicles()), *vehicle);
     if (appServices)
         for (const QString& service : document.AppServices)
@@ -200,11 +200,11 @@ void TCatalogueRecords::FillManufacturers(
 
 void TCatalogueRecords::FillAttributeCategories(ovAttributeCategoryArray& array, bool groups,
                                                 bool attributes) const {
-    FillCategoryTree(array, catalogue_.AttributeCategories(), groups, attributes);
+    FillCategoryTree(array, catalogue_->AttributeCategories(), groups, attributes);
 }
 
 void TCatalogueRecords::FillAttributeTypes(ovAttributeTypeArray& array) const {
-    for (const QJsonValue& v : catalogue_.AttributeTypes()) {
+    for (const QJsonValue& v : catalogue_->AttributeTypes()) {
         const QJsonObject t = v.toObject();
         ovAttributeType* type = AppendRecord<ovAttributeType>(array);
         type->SetAttributeTypeID(Int(t, "AttributeTypeID"));
@@ -275,9 +275,9 @@ void FillProductTree(ovProductCategory4Array& array, const QJsonArray& categorie
 } // namespace
 
 void TCatalogueRecords::FillDocumentCategories(ovDocumentCategory2Array& array) const {
-    FillDocumentTree(array, catalogue_.DocumentCategories(), catalogue_);
+    FillDocumentTree(array, catalogue_->DocumentCategories(), *catalogue_);
 }
 
 void TCatalogueRecords::FillProductCategories(ovProductCategory4Array& array) const {
-    FillProductTree(array, catalogue_.ProductCategories(), catalogue_.Products());
+    FillProductTree(array, catalogue_->ProductCategories(), catalogue_->Products());
 }

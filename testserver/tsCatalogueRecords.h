@@ -5,6 +5,7 @@
 // of the structure load.
 
 #include "services/vehicles/ovVehicles_Intf.h"
+#include "testserver/tsServiceRegistry.h"
 #include "testserver/tsVehicleCatalogue.h"
 
 #include <QJsonObject>
@@ -21,7 +22,7 @@ template <class R, class A> R* AppendRecord(A& array) {
 
 class TCatalogueRecords {
 public:
-    explicit TCatalogueRecords(const TVehicleCatalogue& catalogue) : catalogue_(catalogue) {}
+    explicit TCatalogueRecords(TCatalogueRef catalogue) : catalogue_(std::move(catalogue)) {}
 
     // Fills the fields of ovVehicle; FillVehicle2/3 add the later versions' fields.
     void FillVehicle(ovVehicle& record, const TCatalogueVehicle& vehicle) const;
@@ -47,5 +48,5 @@ public:
     void FillProductCategories(ovProductCategory4Array& array) const;
 
 private:
-    const TVehicleCatalogue& catalogue_;
+    TCatalogueRef catalogue_;
 };

@@ -5,10 +5,10 @@
 
 #include <QDir>
 
-TDocumentServiceHandler::TDocumentServiceHandler(std::shared_ptr<TVehicleCatalogue> catalogue,
+TDocumentServiceHandler::TDocumentServiceHandler(TCatalogueRef catalogue,
                                                  std::shared_ptr<TServiceAccounts> accounts,
                                                  std::map<int, QString> productDocuments)
-    : catalogue_(std::move(catalogue)), accounts_(std::move(accounts)), records_(*catalogue_),
+    : catalogue_(std::move(catalogue)), accounts_(std::move(accounts)), records_(catalogue_),
       productDocuments_(std::move(productDocuments)) {}
 
 bool TDocumentServiceHandler::GetDocumentById(const QString& SessionId, std::int32_t DocumentId,

@@ -7,6 +7,7 @@
 #include "services/vehicles/ovDocuments_Invk.h"
 #include "testserver/tsCatalogueRecords.h"
 #include "testserver/tsServiceAccounts.h"
+#include "testserver/tsServiceRegistry.h"
 #include "testserver/tsVehicleCatalogue.h"
 
 #include <map>
@@ -16,8 +17,7 @@ class TDocumentServiceHandler : public TovDocumentServices_Handler {
 public:
     // `productDocuments`: the pictures of the product documents (id -> file name in
     // files/product_images), which GetDocumentById serves beside the library's documents.
-    TDocumentServiceHandler(std::shared_ptr<TVehicleCatalogue> catalogue,
-                            std::shared_ptr<TServiceAccounts> accounts,
+    TDocumentServiceHandler(TCatalogueRef catalogue, std::shared_ptr<TServiceAccounts> accounts,
                             std::map<int, QString> productDocuments = {});
 
     bool GetDocumentById(const QString& SessionId, std::int32_t DocumentId,
@@ -30,7 +30,7 @@ public:
                              std::unique_ptr<ovDocument6Array>& Documents) override;
 
 private:
-    std::shared_ptr<TVehicleCatalogue> catalogue_;
+    TCatalogueRef catalogue_;
     std::shared_ptr<TServiceAccounts> accounts_;
     TCatalogueRecords records_;
     std::map<int, QString> productDocuments_;

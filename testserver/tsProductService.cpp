@@ -70,7 +70,7 @@ void FillProduct10(ovProduct10& record, const QJsonObject& p, const QJsonObject&
 
 } // namespace
 
-TProductServiceHandler::TProductServiceHandler(std::shared_ptr<const TVehicleCatalogue> catalogue,
+TProductServiceHandler::TProductServiceHandler(TCatalogueRef catalogue,
                                                std::shared_ptr<TServiceAccounts> accounts,
                                                const QString& dataDir)
     : catalogue_(std::move(catalogue)), accounts_(std::move(accounts)) {

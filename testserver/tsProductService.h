@@ -6,6 +6,7 @@
 
 #include "services/products/ovProducts_Invk.h"
 #include "testserver/tsServiceAccounts.h"
+#include "testserver/tsServiceRegistry.h"
 #include "testserver/tsVehicleCatalogue.h"
 
 #include <QJsonObject>
@@ -17,8 +18,8 @@
 class TProductServiceHandler : public TovProductServices_Handler {
 public:
     // Raises Exception when product_details.json cannot be read.
-    TProductServiceHandler(std::shared_ptr<const TVehicleCatalogue> catalogue,
-                           std::shared_ptr<TServiceAccounts> accounts, const QString& dataDir);
+    TProductServiceHandler(TCatalogueRef catalogue, std::shared_ptr<TServiceAccounts> accounts,
+                           const QString& dataDir);
 
     bool GetAllProductManufacturers(
         const QString& SessionID,
@@ -38,7 +39,7 @@ public:
 private:
     std::optional<QJsonObject> FindManufacturer(int manufacturerId) const;
 
-    std::shared_ptr<const TVehicleCatalogue> catalogue_;
+    TCatalogueRef catalogue_;
     std::shared_ptr<TServiceAccounts> accounts_;
     std::map<int, QJsonObject> details_; // product id -> its record of product_details.json
 };

@@ -53,11 +53,15 @@ TControlHandler TServerControls::Find(const QString& name) const {
     return it == handlers_.end() ? TControlHandler() : it->second;
 }
 
-std::shared_ptr<TVehicleCatalogue> ServerCatalogue(TServerContext& context) {
-    if (!context.Catalogue) {
-        context.Catalogue = std::make_shared<TVehicleCatalogue>(context.DataDir);
-        if (context.KeepChanges)
-            context.Catalogue->KeepChangesInFiles();
-    }
-    return context.Catalogue;
+TCatalogueRef ServerCatalogue(TServerContext& context) {
+    if (!context.Catalogue)
+        context.Catalogue =
+            TCatalogueRef(std::async(std::launch::async, [dataDir = context.DataDir,
+                                                          keepChanges = context.KeepChanges] {
+                              auto catalogue = std::make_shared<TVehicleCatalogue>(dataDir);
+                              if (keepChanges)
+                                  catalogue->KeepChangesInFiles();
+                              return catalogue;
+                          }).share());
+    return *context.Catalogue;
 }

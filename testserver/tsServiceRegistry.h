@@ -13,9 +13,11 @@
 #include <QUrlQuery>
 
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class TROServerDispatcher;
@@ -40,6 +42,22 @@ private:
     std::map<QString, TControlHandler> handlers_;
 };
 
+// The vehicle catalogue as the services hold it. It is read on a thread of its own from the
+// moment the first service that needs it is registered, so that a program starting against the
+// in-process server does not wait for its data files before its window shows; the first request
+// that reads it waits for the reading to end, and meets its exception when it failed.
+class TCatalogueRef {
+public:
+    TCatalogueRef() = default;
+    explicit TCatalogueRef(std::shared_future<std::shared_ptr<TVehicleCatalogue>> reading)
+        : reading_(std::move(reading)) {}
+    TVehicleCatalogue& operator*() const { return *reading_.get(); }
+    TVehicleCatalogue* operator->() const { return reading_.get().get(); }
+
+private:
+    std::shared_future<std::shared_ptr<TVehicleCatalogue>> reading_;
+};
+
 // What a service's handlers share with the rest of the server.
 struct TServerContext {
     QString DataDir;
@@ -49,11 +67,11 @@ struct TServerContext {
     TDownloadSite& Site;       // the download site: its address for the replies
     TServerControls& Controls; // where a service adds control requests of its own
     // The vehicle content of DataDir, read once for all the services of the server.
-    std::shared_ptr<TVehicleCatalogue> Catalogue;
+    std::optional<TCatalogueRef> Catalogue;
 };
 
-// The server's vehicle catalogue, read from the data folder at the first request.
-std::shared_ptr<TVehicleCatalogue> ServerCatalogue(TServerContext& context);
+// The server's vehicle catalogue, read from the data folder from the first call on.
+TCatalogueRef ServerCatalogue(TServerContext& context);
 
 struct TServiceEntry {
     const TROInterfaceInfo* Interface = nullptr;

@@ -4,9 +4,9 @@
 
 #include <set>
 
-TVehicleServiceHandler::TVehicleServiceHandler(std::shared_ptr<TVehicleCatalogue> catalogue,
+TVehicleServiceHandler::TVehicleServiceHandler(TCatalogueRef catalogue,
                                                std::shared_ptr<TServiceAccounts> accounts)
-    : catalogue_(std::move(catalogue)), accounts_(std::move(accounts)), records_(*catalogue_) {}
+    : catalogue_(std::move(catalogue)), accounts_(std::move(accounts)), records_(catalogue_) {}
 
 // ---- selection tree ----
 

@@ -8,14 +8,14 @@
 #include "services/vehicles/ovVehicles_Invk.h"
 #include "testserver/tsCatalogueRecords.h"
 #include "testserver/tsServiceAccounts.h"
+#include "testserver/tsServiceRegistry.h"
 #include "testserver/tsVehicleCatalogue.h"
 
 #include <memory>
 
 class TVehicleServiceHandler : public TovVehicleServices_Handler {
 public:
-    TVehicleServiceHandler(std::shared_ptr<TVehicleCatalogue> catalogue,
-                           std::shared_ptr<TServiceAccounts> accounts);
+    TVehicleServiceHandler(TCatalogueRef catalogue, std::shared_ptr<TServiceAccounts> accounts);
 
     void GetCompanyVehicleId(const QString& SessionId, std::int32_t CompanyId,
                              const QString& CorrelatedId, std::int32_t& VehicleId) override;
@@ -85,7 +85,7 @@ private:
                       TLevels& levels) const;
     std::unique_ptr<ovVehicleModelArray> ModelsOf(int makeId) const;
 
-    std::shared_ptr<TVehicleCatalogue> catalogue_;
+    TCatalogueRef catalogue_;
     std::shared_ptr<TServiceAccounts> accounts_;
     TCatalogueRecords records_;
 };

@@ -3,6 +3,11 @@
 // the number of calls that failed.
 
 #include "tests/testserver/TestServerHarness.h"
+#include "testserver/tsDemoProfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -79,6 +84,28 @@ TEST(SvcSmoke, AServerThatGoesAwayFailsTheRemainingCallsAndTheRunStillEnds) {
     ASSERT_EQ(run.Status, QProcess::NormalExit) << run.Lines.join("\n").toStdString();
     EXPECT_TRUE(run.LineOf("Login").startsWith("ok ")) << run.Lines.join("\n").toStdString();
     EXPECT_TRUE(run.LineOf("Logoff").startsWith("FAIL ")) << run.Lines.join("\n").toStdString();
+    EXPECT_EQ(run.ExitCode, run.Failures()) << run.Lines.join("\n").toStdString();
+}
+
+// The vehicle catalogue is read behind the server's start: a damaged catalogue file leaves the
+// server up and the login working, and every call that reads the catalogue fails naming the file.
+TEST(SvcSmoke, ADamagedCatalogueFailsTheCallsThatReadItNamingTheFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString data = dir.filePath(QStringLiteral("data"));
+    CopyDemoData(data);
+    QFile catalogue(QDir(data).filePath(QStringLiteral("catalogue.json")));
+    ASSERT_TRUE(catalogue.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    catalogue.write("{ not json");
+    catalogue.close();
+
+    auto server = StartHttpServer(true, {QStringLiteral("--data"), data});
+    const TSmokeRun run = RunSmoke(server->Location());
+    ASSERT_EQ(run.Status, QProcess::NormalExit) << run.Lines.join("\n").toStdString();
+    EXPECT_TRUE(run.LineOf("Login").startsWith("ok ")) << run.Lines.join("\n").toStdString();
+    const QString makes = run.LineOf("GetVehicleMakes3");
+    EXPECT_TRUE(makes.startsWith("FAIL ")) << makes.toStdString();
+    EXPECT_TRUE(makes.contains("catalogue.json")) << makes.toStdString();
     EXPECT_EQ(run.ExitCode, run.Failures()) << run.Lines.join("\n").toStdString();
 }
 
