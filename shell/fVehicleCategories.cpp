@@ -336,6 +336,9 @@ void TVehicleCategoriesFrame::BottomPanelResize() {
     HeaderPanel()->SetCaption(expanded ? QStringLiteral("All Folders")
                                        : QStringLiteral("Click to display All Folders"));
     HeaderPanel()->SetImageIndex(expanded ? kFoldersShownImage : kFoldersHiddenImage);
+    // Folded to its header, the panel has no room for the tree: a tree left in the layout takes
+    // its minimum height out of the header's and shows a sliver of its rows below a cut caption.
+    CategoryTree()->setVisible(expanded);
 }
 
 void TVehicleCategoriesFrame::HeaderPanelClick() {

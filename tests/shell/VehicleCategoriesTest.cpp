@@ -352,9 +352,13 @@ TEST_F(VehicleCategoriesTest, TheBottomPanelCollapsesToItsHeaderAndComesBack) {
     EXPECT_EQ(frame_->BottomPanel()->height(), header->minimumHeight());
     EXPECT_EQ(header->Caption(), QStringLiteral("Click to display All Folders"));
     EXPECT_EQ(header->ImageIndex(), 131);
+    // Folded, the header has the whole panel and no row of the tree shows below it.
+    EXPECT_TRUE(frame_->CategoryTree()->isHidden());
+    EXPECT_EQ(header->height(), frame_->BottomPanel()->height());
     frame_->HeaderPanelClick();
     QApplication::processEvents();
     EXPECT_EQ(frame_->BottomPanel()->height(), 300);
+    EXPECT_FALSE(frame_->CategoryTree()->isHidden());
     // The height is kept for the next run.
     frame_.reset();
     EXPECT_EQ(data_->GetSettings().ReadInteger(QStringLiteral("BottomPanelHeight"), -1), 300);
