@@ -17,8 +17,10 @@ TServiceEntry DataServiceEntry(const TROInterfaceInfo& iface) {
     entry.OperationCount = DataAbstractService_OperationCount;
     entry.SessionInClientId = true;
     entry.Register = [&iface](TROServerDispatcher& dispatcher, TServerContext& context) {
-        auto store = std::make_shared<TDataTableStore>(context.DataDir,
-                                                       QString::fromUtf8(iface.InterfaceName));
+        TReadBehind<TDataTableStore> store(
+            [dataDir = context.DataDir, name = QString::fromUtf8(iface.InterfaceName)] {
+                return std::make_shared<TDataTableStore>(dataDir, name);
+            });
         TDataAbstractService_Invoker::Register(
             dispatcher, std::make_shared<TDataServiceHandler>(std::move(store)), iface);
     };

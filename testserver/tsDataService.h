@@ -8,13 +8,13 @@
 
 #include "platform/remotedata/DAServices_Invk.h"
 #include "testserver/tsDataTables.h"
+#include "testserver/tsServiceRegistry.h"
 
 #include <memory>
 
 class TDataServiceHandler : public TDataAbstractService_Handler {
 public:
-    explicit TDataServiceHandler(std::shared_ptr<TDataTableStore> store)
-        : store_(std::move(store)) {}
+    explicit TDataServiceHandler(TReadBehind<TDataTableStore> store) : store_(std::move(store)) {}
 
     std::unique_ptr<TROBinaryMemoryStream>
     ApplyTableChanges(const TROBinaryMemoryStream* Changes) override;
@@ -22,7 +22,7 @@ public:
     FetchTables(const DATableRequestArray* Requests) override;
 
 private:
-    std::shared_ptr<TDataTableStore> store_;
+    TReadBehind<TDataTableStore> store_;
 };
 
 struct TServiceEntry;

@@ -334,7 +334,7 @@ TForumBoard::Post TForumBoard::Edit(int postId, const Writer& writer, const QStr
 
 // ---- the service ----
 
-TForumServiceHandler::TForumServiceHandler(std::shared_ptr<TForumBoard> board,
+TForumServiceHandler::TForumServiceHandler(TReadBehind<TForumBoard> board,
                                            std::shared_ptr<TServiceAccounts> accounts,
                                            const TDownloadSite& site)
     : board_(std::move(board)), accounts_(std::move(accounts)), site_(site) {}
@@ -493,7 +493,10 @@ TServiceEntry ForumServiceEntry() {
     entry.Register = [](TROServerDispatcher& dispatcher, TServerContext& context) {
         TovForumServices_Invoker::Register(
             dispatcher, std::make_shared<TForumServiceHandler>(
-                            std::make_shared<TForumBoard>(context.DataDir, context.KeepChanges),
+                            TReadBehind<TForumBoard>(
+                                [dataDir = context.DataDir, keepChanges = context.KeepChanges] {
+                                    return std::make_shared<TForumBoard>(dataDir, keepChanges);
+                                }),
                             SessionAccountsOf(context), context.Site));
     };
     return entry;

@@ -6,6 +6,7 @@
 
 #include "services/forums/ovForums_Invk.h"
 #include "testserver/tsServiceAccounts.h"
+#include "testserver/tsServiceRegistry.h"
 
 #include <QString>
 
@@ -92,8 +93,8 @@ private:
 
 class TForumServiceHandler : public TovForumServices_Handler {
 public:
-    TForumServiceHandler(std::shared_ptr<TForumBoard> board,
-                         std::shared_ptr<TServiceAccounts> accounts, const TDownloadSite& site);
+    TForumServiceHandler(TReadBehind<TForumBoard> board, std::shared_ptr<TServiceAccounts> accounts,
+                         const TDownloadSite& site);
 
     void AddTopic(const QString& SessionId, std::int32_t ForumId, const ovForumThreadChange* Change,
                   std::unique_ptr<ovForumThread>& Thread) override;
@@ -119,7 +120,7 @@ private:
     std::unique_ptr<ovForumThread> ThreadRecord(const TForumBoard::Post& post) const;
     void FillForums(ovForumArray& array, int categoryId) const;
 
-    std::shared_ptr<TForumBoard> board_;
+    TReadBehind<TForumBoard> board_;
     std::shared_ptr<TServiceAccounts> accounts_;
     const TDownloadSite& site_;
 };

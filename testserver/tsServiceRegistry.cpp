@@ -56,12 +56,11 @@ TControlHandler TServerControls::Find(const QString& name) const {
 TCatalogueRef ServerCatalogue(TServerContext& context) {
     if (!context.Catalogue)
         context.Catalogue =
-            TCatalogueRef(std::async(std::launch::async, [dataDir = context.DataDir,
-                                                          keepChanges = context.KeepChanges] {
-                              auto catalogue = std::make_shared<TVehicleCatalogue>(dataDir);
-                              if (keepChanges)
-                                  catalogue->KeepChangesInFiles();
-                              return catalogue;
-                          }).share());
+            TCatalogueRef([dataDir = context.DataDir, keepChanges = context.KeepChanges] {
+                auto catalogue = std::make_shared<TVehicleCatalogue>(dataDir);
+                if (keepChanges)
+                    catalogue->KeepChangesInFiles();
+                return catalogue;
+            });
     return *context.Catalogue;
 }

@@ -42,21 +42,23 @@ private:
     std::map<QString, TControlHandler> handlers_;
 };
 
-// The vehicle catalogue as the services hold it. It is read on a thread of its own from the
-// moment the first service that needs it is registered, so that a program starting against the
-// in-process server does not wait for its data files before its window shows; the first request
-// that reads it waits for the reading to end, and meets its exception when it failed.
-class TCatalogueRef {
+// A data set of the server as its services hold it: read on a thread of its own from the moment
+// the service is registered, so that a program starting against the in-process server does not
+// wait for the server's data files before its window shows. The first request that reads it
+// waits for the reading to end, and meets its exception when it failed.
+template <class T> class TReadBehind {
 public:
-    TCatalogueRef() = default;
-    explicit TCatalogueRef(std::shared_future<std::shared_ptr<TVehicleCatalogue>> reading)
-        : reading_(std::move(reading)) {}
-    TVehicleCatalogue& operator*() const { return *reading_.get(); }
-    TVehicleCatalogue* operator->() const { return reading_.get().get(); }
+    TReadBehind() = default;
+    explicit TReadBehind(std::function<std::shared_ptr<T>()> read)
+        : reading_(std::async(std::launch::async, std::move(read)).share()) {}
+    T& operator*() const { return *reading_.get(); }
+    T* operator->() const { return reading_.get().get(); }
 
 private:
-    std::shared_future<std::shared_ptr<TVehicleCatalogue>> reading_;
+    std::shared_future<std::shared_ptr<T>> reading_;
 };
+
+using TCatalogueRef = TReadBehind<TVehicleCatalogue>;
 
 // What a service's handlers share with the rest of the server.
 struct TServerContext {

@@ -49,8 +49,8 @@ struct TTestServerOptions {
 class TTestServer {
 public:
     // Raises Exception when a data file cannot be read, or changes are to be kept in the source
-    // tree's data folder. The vehicle catalogue's files are read behind the start: a call that
-    // needs them fails with the reason instead.
+    // tree's data folder. The vehicle catalogue, the forums and the data tables are read behind the
+    // start: a call that needs them fails with the reason instead.
     explicit TTestServer(TTestServerOptions options);
     ~TTestServer();
 

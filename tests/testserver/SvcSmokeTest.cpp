@@ -87,26 +87,37 @@ TEST(SvcSmoke, AServerThatGoesAwayFailsTheRemainingCallsAndTheRunStillEnds) {
     EXPECT_EQ(run.ExitCode, run.Failures()) << run.Lines.join("\n").toStdString();
 }
 
-// The vehicle catalogue is read behind the server's start: a damaged catalogue file leaves the
-// server up and the login working, and every call that reads the catalogue fails naming the file.
-TEST(SvcSmoke, ADamagedCatalogueFailsTheCallsThatReadItNamingTheFile) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString data = dir.filePath(QStringLiteral("data"));
-    CopyDemoData(data);
-    QFile catalogue(QDir(data).filePath(QStringLiteral("catalogue.json")));
-    ASSERT_TRUE(catalogue.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    catalogue.write("{ not json");
-    catalogue.close();
+// The vehicle catalogue and the forums are read behind the server's start: a damaged data file
+// leaves the server up and the login working, and every call that reads the data fails naming the
+// file.
+TEST(SvcSmoke, ADamagedDataFileFailsTheCallsThatReadItNamingTheFile) {
+    const struct {
+        const char* File;
+        const char* Call;
+    } cases[] = {
+        {"catalogue.json", "GetVehicleMakes3"},
+        {"forums.json", "GetCategories"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString data = dir.filePath(QStringLiteral("data"));
+        CopyDemoData(data);
+        QFile damaged(QDir(data).filePath(QString::fromLatin1(c.File)));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write("{ not json");
+        damaged.close();
 
-    auto server = StartHttpServer(true, {QStringLiteral("--data"), data});
-    const TSmokeRun run = RunSmoke(server->Location());
-    ASSERT_EQ(run.Status, QProcess::NormalExit) << run.Lines.join("\n").toStdString();
-    EXPECT_TRUE(run.LineOf("Login").startsWith("ok ")) << run.Lines.join("\n").toStdString();
-    const QString makes = run.LineOf("GetVehicleMakes3");
-    EXPECT_TRUE(makes.startsWith("FAIL ")) << makes.toStdString();
-    EXPECT_TRUE(makes.contains("catalogue.json")) << makes.toStdString();
-    EXPECT_EQ(run.ExitCode, run.Failures()) << run.Lines.join("\n").toStdString();
+        auto server = StartHttpServer(true, {QStringLiteral("--data"), data});
+        const TSmokeRun run = RunSmoke(server->Location());
+        ASSERT_EQ(run.Status, QProcess::NormalExit) << run.Lines.join("\n").toStdString();
+        EXPECT_TRUE(run.LineOf("Login").startsWith("ok ")) << run.Lines.join("\n").toStdString();
+        const QString line = run.LineOf(QString::fromLatin1(c.Call));
+        EXPECT_TRUE(line.startsWith("FAIL ")) << line.toStdString();
+        EXPECT_TRUE(line.contains(QString::fromLatin1(c.File))) << line.toStdString();
+        EXPECT_EQ(run.ExitCode, run.Failures()) << run.Lines.join("\n").toStdString();
+    }
 }
 
 } // namespace
