@@ -63,12 +63,8 @@ TSolversList::TSolversList(QWidget* owner) : TBasePage(owner) {
 
     solversView_->SetCellSelect(false);
     solversView_->SetColumnAutoWidth(true);
-    solversView_->SetGridLines(glHorizontal);
-    solversView_->SetGroupByBox(false);
-    solversView_->SetGroupRowStyle(grsOffice11);
     solversView_->SetPreviewTextColor(SysColor(cl3DDkShadow));
     SetupGridView(*solversView_, false);
-    solversView_->SetIncSearch(true);
     solversView_->SetIncSearchColumn(nameColumn_);
     solversViewMenu_ = GetGridPopupMenu(solversGrid_);
 
