@@ -38,10 +38,6 @@ public:
     bool VehicleSubject() const { return vehicleSubject_; }
 
     TPostMode Mode() const { return mode_; }
-    bool Started() const { return started_; }
-    TovForum* TargetForum() const { return forum_; }
-    TovThread* TargetThread() const { return thread_; }
-    TovTopic* TargetTopic() const { return topic_; }
 
     QWidget* PostHeaderPanel() const { return postHeaderPanel_; }
     QLabel* SubjectLabel() const { return subjectLabel_; }

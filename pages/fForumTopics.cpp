@@ -22,6 +22,7 @@
 #include "platform/widgets/cxGridTableView.h"
 #include "platform/widgets/cxImageList.h"
 #include "services/common/ovCommon_Intf.h"
+#include "shell/uListPageParts.h"
 #include "shell/uWatermarks.h"
 
 #include <QEvent>
@@ -270,7 +271,7 @@ void TForumTopicsFrame::ShowTopicList(TovCustomTopicList* list, const QString& s
     searchText_ = searchText;
     {
         BusyCursorGuard busy;
-        TForumViewUpdate update(*topicsView_);
+        TViewUpdateGuard update(*topicsView_);
         filling_ = true;
         topicsView_->ClearSelection();
         TcxGridDataController* data = topicsView_->DataController();
@@ -326,7 +327,7 @@ void TForumTopicsFrame::AppendMissingRows() {
         return;
     filling_ = true;
     {
-        TForumViewUpdate update(*topicsView_);
+        TViewUpdateGuard update(*topicsView_);
         data->SetRecordCount(list_->GetCount());
         for (int i = shown; i < list_->GetCount(); ++i)
             FillRow(i, *list_->GetItems(i));
@@ -566,10 +567,8 @@ bool TForumTopicsFrame::SubjectColumnCustomDrawCell(QPainter& painter,
                                                     const TcxGridCellDrawInfo& info) {
     if (info.Record < 0)
         return false;
-    DrawImageTextCell(painter, *topicsView_, info, context_.Images16, TopicImage(info.Record),
-                      searchText_, true);
-    DrawCellRightEdge(painter, info);
-    return true;
+    return DrawImageTextCell(painter, *topicsView_, info, context_.Images16,
+                             TopicImage(info.Record), searchText_, true);
 }
 
 bool TForumTopicsFrame::TopicsViewCustomDrawCell(QPainter& painter,

@@ -14,6 +14,7 @@
 #include "platform/widgets/cxSearchBox.h"
 #include "shell/ovCommunityCategories.h"
 #include "shell/ovGridLayouts.h"
+#include "shell/uListPageParts.h"
 #include "shell/uWatermarks.h"
 
 #include <QEvent>
@@ -138,7 +139,7 @@ void TForumsPage::ShowForumCategory(TovForumCategory& category) {
         category_ = &category;
         {
             BusyCursorGuard busy;
-            TForumViewUpdate update(*forumsView_);
+            TViewUpdateGuard update(*forumsView_);
             TcxGridDataController* data = forumsView_->DataController();
             data->SetRecordCount(0);
             const TovForumList& forums = category.Forums();
@@ -331,9 +332,8 @@ bool TForumsPage::ForumColumnCustomDrawCell(QPainter& painter, const TcxGridCell
     const TovForum& forum = *category_->Forums().GetItems(info.Record);
     const int image =
         forum.Locked ? kLockedForumImage : (info.Focused ? kFocusedForumImage : kForumImage);
-    DrawImageTextCell(painter, *forumsView_, info, Context().Images16, image, QString(), false);
-    DrawCellRightEdge(painter, info);
-    return true;
+    return DrawImageTextCell(painter, *forumsView_, info, Context().Images16, image, QString(),
+                             false);
 }
 
 bool TForumsPage::ForumsViewCustomDrawCell(QPainter& painter, const TcxGridCellDrawInfo& info) {

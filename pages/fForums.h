@@ -63,9 +63,7 @@ public:
     void NewTopicButtonClick();
 
     TovForumCategory* ShownCategory() const { return category_; }
-    TovForum* ShownForum() const { return forum_; }
     TovTopicSearchResults* SearchResults() const { return results_.get(); }
-    const QString& LastSearchText() const { return searchText_; }
 
     QStackedWidget* PageControl() const { return pageControl_; }
     QWidget* SearchPanel() const { return searchPanel_; }

@@ -11,6 +11,7 @@
 #include "platform/widgets/cxGridSetup.h"
 #include "platform/widgets/cxGridTableView.h"
 #include "shell/ovGridLayouts.h"
+#include "shell/uListPageParts.h"
 #include "shell/uWatermarks.h"
 
 #include <QEvent>
@@ -95,7 +96,7 @@ void TInstallsPage::ShowFolders(int year) {
     const QString installsPath = context.InstallsPath ? context.InstallsPath() : QString();
     const std::vector<TInstallFolderRow> rows = InstallFolderRows(installsPath, year);
     {
-        TForumViewUpdate update(*installsView_);
+        TViewUpdateGuard update(*installsView_);
         TcxGridDataController* data = installsView_->DataController();
         data->SetRecordCount(0);
         data->SetRecordCount(int(rows.size()));
@@ -188,10 +189,9 @@ bool TInstallsPage::InstallsViewCustomDrawCell(QPainter& painter, const TcxGridC
     if (info.Record < 0)
         return false;
     if (info.Column == nameColumn_ && !info.Preview)
-        DrawImageTextCell(painter, *installsView_, info, Context().Images16, kFolderImage,
-                          QString(), false);
-    else
-        installsView_->DrawCellDefault(painter, info);
+        return DrawImageTextCell(painter, *installsView_, info, Context().Images16, kFolderImage,
+                                 QString(), false);
+    installsView_->DrawCellDefault(painter, info);
     DrawCellRightEdge(painter, info);
     return true;
 }

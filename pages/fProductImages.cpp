@@ -92,8 +92,6 @@ TProductImagesFrame::TProductImagesFrame(const TPageServices& services, QWidget*
     }
     view_->SetCellSelect(false);
     view_->SetColumnAutoWidth(true);
-    view_->SetGridLines(glHorizontal);
-    view_->SetGroupByBox(false);
     SetupGridView(*view_, false);
     connect(view_, &TcxGridTableView::FocusedRecordChanged, this,
             [this] { RunReported(services_, [this] { DocumentsViewFocusedRecordChanged(); }); });

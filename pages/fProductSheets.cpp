@@ -55,9 +55,6 @@ TBoundGrid::TBoundGrid(const std::vector<ColumnSpec>& columns, QWidget* parent) 
     }
     view->SetCellSelect(false);
     view->SetColumnAutoWidth(true);
-    view->SetGridLines(glHorizontal);
-    view->SetGroupByBox(false);
-    view->SetGroupRowStyle(grsOffice11);
     SetupGridView(*view, false);
     // The sheets' grids are not for customising.
     ApplyAdvancedGridOptions(*view, false);

@@ -1,28 +1,12 @@
 #include "pages/uForumGrids.h"
 
-#include "platform/widgets/cxGraphics.h"
 #include "platform/widgets/cxGridTableView.h"
-#include "platform/widgets/cxHighlight.h"
-#include "platform/widgets/cxImageList.h"
+#include "shell/uListPageParts.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
-
-namespace {
-
-constexpr int kSmallImageSize = 16;
-
-} // namespace
-
-TForumViewUpdate::TForumViewUpdate(TcxGridTableView& view) : view_(view) {
-    view_.BeginUpdate();
-}
-
-TForumViewUpdate::~TForumViewUpdate() {
-    view_.EndUpdate();
-}
 
 TcxGridColumn* AddForumColumn(TcxGridTableView& view, const char* name, const char* caption,
                               int field) {
@@ -32,31 +16,14 @@ TcxGridColumn* AddForumColumn(TcxGridTableView& view, const char* name, const ch
     return column;
 }
 
-void DrawImageTextCell(QPainter& painter, const TcxGridTableView& view,
+bool DrawImageTextCell(QPainter& painter, const TcxGridTableView& view,
                        const TcxGridCellDrawInfo& info, TcxImageList* images, int imageIndex,
                        const QString& searchText, bool clearBrush) {
-    const QPalette& palette = view.palette();
-    const QPalette::ColorGroup group = info.GridFocused ? QPalette::Active : QPalette::Inactive;
-    if (info.Selected)
-        painter.fillRect(info.Rect, palette.color(group, QPalette::Highlight));
-    else if (!clearBrush)
-        painter.fillRect(info.Rect, palette.color(group, QPalette::Base));
-    if (images)
-        images->Draw(painter, info.Rect.left() + 2, info.Rect.top() + 1, imageIndex, true);
-    QRect text = info.Rect;
-    text.setLeft(info.Rect.left() + 2 + kSmallImageSize + 4);
-    painter.save();
-    painter.setFont(view.font());
-    painter.setPen(info.Selected && info.GridFocused ? SysColor(clHighlightText)
-                                                     : SysColor(clWindowText));
-    if (!searchText.isEmpty()) {
-        DrawHighlightedText(painter, text, info.Text, searchText, info.Selected, info.GridFocused);
-    } else {
-        const QFontMetrics metrics(view.font());
-        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         metrics.elidedText(info.Text, Qt::ElideRight, text.width()));
-    }
-    painter.restore();
+    if (!info.Selected && !clearBrush)
+        painter.fillRect(info.Rect, view.palette().color(info.GridFocused ? QPalette::Active
+                                                                          : QPalette::Inactive,
+                                                         QPalette::Base));
+    return DrawListNameCell(painter, info, view, images, imageIndex, searchText);
 }
 
 void DrawCheckCell(QPainter& painter, const TcxGridTableView& view, const TcxGridCellDrawInfo& info,

@@ -1,7 +1,6 @@
 #pragma once
 
-// What the forum grids share: their columns, the drawing of their cells and the view update
-// lock that is released also when filling the rows fails.
+// What the forum grids share: their columns and the drawing of their cells.
 
 #include "platform/widgets/cxGridSetup.h" // DrawCellRightEdge
 
@@ -13,26 +12,15 @@ class TcxGridTableView;
 class TcxImageList;
 struct TcxGridCellDrawInfo;
 
-// Holds the view's regrouping while its rows change.
-class TForumViewUpdate {
-public:
-    explicit TForumViewUpdate(TcxGridTableView& view);
-    ~TForumViewUpdate();
-    TForumViewUpdate(const TForumViewUpdate&) = delete;
-    TForumViewUpdate& operator=(const TForumViewUpdate&) = delete;
-
-private:
-    TcxGridTableView& view_;
-};
-
 // A column of the view bound to the field, with its control name and caption.
 TcxGridColumn* AddForumColumn(TcxGridTableView& view, const char* name, const char* caption,
                               int field);
 
-// The cell with an image of the 16-pixel list at its left and its text beside it; with a search
-// text, its matches highlighted. An unselected cell with `clearBrush` keeps the grid's
-// background (its watermark) behind it.
-void DrawImageTextCell(QPainter& painter, const TcxGridTableView& view,
+// The cell with an image of the 16-pixel list at its left and its text beside it, drawn as the
+// list pages draw their name cells (with the right-edge line); with a search text, its matches
+// highlighted. An unselected cell with `clearBrush` keeps the grid's background (its watermark)
+// behind it. False for a cell that is not a record's.
+bool DrawImageTextCell(QPainter& painter, const TcxGridTableView& view,
                        const TcxGridCellDrawInfo& info, TcxImageList* images, int imageIndex,
                        const QString& searchText, bool clearBrush);
 // A yes/no value as a check box in the middle of the cell.

@@ -174,13 +174,6 @@ TovSolverSection& TSolverBase::AddSection(const QString& prefix, const QString& 
     return section;
 }
 
-const TovSolverSection* TSolverBase::FindSection(const QString& prefix) const {
-    for (const TovSolverSection& section : sections_)
-        if (section.Prefix == prefix)
-            return &section;
-    return nullptr;
-}
-
 void TSolverBase::ToggleSection(const TovSolverSection& section) {
     section.Button->SetExpanded(!section.Button->Expanded());
 }

@@ -66,8 +66,6 @@ public:
     QScrollArea* ScrollBox() const { return scrollBox_; }
     TcxOfficeGizmo* FillPanel() const { return fillPanel_; }
     const std::deque<TovSolverSection>& Sections() const { return sections_; }
-    // The section whose panels begin with the prefix, or null.
-    const TovSolverSection* FindSection(const QString& prefix) const;
     // Toggles the section's expand button, as a double click on its header does.
     void ToggleSection(const TovSolverSection& section);
 

@@ -11,6 +11,7 @@
 #include "shell/fMain.h"
 #include "shell/ovGridLayouts.h"
 #include "shell/ovSolverPageEntry.h"
+#include "shell/uListPageParts.h"
 #include "shell/uWatermarks.h"
 #include "solvers/uSolverHost.h"
 
@@ -26,18 +27,6 @@ constexpr int kCategoryImage = 37;
 constexpr int kOpenCategoryImage = 38;
 constexpr int kSmallImageSize = 16;
 const QString kStoreName = QStringLiteral("Solvers");
-
-// Holds the regrouping of a view while its records change, also when a step fails.
-class ViewUpdate {
-public:
-    explicit ViewUpdate(TcxGridTableView& view) : view_(view) { view_.BeginUpdate(); }
-    ~ViewUpdate() { view_.EndUpdate(); }
-    ViewUpdate(const ViewUpdate&) = delete;
-    ViewUpdate& operator=(const ViewUpdate&) = delete;
-
-private:
-    TcxGridTableView& view_;
-};
 
 } // namespace
 
@@ -74,12 +63,8 @@ TSolversList::TSolversList(QWidget* owner) : TBasePage(owner) {
 
     solversView_->SetCellSelect(false);
     solversView_->SetColumnAutoWidth(true);
-    solversView_->SetGridLines(glHorizontal);
-    solversView_->SetGroupByBox(false);
-    solversView_->SetGroupRowStyle(grsOffice11);
     solversView_->SetPreviewTextColor(SysColor(cl3DDkShadow));
     SetupGridView(*solversView_, false);
-    solversView_->SetIncSearch(true);
     solversView_->SetIncSearchColumn(nameColumn_);
     solversViewMenu_ = GetGridPopupMenu(solversGrid_);
 
@@ -131,7 +116,7 @@ void TSolversList::SaveLayout() {
 void TSolversList::ShowCategory(const QModelIndex& node) {
     {
         BusyCursorGuard busy;
-        ViewUpdate update(*solversView_);
+        TViewUpdateGuard update(*solversView_);
         TcxGridDataController* data = solversView_->DataController();
         data->SetRecordCount(0);
         const QAbstractItemModel* model = node.model();
@@ -202,8 +187,6 @@ bool TSolversList::SolversViewCustomDrawCell(QPainter& painter, const TcxGridCel
     if (info.Record < 0)
         return false;
     solversView_->DrawCellDefault(painter, info);
-    if (info.LastVisibleColumn || info.Preview)
-        painter.fillRect(QRect(info.Rect.right(), info.Rect.top(), 1, info.Rect.height()),
-                         SysColor(clBtnShadow));
+    DrawCellRightEdge(painter, info);
     return true;
 }

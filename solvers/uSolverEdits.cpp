@@ -141,10 +141,6 @@ bool TcxComboBox::SetText(const QString& text) {
     return true;
 }
 
-int TcxComboBox::MatchingItem() const {
-    return findText(currentText(), Qt::MatchFixedString);
-}
-
 void TcxComboBox::TextEdited(const QString& text) {
     const int index = findText(text, Qt::MatchFixedString);
     if (index >= 0 && index != currentIndex())
@@ -173,10 +169,6 @@ void TcxColorComboBox::AddColor(const QColor& color, const QString& description)
     painter.end();
     addItem(QIcon(swatch), description, color);
     setIconSize(swatch.size());
-}
-
-QColor TcxColorComboBox::ColorValue() const {
-    return currentData().value<QColor>();
 }
 
 void TcxColorComboBox::keyReleaseEvent(QKeyEvent* event) {

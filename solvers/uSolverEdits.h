@@ -87,8 +87,6 @@ public:
     QString Text() const { return currentText(); }
     // Chooses the item whose name is the text (letter case ignored); false when none is.
     bool SetText(const QString& text);
-    // The item whose name is the text in the box, or -1.
-    int MatchingItem() const;
 
 signals:
     // Another item was chosen, from the list or by typing its name.
@@ -110,7 +108,6 @@ public:
     explicit TcxColorComboBox(QWidget* parent = nullptr);
 
     void AddColor(const QColor& color, const QString& description);
-    QColor ColorValue() const;
     int ItemIndex() const { return currentIndex(); }
     void SetItemIndex(int index) { setCurrentIndex(index); }
 

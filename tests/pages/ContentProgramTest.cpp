@@ -57,11 +57,7 @@ protected:
 };
 
 TEST_F(ContentProgramTest, ThePagesOpenInTheMainWindowWithTheProgramsModels) {
-    const QFont original = QApplication::font();
-    for (const double points : {9.0, 13.5}) {
-        QFont font = original;
-        font.setPointSizeF(points);
-        QApplication::setFont(font);
+    AtScreenshotFonts([&](double points) {
         RunProgram([&](TMainForm& window) {
             window.resize(1180, 760);
             TApplicationData& data = window.ApplicationData();
@@ -128,8 +124,7 @@ TEST_F(ContentProgramTest, ThePagesOpenInTheMainWindowWithTheProgramsModels) {
                       ShellHyperlinkColor());
             SaveShot(&window, QStringLiteral("manufacturers-%1pt").arg(points));
         });
-    }
-    QApplication::setFont(original);
+    });
 }
 
 // A double-click on a sub-category row goes through the navigation bar's tree, as a click on the

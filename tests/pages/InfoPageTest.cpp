@@ -16,8 +16,8 @@
 #include "tests/foundation/TestPrinting.h"
 #include "tests/pages/VehicleInfoTest.h"
 #include "tests/support/AppFont.h"
+#include "tests/support/TestScreenshot.h"
 
-#include <QDir>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -25,9 +25,7 @@
 namespace {
 
 QString SaveScreenshot(QWidget& widget, const QString& name) {
-    const QString folder = QStringLiteral(SELFIX_TEST_OUTPUT_DIR "/screenshots");
-    QDir().mkpath(folder);
-    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    const QString path = ScreenshotPath(name);
     EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
     return path;
 }

@@ -46,11 +46,7 @@ const struct {
 };
 
 TEST_F(SolversProgramTest, TheSolversOpenInTheMainWindow) {
-    const QFont original = QApplication::font();
-    for (const double points : {9.0, 13.5}) {
-        QFont font = original;
-        font.setPointSizeF(points);
-        QApplication::setFont(font);
+    AtScreenshotFonts([&](double points) {
         RunProgram([&](TMainForm& window) {
             window.resize(900, 640);
             const TovPage* row = FindPageRow(QStringLiteral("TSolversPage"));
@@ -78,8 +74,7 @@ TEST_F(SolversProgramTest, TheSolversOpenInTheMainWindow) {
             }
             EXPECT_EQ(page->PageControl()->count(), 1 + int(std::size(kFamilies)));
         });
-    }
-    QApplication::setFont(original);
+    });
 }
 
 // The navigation bar's solver tree drives the page: its group opens "Electricity" as a list, a
