@@ -254,12 +254,6 @@ std::vector<TDADelta> TDataTableStore::Apply(const std::vector<TDADelta>& deltas
             }
             return -1;
         };
-        auto project = [&](const TDARowValues& row) {
-            TDARowValues out;
-            for (int index : fieldOf)
-                out.push_back(row[index]);
-            return out;
-        };
         auto store = [&](TDARowValues& row, const TDARowValues& values, bool everyField) {
             for (std::size_t c = 0; c < fieldOf.size() && c < values.size(); ++c) {
                 const TDAField& f = table.Fields[fieldOf[c]];
@@ -287,12 +281,12 @@ std::vector<TDADelta> TDataTableStore::Apply(const std::vector<TDADelta>& deltas
                         next = std::max(next, r[i].Int() + 1);
                     row[i] = TDAValue::FromInt(next);
                 }
-                if (find(project(row)) >= 0)
+                if (find(Pick(row, fieldOf)) >= 0)
                     throw EDAException(
                         QStringLiteral("Table \"%1\" has a row with this key already")
                             .arg(table.Name));
                 table.Rows.push_back(row);
-                applied.NewValues = project(row);
+                applied.NewValues = Pick(row, fieldOf);
             } else {
                 const int r = find(change.OldValues);
                 if (r < 0)
@@ -302,7 +296,7 @@ std::vector<TDADelta> TDataTableStore::Apply(const std::vector<TDADelta>& deltas
                     table.Rows.erase(table.Rows.begin() + r);
                 } else {
                     store(table.Rows[r], change.NewValues, false);
-                    applied.NewValues = project(table.Rows[r]);
+                    applied.NewValues = Pick(table.Rows[r], fieldOf);
                 }
             }
             answer.Changes.push_back(std::move(applied));

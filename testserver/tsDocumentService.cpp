@@ -1,6 +1,7 @@
 #include "testserver/tsDocumentService.h"
 
 #include "testserver/tsJsonFields.h"
+#include "testserver/tsSearchWords.h"
 #include "testserver/tsServiceRegistry.h"
 
 #include <QDir>
@@ -45,14 +46,10 @@ void TDocumentServiceHandler::SearchAllDocuments5(const QString& SessionId,
                                                   const ovDocumentRequest* Request,
                                                   std::unique_ptr<ovDocument6Array>& Documents) {
     accounts_->UserOf(SessionId);
-    QStringList terms;
-    if (Terms)
-        for (int i = 0; i < Terms->Count(); ++i)
-            terms << Terms->Items(i);
     const bool vehicles = Request && Request->GetVehicles();
     const bool appServices = Request && Request->GetAppServices();
     Documents = std::make_unique<ovDocument6Array>();
-    for (const TCatalogueDocument* d : catalogue_->SearchDocuments(terms))
+    for (const TCatalogueDocument* d : catalogue_->SearchDocuments(SearchWords(Terms)))
         records_.FillDocument6(*AppendRecord<ovDocument6>(*Documents), *d, vehicles, appServices);
 }
 

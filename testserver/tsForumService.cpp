@@ -5,6 +5,7 @@
 #include "testserver/tsCatalogueRecords.h"
 #include "testserver/tsDownloadSite.h"
 #include "testserver/tsJsonFields.h"
+#include "testserver/tsSearchWords.h"
 #include "testserver/tsServiceRegistry.h"
 
 #include <QDir>
@@ -37,11 +38,6 @@ QString WithEditMark(const QString& body, const QString& editor, const QDateTime
     QString marked = body;
     const qsizetype signature = marked.indexOf(QLatin1String("<appsig>"));
     return signature < 0 ? marked + mark : marked.insert(signature, mark);
-}
-
-bool HoldsAll(const QString& text, const QStringList& terms) {
-    return std::all_of(terms.begin(), terms.end(),
-                       [&](const QString& t) { return text.contains(t, Qt::CaseInsensitive); });
 }
 
 } // namespace
@@ -193,10 +189,10 @@ std::vector<TForumBoard::Topic> TForumBoard::Search(const QStringList& terms) co
     if (terms.isEmpty())
         return list;
     for (const Topic& t : topics_) {
-        bool found = HoldsAll(t.Subject, terms);
+        bool found = HoldsAllWords(t.Subject, terms);
         for (const Post& p : posts_)
-            found = found ||
-                    (p.TopicId == t.Id && HoldsAll(p.Subject + QLatin1Char('\n') + p.Body, terms));
+            found = found || (p.TopicId == t.Id &&
+                              HoldsAllWords(p.Subject + QLatin1Char('\n') + p.Body, terms));
         if (found)
             list.push_back(t);
     }
@@ -385,15 +381,6 @@ void FillTopics(ovForumTopicArray& array, const std::vector<TForumBoard::Topic>&
     }
 }
 
-QStringList TermsOf(const ovStringArray* terms) {
-    QStringList list;
-    if (terms)
-        for (int i = 0; i < terms->Count(); ++i)
-            if (!terms->Items(i).trimmed().isEmpty())
-                list << terms->Items(i).trimmed();
-    return list;
-}
-
 const ovForumThreadChange& ChangeOf(const ovForumThreadChange* change) {
     if (!change)
         throw EROException(QStringLiteral("The request holds no change of the post."));
@@ -482,7 +469,7 @@ void TForumServiceHandler::SearchForum(const QString& SessionId, const ovStringA
                                        std::unique_ptr<ovForumTopicArray>& Topics) {
     accounts_->UserOf(SessionId);
     Topics = std::make_unique<ovForumTopicArray>();
-    FillTopics(*Topics, board_->Search(TermsOf(Terms)));
+    FillTopics(*Topics, board_->Search(SearchWords(Terms)));
 }
 
 TServiceEntry ForumServiceEntry() {

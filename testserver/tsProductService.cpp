@@ -2,6 +2,7 @@
 
 #include "testserver/tsCatalogueRecords.h"
 #include "testserver/tsJsonFields.h"
+#include "testserver/tsSearchWords.h"
 #include "testserver/tsServiceRegistry.h"
 
 #include "platform/remoting/Exceptions.h"
@@ -163,22 +164,15 @@ void TProductServiceHandler::PopulateManufacturers(
 void TProductServiceHandler::SearchAllProducts(const QString& SessionId, const ovStringArray* Terms,
                                                std::unique_ptr<ovProduct4Array>& Products) {
     accounts_->UserOf(SessionId);
-    QStringList terms;
-    if (Terms)
-        for (int i = 0; i < Terms->Count(); ++i)
-            if (!Terms->Items(i).trimmed().isEmpty())
-                terms << Terms->Items(i).trimmed();
+    const QStringList words = SearchWords(Terms);
     Products = std::make_unique<ovProduct4Array>();
-    if (terms.isEmpty())
+    if (words.isEmpty())
         return;
     for (const QJsonValue& v : catalogue_->Products()) {
         const QJsonObject p = v.toObject();
-        const QString text = Str(p, "PartNumber") + QLatin1Char('\n') + Str(p, "Description") +
-                             QLatin1Char('\n') + Str(p, "Manufacturer");
-        const bool all = std::all_of(terms.begin(), terms.end(), [&](const QString& term) {
-            return text.contains(term, Qt::CaseInsensitive);
-        });
-        if (all)
+        if (HoldsAllWords(Str(p, "PartNumber") + QLatin1Char('\n') + Str(p, "Description") +
+                              QLatin1Char('\n') + Str(p, "Manufacturer"),
+                          words))
             TCatalogueRecords::FillProduct4(*AppendRecord<ovProduct4>(*Products), p);
     }
 }

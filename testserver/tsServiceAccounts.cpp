@@ -31,9 +31,11 @@ QString TSessionAccounts::CompanyName(int companyId) {
     return company ? company->value(QStringLiteral("CompanyName")).toString() : QString();
 }
 
-std::shared_ptr<const TUserDirectory> UserDirectoryOf(const TServerContext& context) {
-    return std::make_shared<const TUserDirectory>(
-        TUserDirectory::Load(QDir(context.DataDir).filePath(QStringLiteral("users.json"))));
+std::shared_ptr<const TUserDirectory> UserDirectoryOf(TServerContext& context) {
+    if (!context.Directory)
+        context.Directory = std::make_shared<const TUserDirectory>(
+            TUserDirectory::Load(QDir(context.DataDir).filePath(QStringLiteral("users.json"))));
+    return context.Directory;
 }
 
 std::shared_ptr<TServiceAccounts> SessionAccountsOf(TServerContext& context) {

@@ -41,8 +41,8 @@ private:
     std::shared_ptr<const TUserDirectory> directory_;
 };
 
-// The user directory of the server's data folder (users.json); raises Exception when it cannot be
-// read.
-std::shared_ptr<const TUserDirectory> UserDirectoryOf(const TServerContext& context);
+// The user directory of the server's data folder (users.json), read at the first call; raises
+// Exception when it cannot be read.
+std::shared_ptr<const TUserDirectory> UserDirectoryOf(TServerContext& context);
 // The accounts of the server's sessions and of that directory, as a service's handlers ask them.
 std::shared_ptr<TServiceAccounts> SessionAccountsOf(TServerContext& context);

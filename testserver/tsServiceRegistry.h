@@ -24,6 +24,7 @@ class TROServerDispatcher;
 class TDownloadSite;
 class TFaultSwitches;
 class TSessionStore;
+class TUserDirectory;
 class TVehicleCatalogue;
 
 // Control requests a service adds to those of the server; the handler answers the members of the
@@ -70,6 +71,8 @@ struct TServerContext {
     TServerControls& Controls; // where a service adds control requests of its own
     // The vehicle content of DataDir, read once for all the services of the server.
     std::optional<TCatalogueRef> Catalogue;
+    // The accounts of DataDir (users.json), likewise read once.
+    std::shared_ptr<const TUserDirectory> Directory;
 };
 
 // The server's vehicle catalogue, read from the data folder from the first call on.

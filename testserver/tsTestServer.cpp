@@ -73,32 +73,27 @@ std::unique_ptr<TROMessage> TTestServer::NewMessage(TMessageFormat format) const
 
 bool TTestServer::SessionRefused(TROMessage& message, TJournalEntry& entry) {
     const TServiceEntry* service = registry_.FindService(entry.Interface);
-    if (service && service->SessionInClientId) {
-        if (faults_.Take(TFault::InvalidSession)) {
-            entry.Outcome = TFaultSwitches::Name(TFault::InvalidSession);
-            return true;
-        }
-        if (sessions_.UserOf(entry.ClientId) >= 0)
+    const bool inClientId = service && service->SessionInClientId;
+    bool needsLive = inClientId;
+    QString parameter;
+    if (!inClientId) {
+        parameter = registry_.SessionParameter(entry.Interface, entry.Operation, needsLive);
+        if (parameter.isEmpty())
             return false;
-        entry.Outcome = QStringLiteral("dead session");
-        return true;
     }
-    bool needsLive = false;
-    const QString parameter =
-        registry_.SessionParameter(entry.Interface, entry.Operation, needsLive);
-    if (parameter.isEmpty())
-        return false;
     if (faults_.Take(TFault::InvalidSession)) {
         entry.Outcome = TFaultSwitches::Name(TFault::InvalidSession);
         return true;
     }
     if (!needsLive)
         return false;
-    TROValue sessionId = QString();
-    try {
-        message.Read(parameter, TROType{TROTypeKind::String}, sessionId);
-    } catch (const Exception&) {
-        return false; // the dispatch reports the malformed request
+    TROValue sessionId = entry.ClientId;
+    if (!inClientId) {
+        try {
+            message.Read(parameter, TROType{TROTypeKind::String}, sessionId);
+        } catch (const Exception&) {
+            return false; // the dispatch reports the malformed request
+        }
     }
     if (sessions_.UserOf(std::get<QString>(sessionId)) >= 0)
         return false;

@@ -4,10 +4,10 @@
 #include "services/users/ovUsers_Invk.h"
 #include "testserver/tsFaultSwitches.h"
 #include "testserver/tsJsonFields.h"
+#include "testserver/tsServiceAccounts.h"
 #include "testserver/tsSessionStore.h"
 #include "testserver/tsUserDirectory.h"
 
-#include <QDir>
 #include <QJsonArray>
 #include <QUuid>
 
@@ -199,10 +199,8 @@ TServiceEntry UserServiceEntry() {
     entry.Operations = ovUserServices_Operations;
     entry.OperationCount = ovUserServices_OperationCount;
     entry.Register = [](TROServerDispatcher& dispatcher, TServerContext& context) {
-        auto directory =
-            TUserDirectory::Load(QDir(context.DataDir).filePath(QStringLiteral("users.json")));
         TovUserServices_Invoker::Register(
-            dispatcher, std::make_shared<TUserServicesServer>(context, std::move(directory)));
+            dispatcher, std::make_shared<TUserServicesServer>(context, *UserDirectoryOf(context)));
     };
     entry.SessionOptional = {QStringLiteral("ReLogin"), QStringLiteral("ReLogin2"),
                              QStringLiteral("ReloginWebsiteUser"),

@@ -2,6 +2,7 @@
 
 #include "platform/base/Exception.h"
 #include "testserver/tsJsonFields.h"
+#include "testserver/tsSearchWords.h"
 
 #include <QDir>
 #include <QFile>
@@ -434,21 +435,14 @@ std::vector<const TCatalogueDocument*> TVehicleCatalogue::VehicleDocuments(int v
 std::vector<const TCatalogueDocument*>
 TVehicleCatalogue::SearchDocuments(const QStringList& terms) const {
     std::vector<const TCatalogueDocument*> list;
-    QStringList words;
-    for (const QString& term : terms)
-        if (!term.trimmed().isEmpty())
-            words << term.trimmed();
+    const QStringList words = SearchWords(terms);
     if (words.isEmpty())
         return list;
-    for (const TCatalogueDocument& d : documents_) {
-        if (!d.Publish)
-            continue;
-        const QString haystack = d.Name + QLatin1Char(' ') + d.FileName + QLatin1Char(' ') + d.Text;
-        if (std::all_of(words.begin(), words.end(), [&](const QString& w) {
-                return haystack.contains(w, Qt::CaseInsensitive);
-            }))
+    for (const TCatalogueDocument& d : documents_)
+        if (d.Publish &&
+            HoldsAllWords(d.Name + QLatin1Char(' ') + d.FileName + QLatin1Char(' ') + d.Text,
+                          words))
             list.push_back(&d);
-    }
     return list;
 }
 
