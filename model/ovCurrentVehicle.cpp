@@ -174,12 +174,8 @@ void TovCurrentVehicle::MergeVehicleProducts(ovProduct6Array* products) {
         ovProduct6* record = products->Items(i);
         if (!record)
             continue;
-        const int manufacturer = record->GetManufacturerID();
-        bool known = false;
-        for (int m = 0; m < manufacturers.Count() && !known; ++m)
-            known = manufacturers.Items(m) == manufacturer;
-        if (!known)
-            manufacturers.Add(manufacturer);
+        // Populate asks for each missing manufacturer once, however often it stands here.
+        manufacturers.Add(record->GetManufacturerID());
         TovProductCategory* category = categories.FindCategory(record->GetCategoryID());
         if (!category)
             continue;
