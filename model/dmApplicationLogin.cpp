@@ -15,6 +15,19 @@
 
 #include <algorithm>
 
+namespace {
+
+// The location the settings choose: the built-in service unless "DefaultService" is off and
+// "ServiceLoc" names another.
+QString SavedServiceLocation(TkpfSettings& settings) {
+    const QString location = settings.ReadString(QStringLiteral("ServiceLoc"), QString()).trimmed();
+    const bool builtIn =
+        settings.ReadBool(QStringLiteral("DefaultService"), true) || location.isEmpty();
+    return builtIn ? ServerChoice::BuiltInServiceLocation() : location;
+}
+
+} // namespace
+
 void TApplicationData::LoginToService() {
     TovSessionManager& session = GetSessionManager();
     if (session.LoggedIn() || destroying_)
@@ -24,13 +37,8 @@ void TApplicationData::LoginToService() {
     if (settings.ReadBool(QStringLiteral("LocalService"), false))
         ResetToDefaultService();
     // A location set by the login dialog or by a reconnect stays.
-    if (session.Location().trimmed().isEmpty()) {
-        const QString location =
-            settings.ReadString(QStringLiteral("ServiceLoc"), QString()).trimmed();
-        const bool builtIn =
-            settings.ReadBool(QStringLiteral("DefaultService"), true) || location.isEmpty();
-        session.SetLocation(builtIn ? ServerChoice::BuiltInServiceLocation() : location);
-    }
+    if (session.Location().trimmed().isEmpty())
+        session.SetLocation(SavedServiceLocation(settings));
     const QString user = settings.ReadString(QStringLiteral("LastUser"), QString()).trimmed();
     const QString password =
         DecryptString(settings.ReadString(QStringLiteral("LastPassword"), QString()).trimmed());
@@ -57,12 +65,7 @@ void TApplicationData::ReconnectToService() {
     Logoff();
     TkpfSettings& settings = GetSettings();
     ServerChoice::NormalizeServiceLocation(settings);
-    const QString location =
-        settings.ReadString(QStringLiteral("ServiceLoc"), ServerChoice::BuiltInServiceLocation())
-            .trimmed();
-    GetSessionManager().SetLocation(settings.ReadBool(QStringLiteral("DefaultService"), true)
-                                        ? ServerChoice::BuiltInServiceLocation()
-                                        : location);
+    GetSessionManager().SetLocation(SavedServiceLocation(settings));
     LoginToService();
 }
 

@@ -23,7 +23,10 @@ const QString kStructureDateSetting = QStringLiteral("CommonInstallStructureDate
 
 } // namespace
 
-TDataAbstractData::TDataAbstractData(IovDataAbstractHost& host) : host_(host) {
+TDataAbstractData::TDataAbstractData(IovDataAbstractHost& host)
+    : host_(host), traffic_(&GetTickCount32, [this](const QString& name, int size, int duration) {
+          LogTraffic(name, size, duration);
+      }) {
     // The rules classes the tables are bound to below.
     uClientBusinessLogic_Initialization();
 
@@ -35,22 +38,13 @@ TDataAbstractData::TDataAbstractData(IovDataAbstractHost& host) : host_(host) {
     message_->Envelopes.push_back(TROMessageEnvelopeItem{envelope});
     message_->OnInitializeMessage = [this](TROMessage&, const QString& interfaceName,
                                            const QString& operationName) {
-        pendingTrafficName_ = interfaceName + QLatin1Char(':') + operationName;
-        pendingTrafficStart_ = GetTickCount32();
+        traffic_.Start(interfaceName, operationName);
     };
     message_->OnWriteToStream = [this](TROMessage&, const QByteArray& data) {
-        pendingTrafficSize_ = int(data.size());
+        traffic_.RequestSize(int(data.size()));
     };
     message_->OnReadFromStream = [this](TROMessage&, const QByteArray& data) {
-        if (pendingTrafficName_.isEmpty())
-            return;
-        const int duration = int(GetTickCount32() - pendingTrafficStart_);
-        const int size = pendingTrafficSize_ + int(data.size());
-        const QString name = pendingTrafficName_;
-        pendingTrafficName_.clear();
-        pendingTrafficSize_ = 0;
-        pendingTrafficStart_ = 0;
-        LogTraffic(name, size, duration);
+        traffic_.End(int(data.size()));
     };
 
     for (TDARemoteDataAdapter* adapter :

@@ -10,6 +10,7 @@
 // session's location, so an in-process location works as well as an HTTP one, with the same
 // envelope and the same automatic re-login as every other call.
 
+#include "model/ovCallLog.h"
 #include "model/ovDataAbstractHost.h"
 #include "model/rules/uClientBusinessLogic.h"
 #include "platform/remotedata/DARemoteDataAdapter.h"
@@ -103,10 +104,8 @@ private:
     TDARemoteDataAdapter documentsAdapter_{documentServices_};
     TDARemoteDataAdapter productsAdapter_{productService_};
 
-    // Traffic log of the call under way.
-    QString pendingTrafficName_;
-    int pendingTrafficSize_ = 0;
-    std::uint32_t pendingTrafficStart_ = 0;
+    // Times the call under way for the traffic log.
+    TovCallTimer traffic_;
 
     std::vector<TDADataTable*> tables_;
     std::unique_ptr<TDADataTable> commonInstallCategories_;

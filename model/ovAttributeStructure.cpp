@@ -152,13 +152,6 @@ int TovAttributeCategoryList::CountAttributes() const {
     return count;
 }
 
-void TovAttributeCategoryList::ClearValues() {
-    ForEachAttribute([](TovAttribute& attribute) {
-        attribute.SetValue(QString());
-        attribute.SetLocalValue(QString());
-    });
-}
-
 // One attribute may stand in several places of the tree; a value reaches every one of them.
 void TovAttributeCategoryList::ApplyValues(const TovAttributeIndex& index,
                                            ovAttributeValueArray* values, bool local) {
@@ -176,14 +169,6 @@ void TovAttributeCategoryList::ApplyValues(const TovAttributeIndex& index,
                 (*it)->SetValue(value->GetValue());
         }
     }
-}
-
-void TovAttributeCategoryList::ApplyValues(ovAttributeValueArray* values) {
-    ApplyValues(TovAttributeIndex(*this), values, false);
-}
-
-void TovAttributeCategoryList::ApplyLocalValues(ovAttributeValueArray* values) {
-    ApplyValues(TovAttributeIndex(*this), values, true);
 }
 
 TovAttributeIndex::TovAttributeIndex(const TovAttributeCategoryList& categories) {
@@ -226,11 +211,6 @@ TovAttribute* TovAttributeCategoryList::FindAttribute(int attributeId) const {
             found = &attribute;
     });
     return found;
-}
-
-int TovAttributeCategoryList::GetAttributeTypeId(int attributeId) const {
-    const TovAttribute* attribute = FindAttribute(attributeId);
-    return attribute ? attribute->AttributeTypeId() : -1;
 }
 
 QString TovAttributeCategoryList::GetAttributeValue(int attributeId) const {

@@ -150,18 +150,13 @@ public:
     void LoadFrom(ovAttributeCategoryArray* records);
 
     int CountAttributes() const;
-    // Empties the vehicle value and the local value of every attribute.
-    void ClearValues();
-    // For each pair, the vehicle value (the local value) of every attribute with that id.
-    void ApplyValues(ovAttributeValueArray* values);
-    void ApplyLocalValues(ovAttributeValueArray* values);
+    // For each pair, the vehicle value (the local value when `local`) of every attribute of the
+    // index with that id.
     static void ApplyValues(const TovAttributeIndex& index, ovAttributeValueArray* values,
                             bool local);
     // The first attribute with the id, depth first (a category's own attributes, then its groups,
     // then its sub-categories); null when there is none.
     TovAttribute* FindAttribute(int attributeId) const;
-    // The attribute's type id; -1 when there is no such attribute.
-    int GetAttributeTypeId(int attributeId) const;
     // The trimmed local value, else the trimmed vehicle value, else the trimmed default; empty
     // when there is no such attribute.
     QString GetAttributeValue(int attributeId) const;

@@ -34,15 +34,8 @@ QString CaptionOf(ovVehicle& vehicle) {
 // The server answered a value change with False: it kept nothing, and the caller must not either.
 const QString kValueNotSaved = QStringLiteral("The server did not save the new value.");
 
-// A message box of the program with an OK button.
-TovTaskDialog MessageBox(TovDialogIcon icon, const QString& text) {
-    TovTaskDialog dialog;
-    dialog.Title = QStringLiteral("Selfix Guide");
-    dialog.Content = text;
-    dialog.MainIcon = icon;
-    dialog.Buttons = {{QStringLiteral("OK"), 1, ovmrOk, QString(), true, true}};
-    return dialog;
-}
+// The title of the program's message boxes.
+const QString kTitle = QStringLiteral("Selfix Guide");
 
 } // namespace
 
@@ -91,8 +84,9 @@ void TovCurrentVehicle::DisplayVehicleByLookup(int companyId, int correlatedId) 
     Vehicles(session)->GetCompanyVehicleId(session.GetSessionId(), companyId,
                                            QString::number(correlatedId), vehicleId);
     if (vehicleId < 0) {
-        host_.Prompter().ShowTaskDialog(MessageBox(
-            TovDialogIcon::Warning, QStringLiteral("The specified vehicle was not found.")));
+        host_.Prompter().ShowTaskDialog(
+            MessageDialog(TovDialogIcon::Warning, kTitle,
+                          QStringLiteral("The specified vehicle was not found.")));
         return;
     }
     DisplayVehicle(vehicleId);
@@ -180,12 +174,8 @@ void TovCurrentVehicle::MergeVehicleProducts(ovProduct6Array* products) {
         ovProduct6* record = products->Items(i);
         if (!record)
             continue;
-        const int manufacturer = record->GetManufacturerID();
-        bool known = false;
-        for (int m = 0; m < manufacturers.Count() && !known; ++m)
-            known = manufacturers.Items(m) == manufacturer;
-        if (!known)
-            manufacturers.Add(manufacturer);
+        // Populate asks for each missing manufacturer once, however often it stands here.
+        manufacturers.Add(record->GetManufacturerID());
         TovProductCategory* category = categories.FindCategory(record->GetCategoryID());
         if (!category)
             continue;
@@ -378,10 +368,10 @@ void TovCurrentVehicle::AddVehicleToFavorites(int vehicleId, const QString& prop
     const int index = favorites.IndexOf(vehicleId);
     if (index >= 0) {
         host_.Prompter().ShowTaskDialog(
-            MessageBox(TovDialogIcon::Information,
-                       QStringLiteral("The selected vehicle is already in your favorites as") +
-                           QLatin1Char('\n') + QLatin1Char('\'') +
-                           favorites.GetItems(index)->Name() + QLatin1Char('\'')));
+            MessageDialog(TovDialogIcon::Information, kTitle,
+                          QStringLiteral("The selected vehicle is already in your favorites as") +
+                              QLatin1Char('\n') + QLatin1Char('\'') +
+                              favorites.GetItems(index)->Name() + QLatin1Char('\'')));
         return;
     }
     QString name = proposedName;

@@ -3,6 +3,7 @@
 #include "foundation/kpfFileNames.h"
 #include "foundation/kpfUtils.h"
 #include "model/ovFileDownload.h"
+#include "model/ovInstallFolders.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,12 +11,6 @@
 #include <QUrl>
 
 namespace {
-
-QString WithTrailingSlash(const QString& folder) {
-    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
-        return folder;
-    return folder + QLatin1Char('/');
-}
 
 // The mount points of optical discs, where a content disc shows up on this system. Only the mount
 // table is read: no other file system is touched, so a slow network mount cannot hold this up.
@@ -43,7 +38,7 @@ QStringList MountedContentDiscs() {
             }
             path += raw[i];
         }
-        discs << WithTrailingSlash(QString::fromUtf8(path));
+        discs << FolderPathOf(QString::fromUtf8(path));
     }
     return discs;
 }
@@ -51,23 +46,23 @@ QStringList MountedContentDiscs() {
 } // namespace
 
 TovDocumentPaths::TovDocumentPaths()
-    : programFolder_(WithTrailingSlash(GetAppDirectory())),
-      commonFilesFolder_(WithTrailingSlash(
-          GetProgramFilesDir() + QStringLiteral("Common Files/Orvane Technologies, Inc."))),
+    : programFolder_(FolderPathOf(GetAppDirectory())),
+      commonFilesFolder_(FolderPathOf(GetProgramFilesDir() +
+                                      QStringLiteral("Common Files/Orvane Technologies, Inc."))),
       now_([] { return QDateTime::currentDateTime(); }) {}
 
 TovDocumentPaths::~TovDocumentPaths() = default;
 
 void TovDocumentPaths::SetLocalFolder(const QString& folder) {
-    localFolder_ = WithTrailingSlash(folder);
+    localFolder_ = FolderPathOf(folder);
 }
 
 void TovDocumentPaths::SetProgramFolder(const QString& folder) {
-    programFolder_ = WithTrailingSlash(folder);
+    programFolder_ = FolderPathOf(folder);
 }
 
 void TovDocumentPaths::SetCommonFilesFolder(const QString& folder) {
-    commonFilesFolder_ = WithTrailingSlash(folder);
+    commonFilesFolder_ = FolderPathOf(folder);
 }
 
 QString TovDocumentPaths::ContentPackFolder(TovDocumentKind kind) const {
@@ -75,14 +70,14 @@ QString TovDocumentPaths::ContentPackFolder(TovDocumentKind kind) const {
 }
 
 void TovDocumentPaths::SetContentPackFolder(TovDocumentKind kind, const QString& folder) {
-    contentPackFolders_[static_cast<size_t>(kind)] = WithTrailingSlash(folder);
+    contentPackFolders_[static_cast<size_t>(kind)] = FolderPathOf(folder);
 }
 
 void TovDocumentPaths::SetContentDrives(const QStringList& folders) {
     contentDrivesKnown_ = true;
     contentDrives_.clear();
     for (const QString& folder : folders)
-        contentDrives_ << WithTrailingSlash(folder);
+        contentDrives_ << FolderPathOf(folder);
 }
 
 QString TovDocumentPaths::GetProductDocument(const QString& fileName) {
@@ -166,7 +161,7 @@ QString TovDocumentPaths::GetFile(TovDocumentKind kind, const QString& fileName)
 
     const QString name = SafeFileName(fileName);
     TovDownloadRequest request;
-    request.Url = QUrl(WithTrailingSlash(contentUrl_) + KindFolder(kind) + QLatin1Char('/') +
+    request.Url = QUrl(FolderPathOf(contentUrl_) + KindFolder(kind) + QLatin1Char('/') +
                        QString::fromLatin1(QUrl::toPercentEncoding(name)));
     request.TargetFile = localFolder_ + name;
     request.ProgressAbove = kProgressAbove;

@@ -1,19 +1,15 @@
 #include "model/ovFavorites.h"
 
 #include "foundation/kpfSettings.h"
+#include "platform/registry/RegistryHive.h"
 
 namespace {
-
-// The registry compares value names by their case-folded form.
-bool SameValueName(const QString& a, const QString& b) {
-    return a.toCaseFolded() == b.toCaseFolded();
-}
 
 template <class TList, class TItem, class TName>
 QString DistinctIn(const TList& items, const QString& name, const TItem* self, TName nameOf) {
     const auto taken = [&](const QString& candidate) {
         for (const auto& item : items)
-            if (item.get() != self && SameValueName(nameOf(*item), candidate))
+            if (item.get() != self && TRegistryHive::SameName(nameOf(*item), candidate))
                 return true;
         return false;
     };

@@ -42,8 +42,9 @@ public:
     void LoadAll();
     // "GetVisibleProductManufacturers" under the busy cursor, in the maker's ranking.
     void LoadVisible();
-    // "PopulateManufacturers" for the ids the list does not hold yet, appended in the order the
-    // service answers; no call when it holds them all.
+    // "PopulateManufacturers" for the ids the list does not hold yet, each asked once however
+    // often it is given, appended in the order the service answers; no call when it holds them
+    // all.
     void Populate(const ovIntegerArray& ids);
 
     // The index of the manufacturer with the id, -1 when absent.

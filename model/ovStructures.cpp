@@ -8,6 +8,7 @@
 #include "model/dmDataAbstract.h"
 #include "model/ovAlerts.h"
 #include "model/ovAppShell.h"
+#include "model/ovInstallFolders.h"
 #include "model/ovServiceCalls.h"
 #include "services/vehicles/ovVehicles_Intf.h"
 
@@ -37,14 +38,12 @@ QString CrcSetting(const QString& cacheName) {
 
 TovStructures::TovStructures(TovSessionManager& session, TkpfSettings& settings, QString dataFolder,
                              IovAppShell* shell, TDataAbstractData* dataAbstract)
-    : session_(session), settings_(settings), dataFolder_(std::move(dataFolder)), shell_(shell),
+    : session_(session), settings_(settings), dataFolder_(FolderPathOf(dataFolder)), shell_(shell),
       dataAbstract_(dataAbstract), attributes_(std::make_unique<TovAttributeStructure>()),
       documents_(std::make_unique<TovDocumentCategoryList>()),
       products_(std::make_unique<TovProductCategoryList>()),
       categoryManufacturers_(std::make_unique<ovIntegerIntegerArrayArray>()),
       categoryNonUniversalManufacturers_(std::make_unique<ovIntegerIntegerArrayArray>()) {
-    if (!dataFolder_.isEmpty() && !dataFolder_.endsWith(QLatin1Char('/')))
-        dataFolder_ += QLatin1Char('/');
     documents_->SetSessionManager(&session_);
     products_->SetSessionManager(&session_);
     ResetAttributeStructure();
