@@ -167,8 +167,7 @@ TCustomWebBrowserEx::TCustomWebBrowserEx(QWidget* parent)
     // (it vanishes and comes back) when the first child of that kind joins it. The browser joins
     // after the window's first paint: a hidden widget of the same kind has the window composed
     // that way from the start.
-    compositionHint_ = new QQuickWidget(this);
-    compositionHint_->hide();
+    (new QQuickWidget(this))->hide();
 }
 
 TCustomWebBrowserEx::~TCustomWebBrowserEx() {

@@ -11,7 +11,6 @@
 #include <QMenu>
 class QPdfDocument;
 class QPdfView;
-class QQuickWidget;
 class QStackedLayout;
 class QTemporaryDir;
 class QWebEngineDownloadRequest;
@@ -111,7 +110,6 @@ private:
 
     QStackedLayout* stack_;
     QWebEngineView* view_ = nullptr;
-    QQuickWidget* compositionHint_ = nullptr;
     QUrl pendingUrl_; // of a StartNavigation before the browser was made
     bool viewQueued_ = false;
     bool settingsChanged_ = false;

@@ -155,23 +155,11 @@ void TROArray::Assign(const TROPersistent* source) {
 }
 
 void TROArray::ReadComplex(TROSerializer& serializer) {
-    if (!serializer.IsStrictOrder()) {
-        serializer.ReadItems(*this);
-        return;
-    }
-    const TROType itemType = GetItemType();
-    for (int i = 0; i < count_; ++i)
-        ReadValue(serializer, serializer.ItemElementName(*this, i), itemType, cells_[i], i);
+    serializer.ReadItems(*this);
 }
 
 void TROArray::WriteComplex(TROSerializer& serializer) {
-    if (!serializer.IsStrictOrder()) {
-        serializer.WriteItems(*this);
-        return;
-    }
-    const TROType itemType = GetItemType();
-    for (int i = 0; i < count_; ++i)
-        WriteValue(serializer, serializer.ItemElementName(*this, i), itemType, cells_[i], i);
+    serializer.WriteItems(*this);
 }
 
 QString TROStringArray::Items(int index) const {

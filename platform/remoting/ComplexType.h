@@ -79,8 +79,9 @@ public:
     const TROValue& SlotAt(int index) const;
 
 private:
-    // The binary message walks the value slots itself.
+    // The binary message walks the value slots itself; the other serializers go field by field.
     friend class TROStreamSerializer;
+    friend class TROSerializer;
 
     void CopyLevel(const TROComplexType& source, int level);
     void ReadField(TROSerializer& serializer, int index);

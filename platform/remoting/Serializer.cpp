@@ -6,23 +6,13 @@
 TROSerializer::~TROSerializer() = default;
 
 void TROSerializer::ReadFields(TROComplexType& record) {
-    const TROClassLayout& layout = record.Info()->Layout();
-    for (int i : layout.BinaryOrder) {
-        const TROFieldInfo& field = *layout.Fields[i];
-        if (IsObjectKind(field.Type.Kind))
-            record.ObjectAt(i);
-        ReadValue(*this, layout.Names[i], field.Type, record.SlotAt(i), -1);
-    }
+    for (int i : record.Info()->Layout().BinaryOrder)
+        record.ReadField(*this, i);
 }
 
 void TROSerializer::WriteFields(TROComplexType& record) {
-    const TROClassLayout& layout = record.Info()->Layout();
-    for (int i : layout.BinaryOrder) {
-        const TROFieldInfo& field = *layout.Fields[i];
-        if (IsObjectKind(field.Type.Kind))
-            record.ObjectAt(i);
-        WriteValue(*this, layout.Names[i], field.Type, record.SlotAt(i), -1);
-    }
+    for (int i : record.Info()->Layout().BinaryOrder)
+        record.WriteField(*this, i);
 }
 
 void TROSerializer::ReadItems(TROArray& array) {

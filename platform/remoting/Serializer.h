@@ -61,10 +61,10 @@ public:
     virtual void ReadArray(const QString& name, const TROClassInfo& declared,
                            std::unique_ptr<TROPersistent>& value, int index) = 0;
 
-    // Binary order only (IsStrictOrder false): every field of `record` in binary order, every item
-    // of `array`. Records and arrays hand their whole content over here, so a serializer may walk
-    // the class tables in one pass; the defaults go value by value through the operations above.
-    // Writing creates absent object fields, as the getters do.
+    // Every item of `array`, whatever the order; binary order only (IsStrictOrder false): every
+    // field of `record` in binary order. Records and arrays hand their whole content over here, so
+    // a serializer may walk the class tables in one pass; the defaults go value by value through
+    // the operations above. Writing creates absent object fields, as the getters do.
     virtual void ReadFields(TROComplexType& record);
     virtual void WriteFields(TROComplexType& record);
     virtual void ReadItems(TROArray& array);

@@ -188,31 +188,28 @@ void TTaskDialog::SetBaseWidth(int width) {
     baseWidth_ = width;
 }
 
-void TTaskDialog::AddCommandLink(const TButton& button) {
+void TTaskDialog::Wire(QPushButton* push, const TButton& button) {
     buttons_.push_back(button);
-    QPushButton* link = NewCommandLink(button.Caption, button.Explanation, this);
-    link->setObjectName(QStringLiteral("CommandLink%1").arg(button.Value));
-    linkColumn_->addWidget(link);
-    links_.push_back(link);
-    if (button.Default) {
-        link->setDefault(true);
-        link->setFocus();
-    }
-    const TButton copy = button;
-    connect(link, &QPushButton::clicked, this, [this, copy] { Press(copy); });
-}
-
-void TTaskDialog::AddButton(const TButton& button) {
-    buttons_.push_back(button);
-    QPushButton* push = buttonBox_->addButton(button.Caption, QDialogButtonBox::ActionRole);
-    pushButtons_.push_back(push);
-    buttonBox_->setVisible(true);
     if (button.Default) {
         push->setDefault(true);
         push->setFocus();
     }
-    const TButton copy = button;
-    connect(push, &QPushButton::clicked, this, [this, copy] { Press(copy); });
+    connect(push, &QPushButton::clicked, this, [this, button] { Press(button); });
+}
+
+void TTaskDialog::AddCommandLink(const TButton& button) {
+    QPushButton* link = NewCommandLink(button.Caption, button.Explanation, this);
+    link->setObjectName(QStringLiteral("CommandLink%1").arg(button.Value));
+    linkColumn_->addWidget(link);
+    links_.push_back(link);
+    Wire(link, button);
+}
+
+void TTaskDialog::AddButton(const TButton& button) {
+    QPushButton* push = buttonBox_->addButton(button.Caption, QDialogButtonBox::ActionRole);
+    pushButtons_.push_back(push);
+    buttonBox_->setVisible(true);
+    Wire(push, button);
 }
 
 void TTaskDialog::SetFooter(TTaskDialogIcon icon, const QString& textBefore,

@@ -68,6 +68,8 @@ signals:
     void LinkClicked(const QString& address);
 
 private:
+    // Keeps the button's result, makes it the default when marked so, and presses it on a click.
+    void Wire(QPushButton* push, const TButton& button);
     void Press(const TButton& button);
     static QIcon StandardIcon(TTaskDialogIcon icon, const QWidget* widget);
 

@@ -135,10 +135,6 @@ bool LoadUserSkin(const QString& fileName) {
     return true;
 }
 
-const QString& UserSkinStyleSheet() {
-    return UserSheet();
-}
-
 QString SkinStyleSheet(const QString& skinName) {
     if (const SkinPalette* palette = FindPalette(skinName))
         return Sheet(*palette);

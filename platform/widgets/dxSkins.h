@@ -23,7 +23,6 @@ bool IsBuiltInSkin(const QString& name);
 // Reads a skin file (style sheet text, at most kMaxSkinFileSize bytes) as the user skin; false,
 // and the user skin unchanged, when it cannot be read.
 bool LoadUserSkin(const QString& fileName);
-const QString& UserSkinStyleSheet();
 
 // The style sheet of a skin name as the look-and-feel controller holds it: a built-in skin, the
 // user skin, or empty for any other name.
