@@ -19,6 +19,7 @@
 #include "shell/ovGridLayouts.h"
 #include "shell/ovPrinting.h"
 #include "shell/uBrowseRows.h"
+#include "shell/uListPageParts.h"
 #include "shell/uVehicleChooser.h"
 #include "shell/uVehicleCombo.h"
 #include "shell/uWatermarks.h"
@@ -28,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace {
@@ -55,27 +57,6 @@ constexpr ColumnRow kColumns[] = {
     {"UpdatedColumn", "Date Modified", bfUpdated, 106},
     {"ModelIdColumn", "Model Id", bfModelId, 64},
     {"BodyTypeIdColumn", "Body Type Id", bfBodyTypeId, 64},
-};
-
-// Holds the view's regrouping while its records change, and resumes it also when filling fails.
-class ViewUpdate {
-public:
-    explicit ViewUpdate(TcxGridTableView& view) : view_(view) { view_.BeginUpdate(); }
-    ~ViewUpdate() { view_.EndUpdate(); }
-
-private:
-    TcxGridTableView& view_;
-};
-
-// Sets a flag for the guard's lifetime.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = was_; }
-
-private:
-    bool& flag_;
-    bool was_;
 };
 
 } // namespace
@@ -314,9 +295,9 @@ void TBrowsePage::LoadMakeVehicles(TovMake& make) {
     }
     const TBrowseRows rows = BrowseRows(make);
     {
-        FlagScope loading(loading_);
+        QScopedValueRollback loading(loading_, true);
         {
-            ViewUpdate update(*browseView_);
+            TViewUpdateGuard update(*browseView_);
             TcxGridDataController& data = *browseView_->DataController();
             data.SetRecordCount(0);
             data.SetRecordCount(int(rows.Records.size()));
@@ -336,7 +317,7 @@ void TBrowsePage::LoadMakeVehicles(TovMake& make) {
 }
 
 void TBrowsePage::ShowVehicle(ovVehicle2& vehicle) {
-    FlagScope updating(updating_);
+    QScopedValueRollback updating(updating_, true);
     const int entry = makeComboBox_->FindEntry(vehicle.GetMake()->GetMake());
     if (entry >= 0 && (entry != makeComboBox_->currentIndex() || browseView_->RecordCount() == 0)) {
         makeComboBox_->ChooseText(makeComboBox_->itemText(entry));
@@ -409,7 +390,7 @@ void TBrowsePage::ReceiveMessage(int msgId, const std::any& data) {
         break;
     case ovmMakeVehiclesLoaded:
         if (auto* make = MessageData<TovMake>(data); make && makeComboBox_->ChosenNode() == make) {
-            FlagScope updating(updating_);
+            QScopedValueRollback updating(updating_, true);
             LoadMakeVehicles(*make);
         }
         break;

@@ -49,7 +49,6 @@ public:
     TcxGridColumn* Column(const QString& name) const;
     TcxOfficeGizmo* HeaderPanel() const { return headerPanel_; }
     TcxOfficeGizmo* HelpButton() const { return helpButton_; }
-    TovMessageReceiver& Receiver() const { return *receiver_; }
 
     void FillMakes();
     void LoadMakeVehicles(TovMake& make);

@@ -39,7 +39,6 @@ public:
     void AddProject(const QString& projectFolder);
     void RemoveProject(const TInstallChange& change);
     void RenameProject(const TInstallChange& change);
-    TovMessageReceiver& Receiver() { return receiver_; }
 
 private:
     // The top-level node of the year (its text), or "Other" for -1; made when missing.

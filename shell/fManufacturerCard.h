@@ -64,7 +64,6 @@ public:
     void ShowManufacturer(const TovManufacturer& manufacturer);
     // The card's height as the last ShowManufacturer laid it out.
     int CardHeight() const { return geometry_.Height; }
-    const TovCardGeometry& Geometry() const { return geometry_; }
     // The metrics at the card's current font.
     TovCardMetrics Metrics() const;
 

@@ -3,6 +3,7 @@
 #include "foundation/controls/cxFlowPanel.h"
 #include "foundation/kpfSettings.h"
 #include "model/dmApplication.h"
+#include "model/ovManufacturerRank.h"
 #include "model/ovManufacturers.h"
 #include "platform/registry/Registry.h"
 #include "platform/widgets/cxImageList.h"
@@ -48,13 +49,10 @@ QToolButton* RankButton(QWidget* parent, const QString& name, const QString& hin
 } // namespace
 
 int CompareRanks(int rankA, const QString& nameA, int rankB, const QString& nameB) {
-    if (rankA == rankB)
-        return nameA.compare(nameB, Qt::CaseSensitive);
-    if (rankB == -1)
+    const TovRankedName a{rankA, nameA}, b{rankB, nameB};
+    if (RankedBefore(a, b))
         return -1;
-    if (rankA == -1)
-        return 1;
-    return rankA < rankB ? -1 : 1;
+    return RankedBefore(b, a) ? 1 : 0;
 }
 
 TProductOptionsFrame::TProductOptionsFrame(IovOptionsHost& host, QWidget* parent)

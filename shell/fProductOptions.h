@@ -10,8 +10,9 @@ class QToolButton;
 class TcxFlowPanel;
 class TovManufacturerList;
 
-// How two manufacturers of the ranking list compare (negative: a first): ranked ones first in
-// rank order, then the unranked (-1) ones; equal ranks by name, letter case heeded.
+// How two manufacturers of the ranking list compare (-1: a first, 1: b first, 0: the same) in
+// the program's rank order (RankedBefore): ranked ones first in rank order, then the unranked
+// (-1) ones; equal ranks by name, letter case heeded.
 int CompareRanks(int rankA, const QString& nameA, int rankB, const QString& nameB);
 
 // The "Product Options" page: whether universally matched products show, and which manufacturers

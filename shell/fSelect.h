@@ -41,7 +41,6 @@ public:
     QLabel* Label(TVehicleLevel level) const { return labels_[size_t(level)]; }
     TLinkRow* DisplayLabel() const { return displayLabel_; }
     TcxFlowPanel* HelpPanel() const { return helpPanel_; }
-    TovMessageReceiver& Receiver() const { return *receiver_; }
 
     void FillMakes();
     // Positions the boxes on the vehicle without telling anyone.

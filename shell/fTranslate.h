@@ -46,7 +46,6 @@ public:
     // Errors of a translation: the application's handler shows them.
     std::function<void(const std::exception& error)> OnError;
 
-    const TLanguageList& Languages() const { return languages_; }
     const QStringList& History() const { return history_; }
     QComboBox* TextComboBox() const { return textComboBox_; }
     QComboBox* FromComboBox() const { return fromComboBox_; }

@@ -69,9 +69,6 @@ public:
     QPushButton* BackButton() const { return backButton_; }
     QPushButton* CancelButton() const { return cancelButton_; }
     QPushButton* HelpButton() const { return helpButton_; }
-    QLabel* StepImage(int step) const { return stepImages_[step]; }
-    QLabel* StepLabel(int step) const { return stepLabels_[step]; }
-    TovUpdateDownload& Downloader() const { return *downloader_; }
 
     void NextActionExecute();
     void BackActionExecute();

@@ -83,13 +83,11 @@ public:
     QAction* ActionOfNode(const QTreeWidgetItem* node) const;
     QAction* FindFrameAction(const QString& name) const;
     bool UsesCommonInstallsLayout() const { return commonLayout_; }
-    int ExpandedBottomHeight() const { return expandedBottomHeight_; }
 
     // The bottom panel, collapsed to its header or back to its last height.
     void HeaderPanelClick();
     void SetBottomPanelHeight(int height);
     void ReceiveMessage(int msgId, const std::any& data, TovMessageReceiver* sender);
-    TovMessageReceiver& Receiver() { return receiver_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

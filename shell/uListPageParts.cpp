@@ -2,6 +2,7 @@
 
 #include "foundation/controls/cxCloseButton.h"
 #include "platform/widgets/cxGraphics.h"
+#include "platform/widgets/cxGridSetup.h"
 #include "platform/widgets/cxGridTableView.h"
 #include "platform/widgets/cxHighlight.h"
 #include "platform/widgets/cxImageList.h"
@@ -44,12 +45,6 @@ void DrawPreviewDefault(QPainter& painter, const TcxGridCellDrawInfo& info,
     const QRect text = info.Rect.adjusted(view.PreviewLeftIndent(), kPreviewTextTop,
                                           -view.PreviewRightIndent(), 0);
     painter.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, info.Text);
-}
-
-void DrawRightEdge(QPainter& painter, const TcxGridCellDrawInfo& info) {
-    if (info.LastVisibleColumn || info.Preview)
-        painter.fillRect(QRect(info.Rect.right(), info.Rect.top(), 1, info.Rect.height()),
-                         SysColor(clBtnShadow));
 }
 
 } // namespace
@@ -116,7 +111,7 @@ bool DrawListCell(QPainter& painter, const TcxGridCellDrawInfo& info,
         DrawPreviewDefault(painter, info, view);
     else
         view.DrawCellDefault(painter, info);
-    DrawRightEdge(painter, info);
+    DrawCellRightEdge(painter, info);
     return true;
 }
 
@@ -140,7 +135,7 @@ bool DrawListNameCell(QPainter& painter, const TcxGridCellDrawInfo& info,
         painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                          metrics.elidedText(info.Text, Qt::ElideRight, text.width()));
     }
-    DrawRightEdge(painter, info);
+    DrawCellRightEdge(painter, info);
     return true;
 }
 
@@ -161,6 +156,6 @@ bool DrawHighlightedCell(QPainter& painter, const TcxGridCellDrawInfo& info,
         text.setHeight(view.fontMetrics().height());
     }
     DrawHighlightedText(painter, text, info.Text, searchText, info.Selected, info.GridFocused);
-    DrawRightEdge(painter, info);
+    DrawCellRightEdge(painter, info);
     return true;
 }

@@ -78,7 +78,6 @@ public:
     std::function<void(const std::exception& error)> OnError;
 
     const QList<QWidget*>& RecentTabs() const { return recentTabs_; }
-    bool ClosingPage() const { return closingPage_; }
     QToolButton* CloseButton() const { return closeButton_; }
     TPageTabBar* PageTabBar() const { return bar_; }
 

@@ -43,10 +43,6 @@ bool TShowVehicleServer::Listen(const QString& path) {
     return server_->listen(path);
 }
 
-bool TShowVehicleServer::IsListening() const {
-    return server_->isListening();
-}
-
 void TShowVehicleServer::Accept() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);

@@ -22,7 +22,6 @@ public:
     ~TShowVehicleServer() override;
 
     bool Listen(const QString& path);
-    bool IsListening() const;
 
     static constexpr int kMaxMessageBytes = 32;
     static constexpr int kReadTimeoutMs = 2000;

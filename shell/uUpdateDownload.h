@@ -38,7 +38,6 @@ public:
     bool Download(const QUrl& url, const QString& targetFile);
     // Stops a running download; nothing happens when none runs.
     void Disconnect();
-    bool Connected() const { return reply_ != nullptr; }
 
     // The signature of the last package that verified.
     const QByteArray& Signature() const { return signature_; }

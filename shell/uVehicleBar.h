@@ -34,7 +34,6 @@ public:
     // The toolbar item that holds the box with its caption (hidden with the box).
     QAction* BoxItem(TVehicleLevel level) const { return items_[size_t(level)]; }
     QLabel* Caption(TVehicleLevel level) const { return captions_[size_t(level)]; }
-    TovMessageReceiver& Receiver() const { return *receiver_; }
     // Set while the program positions the boxes: a completed choice is then not told.
     bool Suppressed() const { return chooser_->Updating(); }
 
