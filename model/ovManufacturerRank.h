@@ -12,3 +12,9 @@ struct TovRankedName {
 };
 
 bool RankedBefore(const TovRankedName& a, const TovRankedName& b);
+
+class TkpfSettings;
+
+// Whether the user lets the manufacturer's products show (the rank setting "<id>chk", shown
+// unless set false); every manufacturer shows without rank settings.
+bool ManufacturerShown(TkpfSettings* rankSettings, int manufacturerId);

@@ -277,8 +277,7 @@ void TAttributeRowBuilder::AddProducts(const TovAttributeGroup& group,
                           group.GroupId()) == product->AttributeGroups.end() ||
                 product->Manufacturer.compare(manufacturer.Name, Qt::CaseInsensitive) != 0)
                 continue;
-            const QString id = QString::number(product->ManufacturerID);
-            if (ranked && !context_.RankSettings->ReadBool(id + QStringLiteral("chk"), true))
+            if (ranked && !ManufacturerShown(context_.RankSettings, product->ManufacturerID))
                 continue;
             const int known = context_.Manufacturers->IndexOf(product->ManufacturerID);
             if (known < 0)

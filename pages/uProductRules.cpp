@@ -27,11 +27,6 @@ void SearchCategories(const TovProductCategoryList& categories, int vehicleId,
 
 } // namespace
 
-bool ManufacturerShown(TkpfSettings* rankSettings, int manufacturerId) {
-    return !rankSettings ||
-           rankSettings->ReadBool(QString::number(manufacturerId) + QStringLiteral("chk"), true);
-}
-
 int ManufacturerRank(TkpfSettings* rankSettings, int manufacturerId) {
     return rankSettings ? rankSettings->ReadInteger(QString::number(manufacturerId), -1) : -1;
 }

@@ -4,6 +4,8 @@
 // the user's manufacturer choices and the universal-products setting, the search within the
 // displayed vehicle's products, the order of rows and the texts the rows show.
 
+#include "model/ovManufacturerRank.h"
+
 #include <QString>
 
 #include <memory>
@@ -20,8 +22,6 @@ class ovIntegerIntegerArrayArray;
 // The vehicle id that lists the products of every vehicle.
 constexpr int kAllProducts = -1;
 
-// The manufacturer's products show unless its rank setting "<id>chk" is false (default true).
-bool ManufacturerShown(TkpfSettings* rankSettings, int manufacturerId);
 // The manufacturer's rank setting "<id>", -1 when not ranked.
 int ManufacturerRank(TkpfSettings* rankSettings, int manufacturerId);
 // The order of two manufacturers by rank, -1, 0 or 1: ranked before unranked, the lower rank

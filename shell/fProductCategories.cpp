@@ -5,6 +5,7 @@
 #include "model/dmApplication.h"
 #include "model/ovFavorites.h"
 #include "model/ovItemMarks.h"
+#include "model/ovManufacturerRank.h"
 #include "model/ovProductStructure.h"
 #include "model/ovStructures.h"
 #include "services/common/ovCommon_Intf.h"
@@ -64,7 +65,7 @@ bool TProductCategoriesFrame::AnyManufacturerShown(const TManufacturerIds& ids,
                                                    int categoryId) const {
     TkpfSettings& ranks = Host().Data()->GetRankSettings();
     for (const int manufacturer : ids.value(categoryId))
-        if (ranks.ReadBool(QString::number(manufacturer) + QStringLiteral("chk"), true))
+        if (ManufacturerShown(&ranks, manufacturer))
             return true;
     return false;
 }

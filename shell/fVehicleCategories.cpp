@@ -13,6 +13,7 @@
 #include "model/ovForumTopicChange.h"
 #include "model/ovInstallChange.h"
 #include "model/ovInstallFolders.h"
+#include "model/ovManufacturerRank.h"
 #include "model/ovProductStructure.h"
 #include "model/ovStructures.h"
 #include "model/rules/uClientBusinessLogic.h"
@@ -612,8 +613,7 @@ bool TVehicleCategoriesFrame::HasVehicleProducts(const TovProductCategory& categ
     const TovProductList& products = category.Products();
     for (int i = 0; i < products.GetCount(); ++i) {
         const TovProduct& product = *products.GetItems(i);
-        if (product.VehicleId == vehicleId &&
-            ranks.ReadBool(QString::number(product.ManufacturerID) + QStringLiteral("chk"), true) &&
+        if (product.VehicleId == vehicleId && ManufacturerShown(&ranks, product.ManufacturerID) &&
             (!product.Universal || universal))
             return true;
     }
