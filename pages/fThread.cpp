@@ -217,6 +217,7 @@ void TThreadFrame::ShowThread(TovThread& thread) {
     thread_ = &thread;
     authorLabel_->setText(thread.Author);
     postedLabel_->setText(QStringLiteral("Posted on ") + thread.CreateDate);
+    viewer_->setAccessibleName(QStringLiteral("Post by %1").arg(thread.Author));
     editButton_->setVisible(forumAuthorId_ == thread.AuthorId);
     viewer_->LoadHtml(FormatThreadHtml(thread, searchText_, site_));
     PostHeight();

@@ -299,6 +299,7 @@ private:
     QWidget* NewPanel(const QString& name, const QString& caption, TcxOfficeGizmo*& header);
     void CreatePanelFrames();
     void PanelFocusChanged(QWidget* now);
+    void FitNavigationBarToFont();
     void RunUpdatesForm(const std::function<void(TUpdatesForm&)>& prepare);
 
     // Runs a command's work the way every command runs: an error is the application's to show.
@@ -339,6 +340,8 @@ private:
     QWidget* translateHolderPanel_ = nullptr;
     TTranslateFrame* translateFrame_ = nullptr;
     int navBarWidth_ = 0;
+    // The font scale the navigation bar's width was last fitted to (FontScale).
+    double navBarScale_ = 1.0;
     TMainBars* bars_ = nullptr;
     TMainLooks* looks_ = nullptr;
     QTimer* actionUpdates_ = nullptr;

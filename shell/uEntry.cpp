@@ -2,6 +2,7 @@
 
 #include "model/ovCrashReporter.h"
 #include "model/ovStartupDialogs.h"
+#include "platform/widgets/cxFormLook.h"
 #include "shell/fMain.h"
 #include "shell/fSplash.h"
 #include "shell/uImageLists.h"
@@ -72,6 +73,8 @@ int RunSelfixGuide(QApplication& application, const TStartupOptions& options) {
     QCoreApplication::setApplicationName(QStringLiteral("Selfix Guide"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Selfix Guide"));
     UseDefaultIconTheme();
+    // The desktop's selection colours, made readable where their contrast is too low.
+    application.setPalette(WithReadableHighlight(application.palette()));
 
     if (!HasImageSupport(QImageReader::supportedImageFormats())) {
         TShellPrompter prompter;

@@ -41,6 +41,7 @@ TSolversList::TSolversList(QWidget* owner) : TBasePage(owner) {
 
     solversView_ = solversGrid_->ActiveView();
     solversView_->setObjectName(QStringLiteral("SolversView"));
+    solversView_->setAccessibleName(QStringLiteral("Problem Solvers"));
     solversView_->DataController()->SetFieldCount(FieldCount);
     auto makeColumn = [this](const char* name, const char* caption, int field) {
         TcxGridColumn* made = solversView_->CreateColumn(QString::fromLatin1(name));

@@ -27,6 +27,7 @@
 #include "tests/shell/DemoProfileFixture.h"
 #include "tests/shell/GridServicesFixture.h"
 #include "tests/support/AppFont.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/TestApplication.h"
 #include "tests/support/TestScreenshot.h"
 #include "tests/testserver/TestServerHarness.h"
@@ -573,25 +574,29 @@ TEST_F(ForumPagesTest, PicturesComeFromTheSiteAndAMissingOneShowsNothing) {
     EXPECT_FALSE(topics->ImageLoader()->IsLoading(QUrl(QStringLiteral("file:///etc/hostname"))));
 
     // The thread as the user sees it.
-    for (const double points : {9.0, 13.5}) {
+    for (const double points : kFontSizes) {
         TAppFontSize size(points);
         page->ApplyLookAndFeel();
         topics->ShowTopic(*topics->CurrentTopic());
         Settle(1500);
         SaveShot(host_.get(), QStringLiteral("forum-thread-%1pt").arg(points));
+        ExpectLayoutHolds(*host_, QStringLiteral("forum-thread-%1pt").arg(points));
         // Further down: the quote inside a quote and the edit notes.
         for (TThreadFrame* frame : topics->ThreadFrames())
             if (frame->Thread()->ThreadId == 30699)
                 topics->ThreadsScrollBox()->ensureWidgetVisible(frame, 0, 0);
         Settle(100);
         SaveShot(host_.get(), QStringLiteral("forum-thread-quotes-%1pt").arg(points));
+        ExpectLayoutHolds(*host_, QStringLiteral("forum-thread-quotes-%1pt").arg(points));
         topics->StartQuote(*topics->CurrentTopic(), *topics->CurrentTopic()->Threads().GetItems(2));
         Settle(100);
         SaveShot(host_.get(), QStringLiteral("forum-editor-%1pt").arg(points));
+        ExpectLayoutHolds(*host_, QStringLiteral("forum-editor-%1pt").arg(points));
         topics->ForumPostPagePostCloseButtonClick();
         page->ShowForumCategory(*Categories().GetItems(0));
         Settle(100);
         SaveShot(host_.get(), QStringLiteral("forum-list-%1pt").arg(points));
+        ExpectLayoutHolds(*host_, QStringLiteral("forum-list-%1pt").arg(points));
         page->ShowForum(forum);
         topics->TopicsView()->SetFocusedRecordIndex(forum.Topics().IndexOfTopicId(9037));
     }

@@ -26,6 +26,7 @@
 #include "shell/uPages.h"
 #include "shell/uShellPages.h"
 #include "tests/shell/DemoProfileFixture.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/TestScreenshot.h"
 #include "testserver/tsVehicleCatalogue.h"
 
@@ -173,6 +174,7 @@ TEST_F(InstallsProgramTest, TheNavigationTreesAndTheInstallsPagesStayInStep) {
             EXPECT_EQ(frame->ProjectPanels().size(), 1u);
             QApplication::processEvents();
             SaveShot(&window, QStringLiteral("installs-tree-and-page-") + size);
+            ExpectLayoutHolds(window, QStringLiteral("installs-tree-and-page-") + size);
 
             // The displayed vehicle's Installs sheet: a project made there reaches both trees, and
             // the Custom Installs page's frame while it lists that vehicle's folder.
@@ -203,6 +205,7 @@ TEST_F(InstallsProgramTest, TheNavigationTreesAndTheInstallsPagesStayInStep) {
                       QStringLiteral("Subwoofer"));
             QApplication::processEvents();
             SaveShot(&window, QStringLiteral("installs-vehicle-sheet-") + size);
+            ExpectLayoutHolds(window, QStringLiteral("installs-vehicle-sheet-") + size);
 
             // Deleted on the sheet, it leaves both trees, and the vehicle's tree and sheet go back
             // to the vehicle's list of projects.
@@ -281,6 +284,7 @@ TEST_F(InstallsProgramTest, TheInstallsPageWorksOnTheProgramsFolderAndHub) {
         EXPECT_TRUE(QDir(vehicle + "Remote Start").exists());
         QApplication::processEvents();
         SaveShot(&window, QStringLiteral("installs-in-main-window"));
+        ExpectLayoutHolds(window, QStringLiteral("installs-in-main-window"));
         data.GetMessageDispatcher().Unregister(&listener);
     });
 }

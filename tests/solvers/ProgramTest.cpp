@@ -16,6 +16,7 @@
 #include "solvers/uSolverPages.h"
 #include "tests/shell/DemoProfileFixture.h"
 #include "tests/solvers/SolverTestSupport.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/TestScreenshot.h"
 
 #include <QTabWidget>
@@ -62,6 +63,8 @@ TEST_F(SolversProgramTest, TheSolversOpenInTheMainWindow) {
             page->OpenNode(FindSolverNode(*tree, 1));
             QApplication::processEvents();
             SaveShot(&window, QStringLiteral("solvers-list-%1pt").arg(points));
+            ExpectLayoutHolds(*window.GetActivePage(),
+                              QStringLiteral("solvers-list-%1pt").arg(points));
             for (const auto& family : kFamilies) {
                 page->OpenNode(FindSolverNode(*tree, family.Id));
                 QApplication::processEvents();
@@ -71,6 +74,8 @@ TEST_F(SolversProgramTest, TheSolversOpenInTheMainWindow) {
                 for (const TImageEx* picture : frame->findChildren<TImageEx*>())
                     EXPECT_EQ(picture->Images(), window.GetImages48()) << family.Name;
                 SaveShot(&window, QStringLiteral("solvers-%1-%2pt").arg(family.Name).arg(points));
+                ExpectLayoutHolds(*window.GetActivePage(),
+                                  QStringLiteral("solvers-%1-%2pt").arg(family.Name).arg(points));
             }
             EXPECT_EQ(page->PageControl()->count(), 1 + int(std::size(kFamilies)));
         });
