@@ -12,6 +12,7 @@
 #include "services/users/ovSessionManager.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,10 +61,26 @@ TThreadViewer::TThreadViewer(QWidget* parent) : QTextBrowser(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     document()->setDocumentMargin(0);
+    FollowApplicationFont();
     connect(this, &QTextBrowser::anchorClicked, this,
             [this](const QUrl& url) { emit HotSpotClick(url); });
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this] { emit DocumentHeightChanged(); });
+}
+
+void TThreadViewer::FollowApplicationFont() {
+    // The page a post stands on may keep the font the window had when the page was made.
+    QFont base = font();
+    base.setPointSizeF(QApplication::font().pointSizeF() > 0 ? QApplication::font().pointSizeF()
+                                                             : base.pointSizeF());
+    if (base != font())
+        setFont(base);
+}
+
+void TThreadViewer::changeEvent(QEvent* event) {
+    QTextBrowser::changeEvent(event);
+    if (event->type() == QEvent::ApplicationFontChange)
+        FollowApplicationFont();
 }
 
 void TThreadViewer::LoadHtml(const QString& html) {

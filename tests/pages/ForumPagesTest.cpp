@@ -16,6 +16,7 @@
 #include "pages/fThread.h"
 #include "pages/ovForumContext.h"
 #include "pages/uPostImages.h"
+#include "pages/uThreadFormatting.h"
 #include "platform/widgets/cxGrid.h"
 #include "platform/widgets/cxGridTableView.h"
 #include "platform/widgets/cxImageList.h"
@@ -49,6 +50,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -624,6 +627,29 @@ TEST_F(ForumPagesTest, AnOversizedOrSlowPictureGivesNone) {
     loader.Request(QUrl(QStringLiteral("http://127.0.0.1:%1/slow.png").arg(silent.serverPort())));
     ASSERT_TRUE(WaitFor([&] { return got != "unset"; }));
     EXPECT_TRUE(got.isEmpty());
+}
+
+TEST(ThreadViewerTest, APostsTextGrowsWithTheApplicationsFont) {
+    TestApplication();
+    TovThread thread;
+    thread.Body = QStringLiteral("New head unit, wiring done.");
+    // A page that kept the font its window had when it was made.
+    QWidget page;
+    QFont kept = page.font();
+    kept.setPointSizeF(9);
+    page.setFont(kept);
+    for (const double points : kFontSizes) {
+        SCOPED_TRACE(points);
+        TAppFontSize size(points);
+        TThreadViewer viewer(&page);
+        viewer.LoadHtml(
+            FormatThreadHtml(thread, QString(), QStringLiteral("https://forum.example")));
+        EXPECT_DOUBLE_EQ(viewer.document()->defaultFont().pointSizeF(), points);
+        // The post's own size 2 stays, relative to that base.
+        QTextCursor cursor(viewer.document());
+        cursor.movePosition(QTextCursor::NextWord);
+        EXPECT_NEAR(cursor.charFormat().font().pointSizeF(), points * 0.8, 0.01);
+    }
 }
 
 } // namespace

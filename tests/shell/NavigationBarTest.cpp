@@ -106,10 +106,12 @@ TEST_F(NavigationBarTest, TheBarHostsTheFramesAndADisplayedVehicleBringsItsTree)
             EXPECT_TRUE(vehicles->CommonInstallsTree()->updatesEnabled());
             EXPECT_TRUE(navigation.SolverCategories()->CategoryTree()->updatesEnabled());
             vehicles->SetBottomPanelHeight(bottomHeight);
-            QApplication::processEvents();
+            // The page lays its header out again once the window's layout gave it its width.
+            for (int i = 0; i < 5; ++i)
+                QApplication::processEvents();
             const QString shot = QStringLiteral("main-window-vehicle-%1pt").arg(points);
             EXPECT_TRUE(window.grab().save(ScreenshotPath(shot)));
-            ExpectLayoutHolds(bar, shot);
+            ExpectLayoutHolds(window, shot);
         });
         // The frame stored its height in the settings before they were written out.
         TRegistry registry;

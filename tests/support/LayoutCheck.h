@@ -124,6 +124,20 @@ inline void CheckSiblings(QWidget* parent, QStringList& faults) {
         if (auto* widget = qobject_cast<QWidget*>(child);
             widget && !widget->isWindow() && Shown(widget))
             shown << widget;
+    // A child that reaches past its parent's edge is cut off there.
+    const QRect inside = parent->rect();
+    for (QWidget* child : shown)
+        if (!inside.contains(child->geometry()) && !child->geometry().isEmpty() &&
+            !parent->inherits("QScrollArea") &&
+            parent->objectName() != QLatin1String("qt_scrollarea_viewport"))
+            faults << QStringLiteral("%1 is cut off by the edge of its parent (%2 outside %3)")
+                          .arg(Name(child))
+                          .arg(QStringLiteral("%1,%2 %3x%4")
+                                   .arg(child->x())
+                                   .arg(child->y())
+                                   .arg(child->width())
+                                   .arg(child->height()))
+                          .arg(QStringLiteral("%1x%2").arg(inside.width()).arg(inside.height()));
     for (int i = 0; i < shown.size(); ++i)
         for (int j = i + 1; j < shown.size(); ++j) {
             const QRect a = shown[i]->geometry();
