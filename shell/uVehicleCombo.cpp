@@ -109,8 +109,10 @@ bool TVehicleComboBox::ChooseText(const QString& text) {
 
 void TVehicleComboBox::TextEdited(const QString& text) {
     const int index = findText(text, Qt::MatchFixedString);
-    if (index >= 0 && index != currentIndex())
+    if (index >= 0 && index != currentIndex()) {
+        ProgrammaticChange typing(typing_);
         setCurrentIndex(index);
+    }
 }
 
 void TVehicleComboBox::focusInEvent(QFocusEvent* event) {
@@ -135,7 +137,7 @@ void TVehicleComboBox::focusOutEvent(QFocusEvent* event) {
 }
 
 void TVehicleComboBox::ShowFromStart() {
-    if (!hasFocus())
+    if (!typing_)
         lineEdit()->setCursorPosition(0);
 }
 

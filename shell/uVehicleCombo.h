@@ -62,5 +62,7 @@ private:
     QPointer<QMenu> editPopup_;
     bool programmatic_ = false;
     bool focusCursors_ = false;
+    // The user's typing chose the entry: the cursor stays where they type.
+    bool typing_ = false;
     int designWidth_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "platform/widgets/cxGridPopupMenu.h"
 #include "platform/widgets/cxGridSetup.h"
 #include "platform/widgets/cxGridTableView.h"
+#include "platform/widgets/cxHighlight.h"
 #include "platform/widgets/cxImageList.h"
 #include "shell/fMain.h"
 #include "shell/ovGridLayouts.h"
@@ -176,8 +177,7 @@ bool TSolversList::NameColumnCustomDrawCell(QPainter& painter, const TcxGridCell
                                   NameImageIndex(HasChildren(info.Record), info.Focused), true);
     QRect textRect = text;
     textRect.setLeft(text.left() + kSmallImageSize + 4);
-    painter.setPen(info.Selected && info.GridFocused ? SysColor(clHighlightText)
-                                                     : SysColor(clWindowText));
+    painter.setPen(GetCellTextColor(info.Selected, info.GridFocused, palette));
     const QFontMetrics metrics(solversView_->font());
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      metrics.elidedText(info.Text, Qt::ElideRight, textRect.width()));
