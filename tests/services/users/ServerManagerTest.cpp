@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 const QString kBuiltInName = QStringLiteral("Quellbrook Web Service");
@@ -296,13 +299,20 @@ TEST_F(ServerManagerTest, EntryTheRegistryCannotHoldIsReportedAndKeptForTheRun) 
 TEST_F(ServerManagerTest, FailedSaveKeepsTheStoredList) {
     PutString("Old", "Location", "http://old.example/BIN");
     PutKey("Old\\olduser");
-    // The new file is written beside the old one and renamed over it; a folder in its place
-    // makes the write fail after the change was prepared.
-    ASSERT_TRUE(QDir().mkdir(RegistryFile() + ".tmp"));
-
+    // The new file is written beside the old one and renamed over it; a file-size limit far
+    // below the new file's size makes that write fail after the change was prepared, as a full
+    // disk would.
     TovServerManager manager;
     manager.Servers().AddServer("New", "", "http://new.example/BIN", false);
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     EXPECT_THROW(manager.Save(kServersKey), Exception);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
 
     EXPECT_EQ(KeyNames(""), QStringList{"Old"});
     EXPECT_EQ(KeyNames("Old"), QStringList{"olduser"});
