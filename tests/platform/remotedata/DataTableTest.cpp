@@ -4,6 +4,7 @@
 #include "TableFixtures.h"
 
 #include "platform/remotedata/DARules.h"
+#include "tests/support/PlantedLink.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -305,6 +306,19 @@ TEST_F(DatFile, ATableComesBackFromItsFile) {
     EXPECT_TRUE(ErrorOf([&] {
                     u.Master.LoadFromFile(dir_.filePath(QStringLiteral("none.dat")));
                 }).startsWith(QStringLiteral("Cannot read the file")));
+}
+
+TEST_F(DatFile, ALinkAtTheFileIsReplacedAndItsTargetIsUntouched) {
+    const TPlantedLink link(Path(), dir_.filePath(QStringLiteral("someone-elses.txt")));
+    ASSERT_TRUE(link.Planted());
+    MasterDetail t;
+    t.Load();
+    t.Master.SaveToFile(Path());
+    EXPECT_TRUE(link.TargetUntouched());
+    EXPECT_TRUE(link.Replaced());
+    MasterDetail u;
+    u.Master.LoadFromFile(Path());
+    EXPECT_EQ(u.Master.SaveRows().Rows, t.Master.SaveRows().Rows);
 }
 
 TEST_F(DatFile, AFailedSaveLeavesTheOldFileWhole) {
