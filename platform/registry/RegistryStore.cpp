@@ -30,7 +30,12 @@ QByteArray Native(const QString& path) {
 class TFileLock {
 public:
     explicit TFileLock(const QString& path) {
-        fd_ = ::open(Native(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const QByteArray name = Native(path);
+        // Never through a link: one planted at the name is removed and the lock file made anew.
+        fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd_ < 0 && errno == ELOOP && ::unlink(name.constData()) == 0)
+            fd_ =
+                ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd_ < 0)
             Fail(path, errno);
         while (::flock(fd_, LOCK_EX) != 0) {

@@ -1,5 +1,6 @@
 // The registry file as a hostile or unlucky machine leaves it: too large, unreadable, replaced by
-// a link at its name or at the temporary names, and the temporary files a kill left behind.
+// a link at its name, at its lock file or at the temporary names, and the temporary files a kill
+// left behind.
 
 #include "RegistryFixture.h"
 #include "platform/base/SafeFiles.h"
@@ -108,6 +109,9 @@ TEST_F(RegistryFilesTest, LinksAtTheFileAndAtItsTemporaryNamesAreReplacedNeverFo
         {Path() + ".tmp", target}, {Path() + ".tmp-LINKED", target}, {Path(), target}};
     for (const TPlantedLink& link : links)
         ASSERT_TRUE(link.Planted());
+    // And one at the lock file that points at nothing yet: the lock must not make it.
+    const QString nowhere = Folder() + "/not-yet-there.txt";
+    ASSERT_TRUE(QFile::link(nowhere, Path() + ".lock"));
     QList<QByteArray> names = {"LINKED", "FREE01", "FREE02", "FREE03"};
     SetTemporarySuffixSource([&names] { return names.isEmpty() ? "FREE09" : names.takeFirst(); });
     {
@@ -120,6 +124,8 @@ TEST_F(RegistryFilesTest, LinksAtTheFileAndAtItsTemporaryNamesAreReplacedNeverFo
     SetTemporarySuffixSource(nullptr);
     EXPECT_TRUE(links[0].TargetUntouched());
     EXPECT_TRUE(links[2].Replaced());
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+    EXPECT_FALSE(QFileInfo(Path() + ".lock").isSymLink());
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKeyReadOnly(kKey));
     EXPECT_EQ(reg.ReadString("Value"), "written");
