@@ -112,18 +112,13 @@ TEST_F(TerminationSignalsTest, DuringTheLoginDialogItIsCancelledAndTheWindowNeve
     options.SplashPauseMs = 0;
     options.OnMainWindowPainted = [](TMainForm&) { ADD_FAILURE() << "the window showed"; };
     // Once the login dialog is up, the signal comes.
-    std::function<void()> signalAtLogin;
-    signalAtLogin = [&signalAtLogin] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QDialog*>(top);
-                dialog && dialog->isVisible() && dialog->windowTitle() == QStringLiteral("Login")) {
-                ::raise(SIGTERM);
-                return;
-            }
-        QTimer::singleShot(20, signalAtLogin);
-    };
-    QTimer::singleShot(20, signalAtLogin);
+    bool signalled = false;
+    WhenLoginShows([&signalled](QDialog&) {
+        signalled = true;
+        ::raise(SIGTERM);
+    });
     EXPECT_EQ(RunSelfixGuide(TestApplication(), options), 0);
+    EXPECT_TRUE(signalled);
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKeyReadOnly(QLatin1Char('\\') + SettingsKey()));
     EXPECT_FALSE(registry.ValueExists(QStringLiteral("NavBarWidth")));

@@ -4,13 +4,11 @@
 #include "TableFixtures.h"
 
 #include "platform/remotedata/DARules.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/PlantedLink.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -335,15 +333,12 @@ TEST_F(DatFile, AFailedSaveLeavesTheOldFileWhole) {
     for (int i = 0; i < 200; ++i)
         big.Rows.push_back({V::FromInt(100 + i), V::FromText(QString(40, QLatin1Char('x'))), V()});
     t.Master.LoadRows(big);
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString error = ErrorOf([&] { t.Master.SaveToFile(Path()); });
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    QString error;
+    {
+        const TFileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.Set());
+        error = ErrorOf([&] { t.Master.SaveToFile(Path()); });
+    }
     EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot write the file"))) << S(error);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), before);

@@ -3,13 +3,11 @@
 #include "foundation/kpfStringFuncs.h"
 #include "platform/registry/Registry.h"
 #include "tests/services/users/ServerListRegistry.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -304,15 +302,11 @@ TEST_F(ServerManagerTest, FailedSaveKeepsTheStoredList) {
     // disk would.
     TovServerManager manager;
     manager.Servers().AddServer("New", "", "http://new.example/BIN", false);
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 16;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    EXPECT_THROW(manager.Save(kServersKey), Exception);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    {
+        const TFileSizeLimit limit(16);
+        ASSERT_TRUE(limit.Set());
+        EXPECT_THROW(manager.Save(kServersKey), Exception);
+    }
 
     EXPECT_EQ(KeyNames(""), QStringList{"Old"});
     EXPECT_EQ(KeyNames("Old"), QStringList{"olduser"});
