@@ -1,5 +1,7 @@
 #include "foundation/kpfErrors.h"
 
+#include <QtDebug>
+
 EFOpenError EFOpenError::ForFile(const QString& fileName, const QString& reason) {
     return EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, reason));
 }
@@ -13,3 +15,13 @@ EOSError::EOSError(int code, const QString& reason)
 }
 
 ERangeError::ERangeError() : Exception(QStringLiteral("Range check error")) {}
+
+void SaveReportingFailure(const char* what, const std::function<void()>& save) noexcept {
+    try {
+        save();
+    } catch (const std::exception& error) {
+        qWarning("Saving the %s failed: %s", what, error.what());
+    } catch (...) {
+        qWarning("Saving the %s failed.", what);
+    }
+}

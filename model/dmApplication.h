@@ -114,6 +114,8 @@ public:
     bool CanReachContentHost();
     bool CheckInternetConnection();
     void MigrateServerKey();
+    // Removes what saves killed half-way in earlier runs left beside the files of the data folder.
+    void RemoveLeftoverTemporaries();
     void LoadDataSettings();
     void RegisterPrompts();
     void ResetPromptOverrides();
@@ -121,6 +123,7 @@ public:
     void SaveRecentVehicles();
     void LoadPrinterSettings();
     void SavePrinterSettings();
+    // Each save on its own: one that fails is reported once and the others still run.
     void SaveOnShutdown();
     // The probe of the content server; tests give their own.
     void SetContentHostProbe(std::function<bool()> probe) { probe_ = std::move(probe); }
@@ -251,6 +254,9 @@ public:
     void LogDataCall(const QString& name, int size, int durationMs) override;
 
 private:
+    // The data folder's path, created or not.
+    QString DataFolderPath();
+
     // IovCurrentVehicleHost
     TovSessionManager& SessionManager() override { return GetSessionManager(); }
     TkpfSettings& Settings() override { return GetSettings(); }

@@ -4,6 +4,7 @@
 #include "foundation/kpfCrc32.h"
 #include "foundation/kpfSettings.h"
 #include "foundation/kpfStringFuncs.h"
+#include "platform/base/SafeFiles.h"
 #include "platform/remoting/BinMessage.h"
 #include "platform/remoting/Channel.h"
 #include "platform/remoting/Envelope.h"
@@ -137,7 +138,9 @@ QString TDataAbstractData::CacheFileName(const QString& name) const {
 
 bool TDataAbstractData::LoadTableFromCache(TDADataTable& table, const QString& name) {
     const QString file = CacheFileName(name);
-    if (!QFileInfo(file).isFile())
+    const QFileInfo info(file);
+    // A file too large for any reply is not read at all: it is fetched and written again.
+    if (!info.isFile() || info.size() > kStructureCacheFileLimit)
         return false;
     QString crc;
     try {

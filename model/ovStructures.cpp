@@ -10,10 +10,10 @@
 #include "model/ovAppShell.h"
 #include "model/ovInstallFolders.h"
 #include "model/ovServiceCalls.h"
+#include "platform/base/SafeFiles.h"
 #include "services/vehicles/ovVehicles_Intf.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QtDebug>
 
@@ -192,13 +192,15 @@ bool TovStructures::LoadCached(TXObject& structure, const TovStructureCache& cac
 
 bool TovStructures::LoadCachedStructure(TXObject& structure, const QString& cacheName) {
     try {
-        QFile file(CacheFileName(cacheName));
-        if (!file.exists())
+        const QString fileName = CacheFileName(cacheName);
+        // One read serves the checksum and the parse. A file too large for any reply the server
+        // gives is fetched again, as a cache with the wrong checksum is.
+        const TFileRead read = ReadFileWithLimit(fileName, kStructureCacheFileLimit);
+        if (read.Status == TFileReadStatus::Missing || read.Status == TFileReadStatus::TooLarge)
             return false;
-        if (!file.open(QIODevice::ReadOnly))
-            throw EFOpenError::ForFile(file.fileName(), file.errorString());
-        // One read serves the checksum and the parse.
-        const QByteArray bytes = file.readAll();
+        if (read.Status == TFileReadStatus::Unreadable)
+            throw EFOpenError::ForFile(fileName, read.Error);
+        const QByteArray& bytes = read.Bytes;
         std::uint32_t crc = 0xFFFFFFFFu;
         UpdateCrc32(bytes.constData(), std::uint32_t(bytes.size()), crc);
         if (Crc32ToText(~crc).compare(settings_.ReadString(CrcSetting(cacheName), QString()),

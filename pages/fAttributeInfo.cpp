@@ -168,12 +168,14 @@ void TAttributeInfoFrame::LoadCollapsedRows() {
 void TAttributeInfoFrame::SaveCollapsedRows() {
     RecordCollapsedRows(*grid_, collapsedRows_);
     TRegistry registry;
+    TRegistryBatch batch(registry);
     if (!registry.OpenKey(CollapsedGroupsKey(), true))
         return;
     for (const QString& name : registry.GetValueNames())
         registry.DeleteValue(name);
     for (const QString& key : collapsedRows_)
         registry.WriteInteger(key, 0);
+    batch.Apply();
 }
 
 // ---- rebuilding ----

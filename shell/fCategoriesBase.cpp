@@ -4,6 +4,7 @@
 #include "foundation/controls/cxFlowPanel.h"
 #include "foundation/controls/cxOfficeGizmo.h"
 #include "foundation/kpfBusyCursor.h"
+#include "foundation/kpfErrors.h"
 #include "model/dmApplication.h"
 #include "model/ovFavorites.h"
 #include "shell/ovNavigatorHost.h"
@@ -47,7 +48,7 @@ TCategoriesBaseFrame::~TCategoriesBaseFrame() {
     // The nodes point into the list: they go first.
     favoritesTree_->clear();
     if (!favoritesKey_.isEmpty())
-        favorites_->Save();
+        SaveReportingFailure("favourite categories", [this] { favorites_->Save(); });
 }
 
 TcxOfficeGizmo* TCategoriesBaseFrame::NewHeaderPanel(const QString& name, const QString& caption) {

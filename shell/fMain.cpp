@@ -4,6 +4,7 @@
 #include "foundation/controls/cxDesktopAlert.h"
 #include "foundation/controls/cxOfficeGizmo.h"
 #include "foundation/kpfBusyCursor.h"
+#include "foundation/kpfErrors.h"
 #include "foundation/kpfSettings.h"
 #include "foundation/kpfStringFuncs.h"
 #include "foundation/kpfUtils.h"
@@ -467,7 +468,7 @@ void TMainForm::FormDestroy() {
     {
         UpdateLockGuard lock;
         if (settingsLoaded_)
-            SaveSettings();
+            SaveReportingFailure("window's settings", [this] { SaveSettings(); });
         pageTabs_->FreePages();
         // The frames store their settings in the data module's cache as they go.
         navigation_->FreeFrames();

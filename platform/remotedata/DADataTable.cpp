@@ -1,14 +1,10 @@
 #include "platform/remotedata/DADataTable.h"
 
+#include "platform/base/SafeFiles.h"
 #include "platform/remotedata/DARemoteDataAdapter.h"
 #include "platform/remotedata/DARules.h"
 
-#include <QFile>
-#include <QSaveFile>
-
 #include <algorithm>
-
-#include <unistd.h>
 
 namespace {
 
@@ -229,30 +225,26 @@ void TDADataTable::LoadFromStream(const QByteArray& data) {
 }
 
 void TDADataTable::SaveToFile(const QString& fileName) const {
-    const QByteArray data = SaveToStream();
-    QSaveFile file(fileName);
-    auto fail = [&](const QString& why) {
-        throw EDAException(QStringLiteral("Cannot write the file \"%1\": %2").arg(fileName, why));
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        fail(file.errorString());
-    if (file.write(data) != data.size() || !file.flush())
-        fail(file.errorString());
-    // The rename makes the new content visible; the data must be on disk before it is.
-    if (::fsync(file.handle()) != 0)
-        fail(QStringLiteral("the data could not be written to disk"));
-    if (!file.commit())
-        fail(file.errorString());
+    QString error;
+    if (!SaveWholeFile(fileName, SaveToStream(), TSavedFileMode::Shared, &error))
+        throw EDAException(QStringLiteral("Cannot write the file \"%1\": %2").arg(fileName, error));
 }
 
 void TDADataTable::LoadFromFile(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EDAException(
-            QStringLiteral("Cannot read the file \"%1\": %2").arg(fileName, file.errorString()));
-    if (file.size() > TDABinDataStreamer::kMaxStreamSize)
+    const TFileRead read = ReadFileWithLimit(fileName, kStructureCacheFileLimit);
+    switch (read.Status) {
+    case TFileReadStatus::Read:
+        LoadFromStream(read.Bytes);
+        return;
+    case TFileReadStatus::TooLarge:
         throw EDAException(QStringLiteral("The file \"%1\" is too large").arg(fileName));
-    LoadFromStream(file.readAll());
+    case TFileReadStatus::Missing:
+        throw EDAException(
+            QStringLiteral("Cannot read the file \"%1\": No such file or directory").arg(fileName));
+    case TFileReadStatus::Unreadable:
+        break;
+    }
+    throw EDAException(QStringLiteral("Cannot read the file \"%1\": %2").arg(fileName, read.Error));
 }
 
 // ---- shown rows and navigation -----------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "model/ovDownloadProgress.h"
 #include "model/ovFileDownload.h"
 #include "tests/model/ModelTestSupport.h"
+#include "tests/support/PlantedLink.h"
 
 #include <QDir>
 #include <QFile>
@@ -195,6 +196,17 @@ TEST_F(DocumentDownloadTest, AMissingCopyIsFetchedIntoTheLocalFolderOnce) {
     file.close();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("new bytes"));
+}
+
+TEST_F(DocumentDownloadTest, ALinkPlantedAtTheCopysNameIsReplacedAndItsTargetIsUntouched) {
+    // Someone else's file, old enough that the copy counts as stale and is fetched again.
+    const QString target = Put("local", QStringLiteral("precious.txt"), "precious", 120);
+    const TPlantedLink link(Folder("local") + QStringLiteral("/AMP.JPG"), target);
+    ASSERT_TRUE(link.Planted());
+    server_.Put("/product_images/AMP.JPG", "jpeg bytes");
+    paths_.GetProductImage(QStringLiteral("AMP.JPG"));
+    EXPECT_TRUE(link.TargetUntouched());
+    EXPECT_TRUE(link.Replaced());
 }
 
 TEST_F(DocumentDownloadTest, ANameThatTriesToLeaveTheFolderLandsInsideIt) {

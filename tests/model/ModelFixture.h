@@ -89,7 +89,11 @@ public:
         return true;
     }
     void LoadPrinterSettings() override { ++PrinterSettingsLoaded; }
-    void SavePrinterSettings() override { ++PrinterSettingsSaved; }
+    void SavePrinterSettings() override {
+        ++PrinterSettingsSaved;
+        if (!PrinterSaveFailure.isEmpty())
+            throw Exception(PrinterSaveFailure);
+    }
     IovVehicleDisplayShell& VehicleDisplayShell() override { return Display; }
     IovDownloadProgress& DownloadProgressDialog() override { return Downloads; }
 
@@ -116,6 +120,8 @@ public:
     QStringList OpenedAddresses;
     int PrinterSettingsLoaded = 0;
     int PrinterSettingsSaved = 0;
+    // When set, saving the printer settings fails with it.
+    QString PrinterSaveFailure;
     QStringList Dialogs;
     std::deque<TovModalResult> Answers;
     TovCrashReporter Reporter;

@@ -5,12 +5,15 @@
 #include "model/ovStructures.h"
 
 #include "foundation/kpfCrc32.h"
+#include "platform/base/SafeFiles.h"
 #include "services/vehicles/ovVehicles_Intf.h"
 #include "tests/model/ModelTestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <unistd.h>
 
 namespace {
 
@@ -183,6 +186,23 @@ TEST_P(StructuresTest, ADamagedFileRaisesAlertNineAndIsReplacedFromTheServerInTh
     EXPECT_EQ(structures->ProductCategories().GetCount(), 1) << "one root, not two";
     EXPECT_GT(structures->ProductRoot().Categories().GetCount(), 0);
     EXPECT_TRUE(TXmlDocument::LoadFromFile(file).Root().ChildCount() == 1);
+}
+
+TEST_P(StructuresTest, AFileAboveTheLimitIsNotReadAndIsFetchedAgainSilently) {
+    FirstRun();
+    const QString file = File(TovStructures::kProductCache);
+    // Far larger than any reply could make it, with a checksum that matches: only its size
+    // keeps it from being read.
+    ASSERT_EQ(::truncate(QFile::encodeName(file).constData(), kStructureCacheFileLimit + 1), 0);
+    settings_->WriteString(QStringLiteral("ProductStructure2Crc"),
+                           Crc32ToText(std::uint32_t(GetFileCrc32(file))));
+
+    auto structures = NewRun();
+    EXPECT_FALSE(structures->LoadCachedProductStructure());
+    structures->LoadStructures();
+    EXPECT_TRUE(shell_->Alerts.empty());
+    EXPECT_GT(structures->ProductRoot().Categories().GetCount(), 0);
+    EXPECT_LT(QFileInfo(file).size(), kStructureCacheFileLimit);
 }
 
 TEST_P(StructuresTest, AValidAttributeCacheWithoutAnyAttributeIsReplacedFromTheServer) {

@@ -17,6 +17,7 @@
 #include "tests/model/ModelFixture.h"
 #include "tests/shell/CategoryFramesFixture.h"
 #include "tests/support/TestApplicationEnvironment.h"
+#include "tests/support/WarningLog.h"
 
 #include <QFile>
 #include <QLabel>
@@ -251,6 +252,21 @@ TEST_F(CategoriesBaseTest, FavouritesGoThroughTheRegistryInTheirOrderWithTheirNa
     // A frame without a favourites key neither reads nor writes any.
     TTestFrame keyless(host_, QString());
     EXPECT_EQ(keyless.Favorites().GetCount(), 0);
+}
+
+TEST_F(CategoriesBaseTest, AFavouritesSaveThatFailsWhenTheFrameGoesIsReportedAndGoesNoFurther) {
+    ASSERT_TRUE(DropFavorite(QStringLiteral("Gamma")));
+    // A folder where the registry's lock file belongs: every write of the registry fails.
+    const QString lock = QString::fromLocal8Bit(qgetenv("SELFIX_REGISTRY")) + ".lock";
+    QFile::remove(lock);
+    ASSERT_TRUE(QDir().mkpath(lock));
+    {
+        TWarningLog log;
+        EXPECT_NO_THROW(frame_.reset());
+        EXPECT_EQ(log.With(QStringLiteral("favourite categories")).size(), 1)
+            << log.All().join('\n').toStdString();
+    }
+    ASSERT_TRUE(QDir(lock).removeRecursively());
 }
 
 TEST_F(CategoriesBaseTest, AFavouriteWhoseNodeIsGoneStaysAndOpensNothing) {

@@ -4,12 +4,11 @@
 #include "TableFixtures.h"
 
 #include "platform/remotedata/DARules.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/PlantedLink.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -307,6 +306,19 @@ TEST_F(DatFile, ATableComesBackFromItsFile) {
                 }).startsWith(QStringLiteral("Cannot read the file")));
 }
 
+TEST_F(DatFile, ALinkAtTheFileIsReplacedAndItsTargetIsUntouched) {
+    const TPlantedLink link(Path(), dir_.filePath(QStringLiteral("someone-elses.txt")));
+    ASSERT_TRUE(link.Planted());
+    MasterDetail t;
+    t.Load();
+    t.Master.SaveToFile(Path());
+    EXPECT_TRUE(link.TargetUntouched());
+    EXPECT_TRUE(link.Replaced());
+    MasterDetail u;
+    u.Master.LoadFromFile(Path());
+    EXPECT_EQ(u.Master.SaveRows().Rows, t.Master.SaveRows().Rows);
+}
+
 TEST_F(DatFile, AFailedSaveLeavesTheOldFileWhole) {
     MasterDetail t;
     t.Load();
@@ -321,15 +333,12 @@ TEST_F(DatFile, AFailedSaveLeavesTheOldFileWhole) {
     for (int i = 0; i < 200; ++i)
         big.Rows.push_back({V::FromInt(100 + i), V::FromText(QString(40, QLatin1Char('x'))), V()});
     t.Master.LoadRows(big);
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString error = ErrorOf([&] { t.Master.SaveToFile(Path()); });
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    QString error;
+    {
+        const TFileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.Set());
+        error = ErrorOf([&] { t.Master.SaveToFile(Path()); });
+    }
     EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot write the file"))) << S(error);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), before);
