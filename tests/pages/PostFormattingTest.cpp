@@ -293,6 +293,39 @@ TEST(PostFormatterTest, EditDatesAreTheServersClockInTheUsersZone) {
               QStringLiteral("<br><br>Edited on Jan/1/2025 at 8:00pm"));
 }
 
+TEST(PostFormatterTest, ForumDateTimesAreTheServersClockInTheUsersZoneAndDatesStay) {
+    struct Case {
+        const char* text;
+        QByteArray zone;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"12/25/2026 9:42:17 PM", "UTC", "12/26/2026 5:42:17 AM"},
+        {"12/25/2026 9:42:17 PM", "UTC-08:00", "12/25/2026 9:42:17 PM"},
+        {"12/25/2026 9:42:17 PM", "Asia/Kolkata", "12/26/2026 11:12:17 AM"},
+        // Summer time in New York, and the last hour of a year that ends there in the next one.
+        {"7/1/2025 12:00:00 PM", "America/New_York", "7/1/2025 4:00:00 PM"},
+        {"12/31/2026 11:30:00 PM", "Asia/Tokyo", "1/1/2027 4:30:00 PM"},
+        {"1/1/2025 12:00:00 AM", "UTC", "1/1/2025 8:00:00 AM"},
+        // A date alone names a day, not a moment: it stays; so does a text that is no date.
+        {"7/3/2023", "Asia/Tokyo", "7/3/2023"},
+        {"", "UTC", ""},
+        {"soon: 25:99", "UTC", "soon: 25:99"},
+    };
+    for (const Case& c : cases) {
+        const QTimeZone zone(c.zone);
+        EXPECT_EQ(ForumDateText(QString::fromLatin1(c.text), zone), QString::fromLatin1(c.shown))
+            << c.text << " in " << c.zone.constData();
+    }
+    EXPECT_EQ(ForumDateTime(QStringLiteral("12/25/2026 9:42:17 PM"), QTimeZone("UTC")),
+              QDateTime(QDate(2026, 12, 26), QTime(5, 42, 17), QTimeZone("UTC")));
+    EXPECT_EQ(ForumDateTime(QStringLiteral("7/3/2023"), QTimeZone("Asia/Tokyo")).date(),
+              QDate(2023, 7, 3));
+    EXPECT_FALSE(ForumDateTime(QStringLiteral(" "), QTimeZone("UTC")).isValid());
+    EXPECT_FALSE(
+        ForumDateTime(QStringLiteral("13/45/2026 1:00:00 PM"), QTimeZone("UTC")).isValid());
+}
+
 TEST(PostFormatterTest, EditDatesReadTheDecimalPointInEveryLocale) {
     LocaleScope german(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_DOUBLE_EQ(ParseEditDate(QStringLiteral("45986.938553")), 45986.938553);
