@@ -118,7 +118,7 @@ TTabularGroupFrame::TTabularGroupFrame(TTabularInfoFrame& owner, const TVehicleI
             return true;
         }
         if (!info.Selected && IsImageAttribute(context_, CellAttribute(info.Record, info.Column))) {
-            painter.setPen(context_.HyperlinkColor);
+            painter.setPen(context_.HyperlinkColor());
             painter.drawText(info.Rect.adjusted(4, 0, -4, 0),
                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, info.Text);
             return true;
