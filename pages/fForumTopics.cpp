@@ -16,6 +16,7 @@
 #include "pages/fThread.h"
 #include "pages/uForumGrids.h"
 #include "pages/uPostImages.h"
+#include "pages/uServerDate.h"
 #include "platform/widgets/cxGrid.h"
 #include "platform/widgets/cxGridPopupMenu.h"
 #include "platform/widgets/cxGridSetup.h"
@@ -43,15 +44,10 @@ namespace {
 constexpr int kCollapsedHeaderHeight = 24;
 constexpr int kExpandedHeaderHeight = 73;
 
+// A date the server wrote in another form leaves its cell empty.
 QVariant DateValue(const QString& text) {
-    if (text.trimmed().isEmpty())
-        return {};
-    try {
-        return DateTimeToQt(StrToDateUS(text));
-    } catch (const Exception&) {
-        // A date the server wrote in another form leaves its cell empty.
-        return {};
-    }
+    const QDateTime moment = ForumDateTime(text);
+    return moment.isValid() ? QVariant(moment) : QVariant();
 }
 
 QLabel* HeaderLabel(QWidget* parent, const char* name) {
@@ -110,10 +106,8 @@ void TForumTopicsFrame::CreateControls() {
     subjectColumn_ = AddForumColumn(*topicsView_, "SubjectColumn", "Subject", SubjectField);
     TcxGridColumn* author = AddForumColumn(*topicsView_, "AuthorColumn", "Author", AuthorField);
     AddForumColumn(*topicsView_, "StickyColumn", "Sticky", StickyField);
-    AddForumColumn(*topicsView_, "ViewCountColumn", "Views", ViewCountField)
-        ->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    AddForumColumn(*topicsView_, "ReplyCountColumn", "Replies", ReplyCountField)
-        ->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    AddForumNumberColumn(*topicsView_, "ViewCountColumn", "Views", ViewCountField);
+    AddForumNumberColumn(*topicsView_, "ReplyCountColumn", "Replies", ReplyCountField);
     AddForumColumn(*topicsView_, "CreatedColumn", "Create Date", CreatedField)->SetWidth(100);
     AddForumColumn(*topicsView_, "UpdatedColumn", "Last Reply", UpdatedField)->SetWidth(100);
     AddForumColumn(*topicsView_, "TopicLockedColumn", "Locked", LockedField);
@@ -355,7 +349,7 @@ void TForumTopicsFrame::ShowTopic(TovTopic& topic) {
     current_ = &topic;
     subjectLabel_->setText(topic.Subject());
     fromLabel_->setText(topic.Author());
-    dateLabel_->setText(topic.CreateDate());
+    dateLabel_->setText(ForumDateText(topic.CreateDate()));
     forumLabel_->setText(topic.Forum());
     if (topic.Threads().GetCount() == 0)
         topic.Threads().Load();
@@ -580,7 +574,7 @@ bool TForumTopicsFrame::TopicsViewCustomDrawCell(QPainter& painter,
         DrawCheckCell(painter, *topicsView_, info,
                       topicsView_->DataController()->Value(info.Record, field).toBool());
     } else {
-        topicsView_->DrawCellDefault(painter, info);
+        DrawForumCell(painter, *topicsView_, info);
     }
     DrawCellRightEdge(painter, info);
     return true;

@@ -89,11 +89,10 @@ void TForumsPage::CreateControls() {
     TcxGridColumn* description =
         AddForumColumn(*forumsView_, "DescriptionColumn", "Description", DescriptionField);
     for (TcxGridColumn* count :
-         {AddForumColumn(*forumsView_, "TopicCountColumn", "Number of Topics", TopicCountField),
-          AddForumColumn(*forumsView_, "PostCountColumn", "Number of Posts", PostCountField)}) {
-        count->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
+         {AddForumNumberColumn(*forumsView_, "TopicCountColumn", "Number of Topics",
+                               TopicCountField),
+          AddForumNumberColumn(*forumsView_, "PostCountColumn", "Number of Posts", PostCountField)})
         count->SetWidth(130);
-    }
     AddForumColumn(*forumsView_, "ForumLockedColumn", "Locked", LockedField);
     forumColumn_->SetWidth(180);
     description->SetWidth(320);
@@ -343,7 +342,7 @@ bool TForumsPage::ForumsViewCustomDrawCell(QPainter& painter, const TcxGridCellD
         DrawCheckCell(painter, *forumsView_, info,
                       forumsView_->DataController()->Value(info.Record, LockedField).toBool());
     else
-        forumsView_->DrawCellDefault(painter, info);
+        DrawForumCell(painter, *forumsView_, info);
     DrawCellRightEdge(painter, info);
     return true;
 }

@@ -77,6 +77,8 @@ TInfoPage::TInfoPage(QWidget* tabSheet, const TVehicleInfoContext& context)
     const auto label = [this](const char* name) {
         auto* result = new QLabel(textPanel_);
         result->setObjectName(QLatin1String(name));
+        // The vehicle and the category names come from the server: words, never markup.
+        result->setTextFormat(Qt::PlainText);
         result->setWordWrap(true);
         return result;
     };
@@ -427,7 +429,7 @@ void TInfoPage::ApplyLookAndFeel() {
     red.setColor(QPalette::WindowText, Qt::red);
     warningsLabel_->setPalette(red);
     QPalette link = suppressLabel_->palette();
-    link.setColor(QPalette::WindowText, context_.HyperlinkColor);
+    link.setColor(QPalette::WindowText, context_.HyperlinkColor());
     suppressLabel_->setPalette(link);
     attributeFrame_->ApplyLookAndFeel();
     documentsFrame_->ApplyLookAndFeel();

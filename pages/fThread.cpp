@@ -7,6 +7,7 @@
 #include "pages/fForumTopics.h"
 #include "pages/ovForumContext.h"
 #include "pages/uPostImages.h"
+#include "pages/uServerDate.h"
 #include "pages/uThreadFormatting.h"
 #include "platform/widgets/cxImageList.h"
 #include "services/users/ovSessionManager.h"
@@ -143,13 +144,16 @@ TThreadFrame::TThreadFrame(QWidget* owner, const TForumContext& context, TPostIm
     header->setSpacing(6);
     expandButton_ = new TcxExpandButton(headerPanel_);
     expandButton_->setObjectName(QStringLiteral("ExpandButton"));
+    // The author and the date are the server's words, never markup.
     authorLabel_ = new QLabel(headerPanel_);
     authorLabel_->setObjectName(QStringLiteral("AuthorLabel"));
+    authorLabel_->setTextFormat(Qt::PlainText);
     QFont bold = authorLabel_->font();
     bold.setBold(true);
     authorLabel_->setFont(bold);
     postedLabel_ = new QLabel(headerPanel_);
     postedLabel_->setObjectName(QStringLiteral("PostedLabel"));
+    postedLabel_->setTextFormat(Qt::PlainText);
     header->addWidget(expandButton_, 0, Qt::AlignVCenter);
     header->addWidget(authorLabel_);
     header->addStretch(1);
@@ -216,7 +220,7 @@ TThreadFrame::~TThreadFrame() = default;
 void TThreadFrame::ShowThread(TovThread& thread) {
     thread_ = &thread;
     authorLabel_->setText(thread.Author);
-    postedLabel_->setText(QStringLiteral("Posted on ") + thread.CreateDate);
+    postedLabel_->setText(QStringLiteral("Posted on ") + ForumDateText(thread.CreateDate));
     editButton_->setVisible(forumAuthorId_ == thread.AuthorId);
     viewer_->LoadHtml(FormatThreadHtml(thread, searchText_, site_));
     PostHeight();

@@ -47,7 +47,8 @@ struct TVehicleInfoContext {
     // The pictures of the data module's image collection by number (13 and 15 are the grid
     // watermarks); a null image when there is none.
     std::function<QImage(int number)> Picture;
-    QColor HyperlinkColor = QColor(0, 0, 255);
+    // The colour of links in the main window's current look, asked again after a change of look.
+    std::function<QColor()> HyperlinkColor = [] { return QColor(0, 0, 255); };
 
     // The shared print pipeline: the report in the preview, with header, footer and background.
     std::function<void(TdxReportLink& link)> PreviewReport;

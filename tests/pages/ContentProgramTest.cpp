@@ -6,6 +6,7 @@
 #include "model/ovDocumentStructure.h"
 #include "model/ovProductStructure.h"
 #include "pages/fDocumentsBase.h"
+#include "pages/fInfo.h"
 #include "pages/fPreview.h"
 #include "pages/fProductDetails.h"
 #include "pages/fProductsBase.h"
@@ -15,6 +16,7 @@
 #include "shell/fManufacturerCard.h"
 #include "shell/fManufacturers.h"
 #include "shell/fProductCategories.h"
+#include "shell/fVehicleCategories.h"
 #include "shell/uCategoryTree.h"
 #include "shell/uHyperlinkColor.h"
 #include "shell/uNavigationBar.h"
@@ -22,11 +24,13 @@
 #include "shell/uPages.h"
 #include "shell/uShellPages.h"
 #include "tests/shell/DemoProfileFixture.h"
+#include "tests/shell/ServerFramesFixture.h"
 #include "tests/support/TestScreenshot.h"
 
 #include <QEventLoop>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -179,6 +183,68 @@ TEST_F(ContentProgramTest, ASubCategoryOpenedFromTheGridMovesTheTreeAndThePage) 
         EXPECT_EQ(documents->ShownCategory(), documentSub);
         EXPECT_EQ(selectedData(window.Navigation().DocumentCategories()),
                   QVariant::fromValue(documentSub));
+    });
+}
+
+// The vehicle information page's blank-values switch is a link in the colour of the look in use,
+// from the start and after the user chose another look.
+TEST_F(ContentProgramTest, TheInformationPageTakesTheLinkColourOfEachLook) {
+    RunProgram([&](TMainForm& window) {
+        auto* info = OpenPage<TInfoPage>(window, "TInfoPage");
+        ASSERT_TRUE(info);
+        const auto colour = [info] {
+            return info->SuppressLabel()->palette().color(QPalette::WindowText);
+        };
+        EXPECT_EQ(colour(), ShellHyperlinkColor());
+        for (const char* look : {"Office12Action", "StandardAction"}) {
+            EXPECT_TRUE(window.RunCommand(QString::fromLatin1(look)));
+            EXPECT_EQ(colour(), ShellHyperlinkColor()) << look;
+        }
+    });
+    qApp->setStyleSheet(QString());
+}
+
+// The walk's common installs: one category, then another beside it, clicked on the empty part of
+// its row. The page shows what the tree shows: never one category's header and values under
+// another's highlight.
+TEST_F(ContentProgramTest, TheInformationPageShowsTheCategoryTheTreeShows) {
+    RunProgram([&](TMainForm& window) {
+        window.resize(1180, 760);
+        window.show();
+        TVehicleCategoriesFrame* frame = window.Navigation().VehicleCategories();
+        ASSERT_TRUE(frame);
+        TCategoryTreeView* common = frame->CommonInstallsTree();
+        // A vehicle with a common install of two folders or more.
+        QTreeWidgetItem* parent = nullptr;
+        for (const TCatalogueMake& make : Catalogue().Makes())
+            for (const TCatalogueVehicle* vehicle : Catalogue().BrowseRows(make.Id)) {
+                if (parent)
+                    break;
+                window.ApplicationData().DisplayVehicle(vehicle->Id);
+                Pump(20);
+                for (int i = 0; i < common->topLevelItemCount() && !parent; ++i)
+                    if (common->topLevelItem(i)->childCount() >= 2)
+                        parent = common->topLevelItem(i);
+            }
+        ASSERT_TRUE(parent) << "a common install with two folders";
+        common->expandAll();
+        QTreeWidgetItem* first = parent->child(1);
+        QTreeWidgetItem* second = parent->child(0);
+        const auto shown = [&] {
+            auto* info = qobject_cast<TInfoPage*>(window.GetActivePage());
+            return info ? info->SectionLabel()->text() : QString();
+        };
+        const QRect label = common->visualItemRect(first);
+        QTest::mouseClick(common->viewport(), Qt::LeftButton, {},
+                          QPoint(label.left() + 30, label.center().y()));
+        Pump(20);
+        EXPECT_EQ(shown(), parent->text(0) + QLatin1Char('/') + first->text(0));
+        const QRect row = common->visualItemRect(second);
+        QTest::mouseClick(common->viewport(), Qt::LeftButton, {},
+                          QPoint(row.right() - 2, row.center().y()));
+        Pump(20);
+        ASSERT_NE(common->SelectedNode(), nullptr);
+        EXPECT_EQ(shown(), parent->text(0) + QLatin1Char('/') + common->SelectedNode()->text(0));
     });
 }
 

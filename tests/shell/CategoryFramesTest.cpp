@@ -218,6 +218,13 @@ TEST_F(CategoriesBaseTest, AClickOpensOnReleaseOverTheLabelAndNotBesideIt) {
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                       QPoint(row.right() - 2, row.center().y()));
     EXPECT_TRUE(frame_->Chosen.isEmpty());
+    // Nor of another node: the selection stays with the node whose page is shown.
+    const QRect alpha = tree->visualItemRect(NodeNamed(tree, QStringLiteral("Alpha")));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      QPoint(alpha.right() - 2, alpha.center().y()));
+    EXPECT_TRUE(frame_->Chosen.isEmpty());
+    ASSERT_NE(tree->SelectedNode(), nullptr);
+    EXPECT_EQ(tree->SelectedNode()->text(0), QStringLiteral("Delta"));
     // A favourite opens its node the same way.
     ASSERT_TRUE(DropFavorite(QStringLiteral("Beta")));
     frame_->Chosen.clear();
