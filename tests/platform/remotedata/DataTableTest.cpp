@@ -517,3 +517,18 @@ TEST(DataTable, DistinctValuesKeepTheFirstOfEachTupleInRowOrder) {
         EXPECT_EQ(table.DistinctValues(c.fields), c.expected) << c.fields.join(',').toStdString();
     EXPECT_EQ(V::FromDouble(0.0).Hash(), V::FromDouble(-0.0).Hash());
 }
+
+TEST(DataTable, AnEditWhoseRowLeftTheShownRowsIsRefusedAtThePost) {
+    // The master moves on while a detail row is edited: the detail shows other rows, and the
+    // post has no row to write to.
+    MasterDetail t;
+    t.Load();
+    t.Detail.First();
+    t.Detail.Edit();
+    t.Detail.SetValue(2, V::FromText("x"));
+    t.Master.SetRecNo(2); // category 3: no attributes
+    EXPECT_EQ(S(ErrorOf([&] { t.Detail.Post(); })), "Table \"Attributes\" has no current row");
+    t.Detail.Cancel();
+    t.Master.First();
+    EXPECT_EQ(t.Detail.FieldValue(QStringLiteral("Note")), V::FromText("a")) << "nothing written";
+}
