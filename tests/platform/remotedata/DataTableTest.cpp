@@ -452,13 +452,13 @@ TEST(DataTable, APostPlacesTheCurrentRowAsARefreshOfTheShownRowsWould) {
         SCOPED_TRACE(c.name);
         MasterDetail t;
         t.Load();
-        t.Detail.SetFilter(QStringLiteral("Note = 'a'"));
-        t.Detail.SetFiltered(true);
         // Category 1: attributes 10 ("a"), 11 (null), 12 ("c", made "a" here).
-        t.Detail.SetRecNo(1);
+        t.Detail.SetRecNo(2);
         t.Detail.Edit();
         t.Detail.SetValue(2, V::FromText("a"));
         t.Detail.Post();
+        t.Detail.SetFilter(QStringLiteral("Note = 'a'"));
+        t.Detail.SetFiltered(true);
         ASSERT_EQ(Column(t.Detail, "AttributeId"), (std::vector<std::int64_t>{10, 12}));
         t.Detail.SetRecNo(1);
         std::vector<TDATableEvent> heard;
