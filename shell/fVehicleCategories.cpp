@@ -25,10 +25,13 @@
 #include <QDir>
 #include <QEvent>
 #include <QScrollBar>
+#include <QSet>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
 
 namespace {
 
@@ -661,48 +664,72 @@ void TVehicleCategoriesFrame::AddCommonInstallCategories(QTreeWidgetItem* parent
     if (!table.Active())
         table.Open();
     const TDABookmark kept = table.GetBookmark();
-    // The rows of this level first: adding the levels below moves the table.
+    // Every row is read once and filed under its parent, in table order: a walk of the table for
+    // every node would grow with the nodes times the rows.
     struct TRow {
         TDABookmark Bookmark;
         int CategoryId;
         QString Caption;
     };
-    std::vector<TRow> rows;
+    std::vector<TRow> topLevel;
+    std::unordered_map<int, std::vector<TRow>> below;
     for (table.First(); !table.Eof(); table.Next()) {
-        const bool below = parentId < 0 ? rules->ParentCategoryIdIsNull()
-                                        : (!rules->ParentCategoryIdIsNull() &&
-                                           rules->ParentCategoryId() == parentId);
-        if (below)
-            rows.push_back({table.GetBookmark(), rules->CategoryId(), rules->Caption()});
+        TRow row{table.GetBookmark(), rules->CategoryId(), rules->Caption()};
+        if (rules->ParentCategoryIdIsNull())
+            topLevel.push_back(std::move(row));
+        else
+            below[rules->ParentCategoryId()].push_back(std::move(row));
     }
-    // After the vehicle commands and the categories already there.
-    int place = 2;
-    for (int i = 0; i < commonInstallsTree_->topLevelItemCount(); ++i)
-        if (NodeData(commonInstallsTree_->topLevelItem(i)).metaType() ==
-            QMetaType::fromType<TRowBookmark>())
-            ++place;
-    for (const TRow& row : rows) {
-        table.GotoBookmark(row.Bookmark);
-        if (onlyWithValues && !CommonInstallHasValues())
-            continue;
-        const QVariant data = QVariant::fromValue(TRowBookmark{row.Bookmark, row.CategoryId});
-        QTreeWidgetItem* node;
-        if (parent) {
-            node = AddNode(commonInstallsTree_, parent, row.Caption, kFolderImage, kOpenFolderImage,
-                           data);
-        } else {
-            node = AddNode(commonInstallsTree_, nullptr, row.Caption, kFolderImage,
-                           kOpenFolderImage, data);
-            // Top-level categories stand after the vehicle commands, in table order.
-            commonInstallsTree_->takeTopLevelItem(commonInstallsTree_->indexOfTopLevelItem(node));
-            commonInstallsTree_->insertTopLevelItem(
-                std::min(place++, commonInstallsTree_->topLevelItemCount()), node);
+    // The nodes are made apart from the tree and join it together, so that the tree's model and
+    // view hear of one insertion, not of one per node.
+    QSet<int> path; // the categories above the level being made
+    std::function<QList<QTreeWidgetItem*>(int)> makeLevel = [&](int id) {
+        QList<QTreeWidgetItem*> nodes;
+        const std::vector<TRow>* rows = &topLevel;
+        if (id >= 0) {
+            const auto found = below.find(id);
+            if (found == below.end())
+                return nodes;
+            rows = &found->second;
         }
-        if (!commonInstallsTree_->SelectedNode())
-            commonInstallsTree_->SelectNode(node);
-        commonInstallNodes_.push_back(node);
-        AddCommonInstallCategories(node, row.CategoryId, onlyWithValues);
+        for (const TRow& row : *rows) {
+            // A category that stands below itself would never end.
+            if (path.contains(row.CategoryId))
+                continue;
+            if (onlyWithValues) {
+                table.GotoBookmark(row.Bookmark);
+                if (!CommonInstallHasValues())
+                    continue;
+            }
+            QTreeWidgetItem* node =
+                AddNode(nullptr, nullptr, row.Caption, kFolderImage, kOpenFolderImage,
+                        QVariant::fromValue(TRowBookmark{row.Bookmark, row.CategoryId}));
+            commonInstallNodes_.push_back(node);
+            path.insert(row.CategoryId);
+            node->addChildren(makeLevel(row.CategoryId));
+            path.remove(row.CategoryId);
+            nodes << node;
+        }
+        return nodes;
+    };
+    if (parent)
+        path.insert(parentId);
+    const QList<QTreeWidgetItem*> nodes = makeLevel(parentId);
+    if (parent) {
+        parent->addChildren(nodes);
+    } else {
+        // Top-level categories stand after the vehicle commands and the categories already
+        // there, in table order.
+        int place = 2;
+        for (int i = 0; i < commonInstallsTree_->topLevelItemCount(); ++i)
+            if (NodeData(commonInstallsTree_->topLevelItem(i)).metaType() ==
+                QMetaType::fromType<TRowBookmark>())
+                ++place;
+        commonInstallsTree_->insertTopLevelItems(
+            std::min(place, commonInstallsTree_->topLevelItemCount()), nodes);
     }
+    if (!nodes.isEmpty() && !commonInstallsTree_->SelectedNode())
+        commonInstallsTree_->SelectNode(nodes.first());
     if (table.BookmarkValid(kept))
         table.GotoBookmark(kept);
 }
@@ -717,6 +744,27 @@ QTreeWidgetItem* TVehicleCategoriesFrame::CommonInstallNodeOfId(int categoryId) 
     return nullptr;
 }
 
+void TVehicleCategoriesFrame::RemoveCommonInstallNodes() {
+    // The top-level categories leave the tree in runs of neighbours, each run in one step of the
+    // tree's model, their sub-categories with them: node by node, each would be looked for among
+    // its siblings and reported to the view on its own.
+    const QSet<QTreeWidgetItem*> nodes(commonInstallNodes_.begin(), commonInstallNodes_.end());
+    for (auto it = commonInstallNodes_.rbegin(); it != commonInstallNodes_.rend(); ++it)
+        if ((*it)->parent() && !nodes.contains((*it)->parent()))
+            delete *it; // below a node of another kind
+    QAbstractItemModel* model = commonInstallsTree_->model();
+    for (int last = commonInstallsTree_->topLevelItemCount() - 1; last >= 0; --last) {
+        if (!nodes.contains(commonInstallsTree_->topLevelItem(last)))
+            continue;
+        int first = last;
+        while (first > 0 && nodes.contains(commonInstallsTree_->topLevelItem(first - 1)))
+            --first;
+        model->removeRows(first, last - first + 1);
+        last = first;
+    }
+    commonInstallNodes_.clear();
+}
+
 void TVehicleCategoriesFrame::RefreshCommonInstalls() {
     TScrollKeeper scroll(commonInstallsTree_);
     TTreeUpdateGuard update(commonInstallsTree_);
@@ -725,10 +773,7 @@ void TVehicleCategoriesFrame::RefreshCommonInstalls() {
     const bool wasCategory = data.metaType() == QMetaType::fromType<TRowBookmark>();
     const int selectedId = wasCategory ? data.value<TRowBookmark>().CategoryId : -1;
     commonInstallsTree_->ClearNodeSelection();
-    // Children were added after their parents: the last go first.
-    for (auto it = commonInstallNodes_.rbegin(); it != commonInstallNodes_.rend(); ++it)
-        delete *it;
-    commonInstallNodes_.clear();
+    RemoveCommonInstallNodes();
     AddCommonInstallCategories(nullptr, -1, Host().Data()->HideBlankValues());
     commonInstallsTree_->ClearNodeSelection();
     QTreeWidgetItem* again = wasCategory ? CommonInstallNodeOfId(selectedId) : nullptr;

@@ -121,6 +121,7 @@ private:
     bool HasVehicleProducts(const TovProductCategory& category) const;
     void AddCommonInstallCategories(QTreeWidgetItem* parent, int parentId, bool onlyWithValues);
     bool CommonInstallHasValues();
+    void RemoveCommonInstallNodes();
     void RefreshCommonInstalls();
     void SelectDefaultNode();
     void RestoreLastChoice();
