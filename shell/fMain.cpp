@@ -8,6 +8,7 @@
 #include "foundation/kpfStringFuncs.h"
 #include "foundation/kpfUtils.h"
 #include "model/dmApplication.h"
+#include "model/ovDocumentPaths.h"
 #include "model/ovAlerts.h"
 #include "model/ovCrashReporter.h"
 #include "model/ovMailLink.h"
@@ -437,6 +438,7 @@ bool TMainForm::FormCreate() {
 
     SetSplashProgress(85);
     LoadFavorites();
+    applicationData_->GetDocumentPaths().PurgeFtpLogs();
     SetSplashProgressText(QStringLiteral("Preparing vehicle lookup..."));
     SetSplashProgress(90);
     vehicleBar_->FillMakeListIfNeeded();
