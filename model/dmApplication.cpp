@@ -14,7 +14,6 @@
 #include "model/ovAlerts.h"
 #include "model/ovAppShell.h"
 #include "model/ovCommandLine.h"
-#include "model/ovCrashReporter.h"
 #include "model/ovCurrentVehicle.h"
 #include "model/ovDocumentPaths.h"
 #include "model/ovFavorites.h"
@@ -29,7 +28,6 @@
 #include "model/ovUpdateWizardHost.h"
 #include "model/ovVehicleList.h"
 #include "model/ovWebAddress.h"
-#include "platform/remoting/Exceptions.h"
 #include "services/common/ovCommon_Intf.h"
 #include "services/updates/ovUpdates_Intf.h"
 #include "services/users/ovServerChoice.h"
@@ -112,12 +110,6 @@ bool IsLargeFontsScreen(double pixelsPerInch) {
     return pixelsPerInch > 110;
 }
 
-bool IsOfflineChannelError(const std::exception& error) {
-    const auto* remote = dynamic_cast<const EROException*>(&error);
-    return remote != nullptr &&
-           remote->Message().toUpper().contains(QStringLiteral("WININET HTTP CHANNEL (2)"));
-}
-
 bool IsUnderProgramFiles(const QString& path) {
     // Folders the system installs programs into are not the user's to write.
     return path.contains(QStringLiteral("PROGRAM FILES"), Qt::CaseInsensitive) ||
@@ -135,12 +127,6 @@ TApplicationData::TApplicationData(IovAppShell& shell, QStringList arguments)
 void TApplicationData::DataModuleCreate() {
     BusyCursorGuard busy;
     MigrateServerKey();
-    offlineFilterId_ = shell_.CrashReporter().AddFilter([this](const std::exception& error) {
-        if (!IsOfflineChannelError(error))
-            return false;
-        shell_.PostChannelError();
-        return true;
-    });
     GetDataAbstractData();
     shell_.SetSplashProgress(25);
     InitFields();
@@ -165,8 +151,6 @@ TApplicationData::~TApplicationData() {
     }
     Logoff();
     dataAbstract_.reset();
-    if (offlineFilterId_ != 0)
-        shell_.CrashReporter().RemoveFilter(offlineFilterId_);
     UnhookCallLog();
 
     RecentVehicles.Clear();
@@ -530,6 +514,8 @@ QString TApplicationData::GetForumWebSite() {
 void TApplicationData::DesktopAlertClick(int alert) {
     if (alert == alUpdatesAvailable) {
         ShowFoundUpdate();
+    } else if (alert == alLargeFonts) {
+        shell_.ShowHelpContext(kLargeFontsHelpContext);
     } else if (alert == alForumNotice) {
         const QString address = GetForumWebSite();
         // The address is the user's to change: only a web address is opened.

@@ -8,12 +8,11 @@
 #include "foundation/kpfStringFuncs.h"
 #include "foundation/kpfUtils.h"
 #include "model/dmApplication.h"
-#include "model/ovDocumentPaths.h"
 #include "model/ovAlerts.h"
 #include "model/ovCrashReporter.h"
+#include "model/ovDocumentPaths.h"
 #include "model/ovMailLink.h"
 #include "model/ovManufacturers.h"
-#include "model/ovStartupDialogs.h"
 #include "model/ovWebAddress.h"
 #include "platform/base/Exception.h"
 #include "platform/widgets/ProgressDialog.h"
@@ -939,13 +938,6 @@ void TMainForm::StartupChecks() {
     }
 }
 
-void TMainForm::ChannelError() {
-    if (QWidget* active = QApplication::activeWindow())
-        active->setEnabled(true);
-    EndBusyCursor();
-    prompter_.ShowTaskDialog(OfflineNoticeDialog());
-}
-
 void TMainForm::ReportError(const std::exception& error) {
     if (reporter_.IsHandledByFilter(error))
         return;
@@ -1041,10 +1033,6 @@ void TMainForm::ShowAlert(int alert, const QString& caption, const QString& text
     if (!desktopAlert_)
         CreateDesktopAlert();
     desktopAlert_->ShowAlert(alert, caption, text, -1, -1);
-}
-
-void TMainForm::PostChannelError() {
-    QMetaObject::invokeMethod(this, &TMainForm::ChannelError, Qt::QueuedConnection);
 }
 
 double TMainForm::ScreenPixelsPerInch() {
