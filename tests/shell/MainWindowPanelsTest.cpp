@@ -85,6 +85,8 @@ TEST_F(MainWindowPanelsTest, TranslationAndCallLogPanels) {
         ASSERT_GE(log->RecordCount(), 1);
         EXPECT_EQ(S(log->DisplayText(log->RecordCount() - 1, log->Column(0))),
                   "ovUserServices:Login25");
+        PumpEvents(50);
+        EXPECT_FALSE(log->BackgroundBitmap().isNull()) << "the call log's watermark";
 
         AtScreenshotFonts([&](double points) {
             PumpEvents(600);
