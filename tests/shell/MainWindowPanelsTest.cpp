@@ -7,10 +7,13 @@
 #include "model/dmApplication.h"
 #include "platform/registry/Registry.h"
 #include "platform/widgets/cxGridTableView.h"
+#include "platform/widgets/cxLookAndFeels.h"
+#include "platform/widgets/dxComponentPrinter.h"
 #include "shell/fHome.h"
 #include "shell/fLog.h"
 #include "shell/fMain.h"
 #include "shell/fTranslate.h"
+#include "shell/ovPrinting.h"
 #include "shell/uEntry.h"
 #include "shell/uPageTabs.h"
 #include "shell/uShellPages.h"
@@ -120,6 +123,14 @@ TEST_F(MainWindowPanelsTest, CommandsAreFoundByTheirActionsName) {
         EXPECT_TRUE(window.RunCommand(QStringLiteral("BackAction")));
         EXPECT_EQ(ran, 0) << "a disabled command does not run";
         EXPECT_FALSE(window.RunCommand(QStringLiteral("NoSuchAction")));
+        // A name in another letter case, as a home page link writes it, finds its command.
+        EXPECT_TRUE(window.RunCommand(QStringLiteral("statusbaraction")));
+        EXPECT_EQ(!window.statusBar()->isHidden(), shown);
+        // The skins, which only the home page's links reach in this build, by their items.
+        EXPECT_TRUE(window.RunCommand(QStringLiteral("SkinLiquidSky")));
+        EXPECT_EQ(TcxLookAndFeel::Root().SkinName(), QStringLiteral("LiquidSky"));
+        EXPECT_TRUE(window.RunCommand(QStringLiteral("StandardAction")));
+        EXPECT_TRUE(TcxLookAndFeel::Root().SkinName().isEmpty());
         // The translation panel's own action is not the window's command of that name.
         EXPECT_NE(window.Action(QStringLiteral("TranslateAction")),
                   window.TranslateFrame()->TranslateAction());
