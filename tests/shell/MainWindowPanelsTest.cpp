@@ -110,6 +110,32 @@ TEST_F(MainWindowPanelsTest, TranslationAndCallLogPanels) {
     EXPECT_EQ(S(registry.ReadString(QStringLiteral("TranslateTo"))), "Spanish");
 }
 
+// The demo profile keeps what the user makes inside it, and its forum pictures come from the
+// server's own site.
+TEST_F(MainWindowPanelsTest, TheDemoProfileKeepsItsFilesAndItsForumSiteToItself) {
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    struct Restore {
+        const QByteArray& Value;
+        ~Restore() {
+            if (Value.isNull())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", Value);
+        }
+    } restore{config};
+    WriteDemoDesktopFolders(dir_.path());
+    qputenv("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral("config")).toUtf8());
+    const QString profile = dir_.path() + QLatin1Char('/');
+    RunProgram([&](TMainForm& window) {
+        TApplicationData& data = window.ApplicationData();
+        EXPECT_EQ(S(data.GetForumWebSite()), S(site_ + QLatin1Char('/')));
+        EXPECT_EQ(S(data.GetInstallsPath()),
+                  S(profile + QStringLiteral("Documents/Custom Installs/")));
+        EXPECT_TRUE(window.PrintingServices().PrintExplorer().ProposedFolder().startsWith(profile))
+            << S(window.PrintingServices().PrintExplorer().ProposedFolder());
+    });
+}
+
 TEST_F(MainWindowPanelsTest, CommandsAreFoundByTheirActionsName) {
     RunProgram([&](TMainForm& window) {
         // An enabled command runs.
