@@ -14,7 +14,6 @@
 #include "model/ovAlerts.h"
 #include "model/ovAppShell.h"
 #include "model/ovCommandLine.h"
-#include "model/ovCrashReporter.h"
 #include "model/ovCurrentVehicle.h"
 #include "model/ovDocumentPaths.h"
 #include "model/ovFavorites.h"
@@ -30,7 +29,6 @@
 #include "model/ovVehicleList.h"
 #include "model/ovWebAddress.h"
 #include "platform/base/SafeFiles.h"
-#include "platform/remoting/Exceptions.h"
 #include "services/common/ovCommon_Intf.h"
 #include "services/updates/ovUpdates_Intf.h"
 #include "services/users/ovServerChoice.h"
@@ -113,12 +111,6 @@ bool IsLargeFontsScreen(double pixelsPerInch) {
     return pixelsPerInch > 110;
 }
 
-bool IsOfflineChannelError(const std::exception& error) {
-    const auto* remote = dynamic_cast<const EROException*>(&error);
-    return remote != nullptr &&
-           remote->Message().toUpper().contains(QStringLiteral("WININET HTTP CHANNEL (2)"));
-}
-
 bool IsUnderProgramFiles(const QString& path) {
     // Folders the system installs programs into are not the user's to write.
     return path.contains(QStringLiteral("PROGRAM FILES"), Qt::CaseInsensitive) ||
@@ -137,12 +129,6 @@ void TApplicationData::DataModuleCreate() {
     BusyCursorGuard busy;
     RemoveLeftoverTemporaries();
     MigrateServerKey();
-    offlineFilterId_ = shell_.CrashReporter().AddFilter([this](const std::exception& error) {
-        if (!IsOfflineChannelError(error))
-            return false;
-        shell_.PostChannelError();
-        return true;
-    });
     GetDataAbstractData();
     shell_.SetSplashProgress(25);
     InitFields();
@@ -163,8 +149,6 @@ TApplicationData::~TApplicationData() {
     SaveOnShutdown();
     Logoff();
     dataAbstract_.reset();
-    if (offlineFilterId_ != 0)
-        shell_.CrashReporter().RemoveFilter(offlineFilterId_);
     UnhookCallLog();
 
     RecentVehicles.Clear();
@@ -530,6 +514,8 @@ QString TApplicationData::GetForumWebSite() {
 void TApplicationData::DesktopAlertClick(int alert) {
     if (alert == alUpdatesAvailable) {
         ShowFoundUpdate();
+    } else if (alert == alLargeFonts) {
+        shell_.ShowHelpContext(kLargeFontsHelpContext);
     } else if (alert == alForumNotice) {
         const QString address = GetForumWebSite();
         // The address is the user's to change: only a web address is opened.

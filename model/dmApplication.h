@@ -73,8 +73,6 @@ inline QString VehicleFavoritesKey() {
 bool IsUpdateCheckDue(TDateTime lastCheck, TDateTime now);
 // The screen counts as set to large fonts above 110 pixels per inch.
 bool IsLargeFontsScreen(double pixelsPerInch);
-// An error of the remote-call layer whose text names the offline mode of the HTTP channel.
-bool IsOfflineChannelError(const std::exception& error);
 // Whether the path lies where programs are installed rather than where users keep data.
 bool IsUnderProgramFiles(const QString& path);
 
@@ -278,7 +276,6 @@ private:
     IovUpdateWizardHost* updateWizardHost_ = nullptr;
     QStringList arguments_;
     bool destroying_ = false;
-    int offlineFilterId_ = 0;
     std::function<bool()> probe_;
 
     std::unique_ptr<TDataAbstractData> dataAbstract_;

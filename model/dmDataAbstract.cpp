@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QtDebug>
 
 namespace {
 
@@ -203,7 +204,13 @@ void TDataAbstractData::LoadCommonInstallStructure() {
         commonInstallAttributes_->SetRemoteFetchEnabled(true);
         if (!commonInstallCategories_->Active()) {
             commonInstallCategories_->Open(); // the attributes come in the same request
-            SaveCommonInstallCache();
+            // The tables are loaded and in use whatever happens here; a cache that cannot be
+            // written (a full disk) only means the next run asks the server again.
+            try {
+                SaveCommonInstallCache();
+            } catch (const std::exception& error) {
+                qWarning("The common install cache was not written: %s", error.what());
+            }
         }
     }
     commonInstallLoaded_ = true;

@@ -99,6 +99,8 @@ void TovCurrentVehicle::LoadVehicleValues(int vehicleId) {
     // The reply spreads over the structures: they load first, once per run.
     Structures().LoadStructures();
     TovSessionManager& session = host_.SessionManager();
+    // Asking for the session may log in first: the rights are those of the session it gives.
+    const QString sessionId = session.GetSessionId();
 
     ovVehicleRequest9 request;
     request.SetVehicleId(vehicleId);
@@ -115,7 +117,7 @@ void TovCurrentVehicle::LoadVehicleValues(int vehicleId) {
     request.SetAllAttributes(true);
 
     std::unique_ptr<ovVehicleResult12> reply;
-    Vehicles(session)->GetVehicleValues14(session.GetSessionId(), &request, reply);
+    Vehicles(session)->GetVehicleValues14(sessionId, &request, reply);
     if (!reply)
         reply = std::make_unique<ovVehicleResult12>();
 
@@ -322,7 +324,10 @@ QString TovCurrentVehicle::GetAttributeDisplayValue(const TovAttribute& attribut
 }
 
 void TovCurrentVehicle::UpdateAttributeValue(TovAttribute& attribute, const QString& value) {
-    const ovLoginResult19& rights = *host_.SessionManager().LoginResult();
+    TovSessionManager& session = host_.SessionManager();
+    // The rights are those of the session the save goes out in, which asking for it may start.
+    session.GetSessionId();
+    const ovLoginResult19& rights = *session.LoginResult();
     const auto differs = [](const QString& a, const QString& b) {
         return a.compare(b, Qt::CaseInsensitive) != 0;
     };

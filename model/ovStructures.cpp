@@ -96,6 +96,8 @@ void TovStructures::LoadStructures() {
     if (loaded_)
         return;
     BusyCursorGuard busy;
+    // Asking for the session may log in first; only then are the server's dates known.
+    const QString sessionId = session_.GetSessionId();
     ovStructureRequest3 request;
     const bool attributes = !LoadCachedAttributeStructure() || IsAttributeStructureEmpty();
     if (attributes) {
@@ -112,8 +114,8 @@ void TovStructures::LoadStructures() {
     request.SetProductCategoryNonUniversalManufacturers(true);
 
     std::unique_ptr<ovStructureResult4> reply;
-    NewServiceProxy<CoovVehicleServices>(session_)->GetMultipleStructures4(session_.GetSessionId(),
-                                                                           &request, reply);
+    NewServiceProxy<CoovVehicleServices>(session_)->GetMultipleStructures4(sessionId, &request,
+                                                                           reply);
     if (!reply)
         reply = std::make_unique<ovStructureResult4>();
 

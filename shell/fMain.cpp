@@ -11,9 +11,9 @@
 #include "model/dmApplication.h"
 #include "model/ovAlerts.h"
 #include "model/ovCrashReporter.h"
+#include "model/ovDocumentPaths.h"
 #include "model/ovMailLink.h"
 #include "model/ovManufacturers.h"
-#include "model/ovStartupDialogs.h"
 #include "model/ovWebAddress.h"
 #include "platform/base/Exception.h"
 #include "platform/widgets/ProgressDialog.h"
@@ -438,6 +438,7 @@ bool TMainForm::FormCreate() {
 
     SetSplashProgress(85);
     LoadFavorites();
+    applicationData_->GetDocumentPaths().PurgeFtpLogs();
     SetSplashProgressText(QStringLiteral("Preparing vehicle lookup..."));
     SetSplashProgress(90);
     vehicleBar_->FillMakeListIfNeeded();
@@ -938,13 +939,6 @@ void TMainForm::StartupChecks() {
     }
 }
 
-void TMainForm::ChannelError() {
-    if (QWidget* active = QApplication::activeWindow())
-        active->setEnabled(true);
-    EndBusyCursor();
-    prompter_.ShowTaskDialog(OfflineNoticeDialog());
-}
-
 void TMainForm::ReportError(const std::exception& error) {
     if (reporter_.IsHandledByFilter(error))
         return;
@@ -1040,10 +1034,6 @@ void TMainForm::ShowAlert(int alert, const QString& caption, const QString& text
     if (!desktopAlert_)
         CreateDesktopAlert();
     desktopAlert_->ShowAlert(alert, caption, text, -1, -1);
-}
-
-void TMainForm::PostChannelError() {
-    QMetaObject::invokeMethod(this, &TMainForm::ChannelError, Qt::QueuedConnection);
 }
 
 double TMainForm::ScreenPixelsPerInch() {

@@ -223,7 +223,6 @@ public:
     TovCrashReporter& CrashReporter() override { return reporter_; }
     void ShowLoginDialog() override;
     void ShowAlert(int alert, const QString& caption, const QString& text) override;
-    void PostChannelError() override;
     double ScreenPixelsPerInch() override;
     bool OpenWebAddress(const QString& address) override;
     void LoadPrinterSettings() override;
@@ -291,7 +290,6 @@ private:
     void SaveSettings();
     void HandleShowVehicleSwitch();
     void StartupChecks();
-    void ChannelError();
     void QuickSearch();
     // The page panel with the log panel under it, in the splitter it answers, and the
     // translation panel beside them (fMainPanels).

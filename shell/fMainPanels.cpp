@@ -21,6 +21,7 @@
 #include "shell/fUpdatedData.h"
 #include "shell/uHomeLinks.h"
 #include "shell/uHyperlinkColor.h"
+#include "shell/uMainLooks.h"
 #include "shell/uTranslation.h"
 
 #include <QAction>
@@ -210,15 +211,27 @@ void TMainForm::ShowAboutForm() {
 }
 
 bool TMainForm::RunCommand(const QString& actionName) {
-    // The window's own actions only: a page or a panel may have one of the same name.
-    QAction* action = findChild<QAction*>(actionName, Qt::FindDirectChildrenOnly);
-    if (!action)
-        return false;
-    UpdateActions();
-    // A command this build hides runs all the same; Qt counts it as disabled.
-    if (CommandEnabled(actionName))
-        action->trigger();
-    return true;
+    // The window's own actions only (a page or a panel may have one of the same name), and the
+    // items of its skins, which only the stored look and the home page's links reach; a name
+    // in any letter case, as the home page's links write them.
+    const auto named = [&](const QAction* action) {
+        return action->objectName().compare(actionName, Qt::CaseInsensitive) == 0;
+    };
+    for (QAction* action : std::as_const(actions_)) {
+        if (!named(action))
+            continue;
+        UpdateActions();
+        // A command this build hides runs all the same; Qt counts it as disabled.
+        if (CommandEnabled(action->objectName()))
+            action->trigger();
+        return true;
+    }
+    for (QAction* skin : looks_->SkinActions())
+        if (named(skin)) {
+            skin->trigger();
+            return true;
+        }
+    return false;
 }
 
 bool TMainForm::IsCommandVisible(const QString& actionName) const {

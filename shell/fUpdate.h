@@ -20,8 +20,8 @@ class TovUpdateDownload;
 class TWebBrowserEx;
 
 // "Estimated time remaining: %s" for a download `elapsedMs` into it with `received` of `total`
-// bytes: the time the rest takes at the pace so far, at least one second; "unknown" while no
-// byte has arrived or the size is not known.
+// bytes: the time the rest takes at the pace so far, at least one second (also once more than
+// `total` arrived); "unknown" while no byte has arrived or the size is not known.
 QString UpdateRemainingText(qint64 elapsedMs, qint64 received, qint64 total);
 
 // The "Update Wizard": it asks the update service whether a newer version exists, shows what is

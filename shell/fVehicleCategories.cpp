@@ -446,6 +446,8 @@ void TVehicleCategoriesFrame::BuildTree() {
         if (tree->topLevelItemCount() == 0)
             AddVehicleActionNodes(tree);
         if (tree->topLevelItemCount() <= 2 && current) {
+            // Fetched before the tree changes: a failing fetch leaves it as it was.
+            OpenTabularCategories();
             ChooseLayout();
             tree->ClearNodeSelection();
             data->LoadStructures();
@@ -454,6 +456,7 @@ void TVehicleCategoriesFrame::BuildTree() {
                 AddNode(tree, nullptr, QStringLiteral("Vehicle Information"), kVehicleInfoImage,
                         kVehicleInfoImage, QVariant::fromValue(&attributes));
             AddAttributeCategories(vehicleInfoNode_, attributes.Categories(), false);
+            AddTabularCategories(vehicleInfoNode_, -1);
             if (NothingSelected())
                 tree->SelectNode(vehicleInfoNode_);
             documentsNode_ = AddNode(tree, nullptr, QStringLiteral("Documents"), kDocumentsImage,
@@ -480,6 +483,7 @@ void TVehicleCategoriesFrame::RefreshTree() {
         return;
     BusyCursorGuard busy;
     UpdateLockGuard lock;
+    OpenTabularCategories();
     TCategoryTreeView* tree = CategoryTree();
     {
         TScrollKeeper scroll(tree);
@@ -504,6 +508,7 @@ void TVehicleCategoriesFrame::RefreshTree() {
             qDeleteAll(root->takeChildren());
         AddAttributeCategories(vehicleInfoNode_, data->GetStructures().AttributeRoot().Categories(),
                                hide);
+        AddTabularCategories(vehicleInfoNode_, -1);
         AddDocumentCategories(documentsNode_, data->GetStructures().DocumentRoot().Categories(),
                               hide);
         AddProductCategories(productsNode_, data->GetStructures().ProductRoot().Categories(), hide);
@@ -730,6 +735,50 @@ void TVehicleCategoriesFrame::AddCommonInstallCategories(QTreeWidgetItem* parent
     }
     if (!nodes.isEmpty() && !commonInstallsTree_->SelectedNode())
         commonInstallsTree_->SelectNode(nodes.first());
+    if (table.BookmarkValid(kept))
+        table.GotoBookmark(kept);
+}
+
+void TVehicleCategoriesFrame::OpenTabularCategories() {
+    TDADataTable& table = Host().Data()->GetDataAbstractData().HorizontalCategoryTable();
+    if (!table.Active())
+        table.Open();
+}
+
+void TVehicleCategoriesFrame::AddTabularCategories(QTreeWidgetItem* parent, int parentId) {
+    TDADataTable& table = Host().Data()->GetDataAbstractData().HorizontalCategoryTable();
+    auto* rules = table.RulesAs<IovHorizontalCategories>();
+    if (!rules || !table.Active())
+        return;
+    // The tabular view shows the table's current row: it is where it was afterwards.
+    const TDABookmark kept = table.GetBookmark();
+    struct TRow {
+        TDABookmark Bookmark;
+        int CategoryId;
+        QString Caption;
+    };
+    std::vector<TRow> rows;
+    for (table.First(); !table.Eof(); table.Next()) {
+        const bool below = parentId < 0 ? rules->ParentCategoryIdIsNull()
+                                        : (!rules->ParentCategoryIdIsNull() &&
+                                           rules->ParentCategoryId() == parentId);
+        if (below)
+            rows.push_back({table.GetBookmark(), rules->CategoryId(), rules->Caption()});
+    }
+    for (const TRow& row : rows) {
+        QTreeWidgetItem* node =
+            AddNode(CategoryTree(), parent, row.Caption, kFolderImage, kOpenFolderImage,
+                    QVariant::fromValue(TRowBookmark{row.Bookmark, row.CategoryId}));
+        // Categories that name each other their parents would never end.
+        bool cycle = false;
+        for (const QTreeWidgetItem* above = parent; above && !cycle; above = above->parent()) {
+            const QVariant data = NodeData(above);
+            cycle = data.metaType() == QMetaType::fromType<TRowBookmark>() &&
+                    data.value<TRowBookmark>().CategoryId == row.CategoryId;
+        }
+        if (!cycle)
+            AddTabularCategories(node, row.CategoryId);
+    }
     if (table.BookmarkValid(kept))
         table.GotoBookmark(kept);
 }
@@ -1016,7 +1065,9 @@ QString TVehicleCategoriesFrame::GetNodeKey(const QTreeWidgetItem* node) {
         return QStringLiteral("PC;") + QString::number(category->CategoryId());
     const QVariant data = NodeData(node);
     if (data.metaType() == QMetaType::fromType<TRowBookmark>())
-        return QStringLiteral("CIC;") + QString::number(data.value<TRowBookmark>().CategoryId);
+        return (node->treeWidget() == CategoryTree() ? QStringLiteral("HCAT;")
+                                                     : QStringLiteral("CIC;")) +
+               QString::number(data.value<TRowBookmark>().CategoryId);
     return {};
 }
 
@@ -1093,7 +1144,16 @@ QTreeWidgetItem* TVehicleCategoriesFrame::FindNodeOfFavorite(const TovCategoryFa
                     return *it;
         return nullptr;
     }
-    // "HCAT" names tabular-view categories, which this tree does not show.
+    if (kind == QLatin1String("HCAT")) {
+        if (!KeyId(id, categoryId))
+            return nullptr;
+        for (QTreeWidgetItem* node : CategoryTree()->FlatNodes()) {
+            const QVariant data = NodeData(node);
+            if (data.metaType() == QMetaType::fromType<TRowBookmark>() &&
+                data.value<TRowBookmark>().CategoryId == categoryId)
+                return node;
+        }
+    }
     return nullptr;
 }
 

@@ -455,6 +455,44 @@ TEST_P(CurrentVehicleTest, AnEditReachesTheServerAsTheUsersRightsAllow) {
     }
 }
 
+// Nobody is logged in (a reconnect whose login dialog was cancelled): the display and the edit
+// log in through the session manager first, and go by the rights of that session.
+TEST_P(CurrentVehicleTest, TheRightsAreThoseOfTheSessionTheCallLogsInFor) {
+    const int id = RichVehicle();
+    ASSERT_GT(id, 0);
+    manager_->OnSessionNeeded = [this](TovSessionManager& session) {
+        if (!session.LoggedIn())
+            LogIn();
+    };
+    manager_->Reset();
+    ASSERT_FALSE(manager_->LoginResult()->GetCanLocal());
+
+    vehicle_->DisplayVehicle(id);
+    ASSERT_TRUE(manager_->LoggedIn());
+    ASSERT_TRUE(manager_->LoginResult()->GetCanLocal());
+    const TovAttributeCategoryList& attributes = structures_->AttributeStructure().Categories();
+    int locals = 0;
+    for (const auto& [attributeId, value] : DemoCatalogue().LocalValues(kHarborLine, id))
+        if (const TovAttribute* a = attributes.FindAttribute(attributeId)) {
+            EXPECT_EQ(a->LocalValue(), value.toUpper()) << attributeId;
+            ++locals;
+        }
+    EXPECT_GT(locals, 0) << "the display asked for the company's own values";
+
+    TovAttribute* attribute = nullptr;
+    structures_->AttributeStructure().Categories().ForEachAttribute([&](TovAttribute& a) {
+        if (!attribute && a.LocalValue().isEmpty())
+            attribute = &a;
+    });
+    ASSERT_NE(attribute, nullptr);
+    attribute->SetValue(QStringLiteral("RED"));
+    manager_->Reset();
+    server_->ClearJournal();
+    vehicle_->UpdateAttributeValue(*attribute, QStringLiteral("blue"));
+    EXPECT_EQ(Calls("SetLocalAttributeValue"), 1) << "the edit is not dropped";
+    EXPECT_EQ(attribute->LocalValue(), QStringLiteral("BLUE"));
+}
+
 TEST_P(CurrentVehicleTest, DimensionValuesReachTheStructureWithTheirUnit) {
     TovAttribute* length = structures_->AttributeRoot().Attributes().AddItem();
     length->SetAttributeId(90001);

@@ -82,7 +82,7 @@ public:
         AlertCaptions << caption;
         AlertTexts << text;
     }
-    void PostChannelError() override { ++ChannelErrors; }
+    void ShowHelpContext(int context) override { HelpContexts.push_back(context); }
     double ScreenPixelsPerInch() override { return PixelsPerInch; }
     bool OpenWebAddress(const QString& address) override {
         OpenedAddresses << address;
@@ -115,7 +115,7 @@ public:
     std::vector<int> Alerts;
     QStringList AlertCaptions;
     QStringList AlertTexts;
-    int ChannelErrors = 0;
+    std::vector<int> HelpContexts;
     double PixelsPerInch = 96;
     QStringList OpenedAddresses;
     int PrinterSettingsLoaded = 0;

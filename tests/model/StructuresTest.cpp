@@ -152,6 +152,28 @@ TEST_P(StructuresTest, AServerDateEqualToTheStoredOneUsesTheCacheOneSecondLaterD
     EXPECT_TRUE(shell_->Alerts.empty());
 }
 
+// Nobody is logged in when the load starts: asking for the session logs in, and the cache is
+// checked against that login's dates, not against none.
+TEST_P(StructuresTest, TheCacheIsCheckedAgainstTheDatesOfTheLoginTheLoadMakes) {
+    FirstRun();
+    const double serverDate = ServerDates().GetAttributes();
+    ASSERT_GT(serverDate, 0);
+    settings_->WriteFloat(TovStructures::kAttributeCache.DateName, serverDate - 1);
+    manager_->OnSessionNeeded = [this](TovSessionManager& session) {
+        if (!session.LoggedIn())
+            LogIn();
+    };
+    manager_->Reset();
+    ASSERT_EQ(ServerDates().GetAttributes(), 0);
+
+    auto structures = NewRun();
+    structures->LoadStructures();
+    EXPECT_TRUE(manager_->LoggedIn());
+    EXPECT_EQ(settings_->ReadFloat(TovStructures::kAttributeCache.DateName, 0), serverDate)
+        << "the stale cache was fetched again and written with the server's date";
+    EXPECT_GT(structures->AttributeStructure().Categories().CountAttributes(), 0);
+}
+
 TEST_P(StructuresTest, AFileEditedByHandIsIgnoredSilentlyAndWrittenAgain) {
     FirstRun();
     const QString file = File(TovStructures::kDocumentCache);

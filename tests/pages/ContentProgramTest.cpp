@@ -1,16 +1,20 @@
 // The content pages in the running program on the demo profile: each opens from the page table
 // in the main window with the program's own models, and is photographed at 9 and 13.5 points.
 
+#include "foundation/controls/cxOfficeGizmo.h"
 #include "model/dmApplication.h"
 #include "model/ovDocumentPaths.h"
 #include "model/ovDocumentStructure.h"
 #include "model/ovProductStructure.h"
 #include "pages/fDocumentsBase.h"
 #include "pages/fInfo.h"
+#include "pages/fInfoListFrames.h"
 #include "pages/fPreview.h"
 #include "pages/fProductDetails.h"
 #include "pages/fProductsBase.h"
+#include "pages/fTabularInfo.h"
 #include "pages/uContentPages.h"
+#include "pages/uInfoDispatch.h"
 #include "platform/widgets/cxGridTableView.h"
 #include "shell/fDocumentCategories.h"
 #include "shell/fManufacturerCard.h"
@@ -23,9 +27,11 @@
 #include "shell/uPageTabs.h"
 #include "shell/uPages.h"
 #include "shell/uShellPages.h"
+#include "tests/pages/VehicleInfoModels.h"
 #include "tests/shell/DemoProfileFixture.h"
 #include "tests/shell/ServerFramesFixture.h"
 #include "tests/support/TestScreenshot.h"
+#include "testserver/tsVehicleCatalogue.h"
 
 #include <QEventLoop>
 #include <QLabel>
@@ -245,6 +251,114 @@ TEST_F(ContentProgramTest, TheInformationPageShowsTheCategoryTheTreeShows) {
         Pump(20);
         ASSERT_NE(common->SelectedNode(), nullptr);
         EXPECT_EQ(shown(), parent->text(0) + QLatin1Char('/') + common->SelectedNode()->text(0));
+    });
+}
+
+// The tabular view's categories stand in the vehicle's tree below its attribute categories,
+// nested as the table nests them; choosing one shows its groups on the tabular sheet. A vehicle
+// with warning values shows the warnings strip.
+TEST_F(ContentProgramTest, TheTabularCategoriesOfTheTreeShowTheirGroups) {
+    const TVehicleCatalogue catalogue{QStringLiteral(SELFIX_TESTSERVER_DATA_DIR)};
+    int vehicleId = -1;
+    for (const TCatalogueMake& make : catalogue.Makes())
+        for (const TCatalogueVehicle* v : catalogue.BrowseRows(make.Id))
+            if (vehicleId < 0 && catalogue.SharedValues(v->Id).count(302))
+                vehicleId = v->Id;
+    ASSERT_GT(vehicleId, 0) << "a demo vehicle with a remote start warning";
+    RunProgram([&](TMainForm& window) {
+        window.resize(1180, 760);
+        TApplicationData& data = window.ApplicationData();
+        data.DisplayVehicle(vehicleId);
+        TVehicleCategoriesFrame* frame = window.Navigation().VehicleCategories();
+        ASSERT_TRUE(frame);
+        QTreeWidgetItem* info = frame->VehicleInfoNode();
+        ASSERT_TRUE(info);
+        QStringList tail;
+        for (int i = 0; i < info->childCount(); ++i)
+            if (NodeData(info->child(i)).metaType() == QMetaType::fromType<TRowBookmark>())
+                tail << info->child(i)->text(0);
+            else
+                EXPECT_TRUE(tail.isEmpty()) << "after the attribute categories";
+        EXPECT_EQ(tail,
+                  (QStringList{QStringLiteral("Radio Wiring"),
+                               QStringLiteral("Remote Start Wiring"), QStringLiteral("Speakers")}));
+        const QList<QTreeWidgetItem*> found = frame->CategoryTree()->findItems(
+            QStringLiteral("Remote Start Wiring"), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1);
+        QTreeWidgetItem* remote = found.first();
+        ASSERT_EQ(remote->childCount(), 1);
+        QTreeWidgetItem* doors = remote->child(0);
+        EXPECT_EQ(doors->text(0), QStringLiteral("Doors and Lights"));
+        EXPECT_EQ(frame->GetNodeKey(remote), QStringLiteral("HCAT;2"));
+        EXPECT_EQ(frame->GetNodeKey(doors), QStringLiteral("HCAT;3"));
+
+        const auto groupsShown = [&](QTreeWidgetItem* node) {
+            frame->CategoryTree()->SelectNode(node);
+            frame->OpenCategoryNode(node);
+            auto* page = qobject_cast<TInfoPage*>(window.GetActivePage());
+            QStringList groups;
+            if (!page)
+                return QStringList{QStringLiteral("<no information page>")};
+            EXPECT_EQ(page->LastRule(), TInfoRule::Tabular) << node->text(0).toStdString();
+            EXPECT_EQ(page->ActiveSheet(), isTabular) << node->text(0).toStdString();
+            for (const TTabularGroupFrame* group : page->TabularInfoFrame()->Groups())
+                groups << group->HeaderPanel()->Caption();
+            return groups;
+        };
+        EXPECT_EQ(groupsShown(remote), QStringList{QStringLiteral("Ignition Harness")});
+        EXPECT_EQ(groupsShown(doors), QStringList{QStringLiteral("Door Triggers")});
+        Pump(300);
+        auto* page = qobject_cast<TInfoPage*>(window.GetActivePage());
+        ASSERT_TRUE(page);
+        EXPECT_FALSE(page->Warnings().isEmpty());
+        EXPECT_TRUE(page->WarningsPanel()->isVisible());
+        SaveShot(&window, QStringLiteral("tabular-from-the-tree"));
+    });
+}
+
+// The root nodes of the common installs tree open their roots in All Folders and the sheet of
+// each on the information page, clicked as the user clicks them.
+TEST_F(ContentProgramTest, TheCommonInstallsRootNodesOpenTheirSheets) {
+    RunProgram([&](TMainForm& window) {
+        window.resize(1180, 760);
+        TApplicationData& data = window.ApplicationData();
+        data.DisplayVehicle(RichDemoVehicle());
+        TVehicleCategoriesFrame* frame = window.Navigation().VehicleCategories();
+        ASSERT_TRUE(frame);
+        TCategoryTreeView* common = frame->CommonInstallsTree();
+        const struct {
+            const char* Node;
+            QTreeWidgetItem* Root;
+            int Sheet;
+        } cases[] = {
+            {"Products", frame->ProductsNode(), isProducts},
+            {"Documents", frame->DocumentsNode(), isDocuments},
+            {"Community", frame->CommunityNode(), isCommunity},
+            {"Custom Installs", frame->CustomInstallsNode(), isInstalls},
+        };
+        for (const auto& c : cases) {
+            const QList<QTreeWidgetItem*> found =
+                common->findItems(QLatin1String(c.Node), Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << c.Node;
+            common->scrollToItem(found.first());
+            QApplication::processEvents();
+            const QRect label = common->visualItemRect(found.first());
+            QTest::mouseClick(common->viewport(), Qt::LeftButton, {},
+                              QPoint(label.left() + 30, label.center().y()));
+            QApplication::processEvents();
+            EXPECT_EQ(frame->CategoryTree()->SelectedNode(), c.Root) << c.Node;
+            auto* page = qobject_cast<TInfoPage*>(window.GetActivePage());
+            ASSERT_TRUE(page) << c.Node;
+            EXPECT_EQ(page->ActiveSheet(), c.Sheet) << c.Node;
+        }
+        auto* page = qobject_cast<TInfoPage*>(window.GetActivePage());
+        ASSERT_TRUE(page);
+        // The vehicle's products, from the root node of the Common Installs tree.
+        const QList<QTreeWidgetItem*> products =
+            common->findItems(QStringLiteral("Products"), Qt::MatchExactly);
+        frame->OpenCommonInstall(products.first());
+        EXPECT_EQ(page->ActiveSheet(), isProducts);
+        EXPECT_GT(page->ProductsInfoFrame()->ProductsView()->RecordCount(), 0);
     });
 }
 

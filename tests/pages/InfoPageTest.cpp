@@ -147,6 +147,12 @@ TEST_F(InfoPageTest, CommunityNodesShowTheVehiclesTopicsAndOneTopic) {
 }
 
 TEST_F(InfoPageTest, WarningsShowOnEverySheetButInstalls) {
+    // The demo data's own warnings become plain texts: the vehicle starts without any.
+    models_->StructureTrees->AttributeStructure().Categories().ForEachAttribute(
+        [](TovAttribute& attribute) {
+            if (attribute.AttributeTypeId() == kWarningAttributeType)
+                attribute.SetAttributeTypeId(1);
+        });
     NewPage();
     Choose(Category(0));
     EXPECT_TRUE(page_->Warnings().isEmpty());

@@ -270,6 +270,18 @@ TEST_F(UpdateWizardTest, TheSheetsAtBothFonts) {
     });
 }
 
+TEST_F(UpdateWizardTest, HelpOpensTheWizardsTopic) {
+    commands_.Visible = {QStringLiteral("HelpAction")};
+    TUpdatesForm form(Data(), shell_, &commands_);
+    form.show();
+    ASSERT_TRUE(form.HelpButton()->isVisible());
+    form.HelpButton()->click();
+    EXPECT_EQ(commands_.HelpContexts, QList<int>{6});
+    EXPECT_TRUE(commands_.Ran.isEmpty()) << "not the help's contents";
+    shell_.Answers = {ovmrOk};
+    form.close();
+}
+
 TEST(UpdateEstimateTest, TheRestAtThePaceSoFarAtLeastOneSecond) {
     const struct {
         qint64 Elapsed, Received, Total;
@@ -283,7 +295,7 @@ TEST(UpdateEstimateTest, TheRestAtThePaceSoFarAtLeastOneSecond) {
         {1000, 1000, 1000, "1 second"}, // all there
         {2000, 1000, 31000, "1 minute, 0 seconds"},
         {3000, 1000, 3000, "6 seconds"},
-        {1000, 2000, 1000, "unknown"}, // more than announced
+        {1000, 2000, 1000, "1 second"}, // more than announced: nothing left to wait for
     };
     for (const auto& c : cases)
         EXPECT_EQ(S(UpdateRemainingText(c.Elapsed, c.Received, c.Total)),

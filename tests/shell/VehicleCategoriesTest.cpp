@@ -240,14 +240,25 @@ TEST_F(VehicleCategoriesTest, FavouritesOfBothTreesFindTheirNodes) {
         // An id that is no number names nothing, and raises nothing.
         {"AC;abc", nullptr},
         {"DC;", nullptr},
-        {"HCAT;1", nullptr},
+        // The tabular view's categories, nested ones too.
+        {"HCAT;1", Node(QStringLiteral("Radio Wiring"))},
+        {"hcat;3", nullptr},
+        {"HCAT;3", Node(QStringLiteral("Doors and Lights"))},
+        {"HCAT;99", nullptr},
+        {"HCAT;x", nullptr},
         {"XYZ;1", nullptr},
     };
+    ASSERT_NE(Node(QStringLiteral("Doors and Lights")), nullptr);
     for (const auto& c : cases) {
         TovCategoryFavorite favorite(frame_->Favorites());
         favorite.SetKey(QString::fromLatin1(c.Key));
         EXPECT_EQ(frame_->FindNodeOfFavorite(favorite), c.Node) << c.Key;
     }
+    TovCategoryFavorite tabular(frame_->Favorites());
+    tabular.SetKey(frame_->GetNodeKey(Node(QStringLiteral("Doors and Lights"))));
+    EXPECT_EQ(tabular.Key(), QStringLiteral("HCAT;3"));
+    EXPECT_EQ(frame_->GetFavoriteImageIndex(tabular), 37);
+    EXPECT_EQ(frame_->GetFavoriteSelectedIndex(tabular), 38);
     TovCategoryFavorite byKey(frame_->Favorites());
     byKey.SetKey(attributeKey);
     EXPECT_EQ(frame_->FindNodeOfFavorite(byKey), child);
@@ -392,6 +403,8 @@ TEST_F(VehicleCategoriesTest, ThePageReadsWhatEachNodeStandsFor) {
          TovCategoryNodeRole::Plain},
         {frame_->CommonInstallsTree()->topLevelItem(2), TovCategoryNodeData::ndBookmark,
          TovCategoryNodeRole::Plain},
+        {Node(QStringLiteral("Radio Wiring")), TovCategoryNodeData::ndBookmark,
+         TovCategoryNodeRole::Plain},
     };
     for (const auto& c : cases) {
         ASSERT_NE(c.Node, nullptr);
@@ -407,6 +420,16 @@ TEST_F(VehicleCategoriesTest, ThePageReadsWhatEachNodeStandsFor) {
     EXPECT_EQ(common.Tree, TovCategoryTreeKind::CommonInstallsTree);
     EXPECT_TRUE(data_->GetDataAbstractData().CommonInstallCategoryTable().BookmarkValid(
         common.Data.Bookmark));
+    // A tabular category: a row of the tabular view's categories, in the category tree.
+    const TovCategoryNode wiring = describe(Node(QStringLiteral("Radio Wiring")));
+    EXPECT_EQ(wiring.Tree, TovCategoryTreeKind::CategoryTree);
+    EXPECT_EQ(wiring.Path,
+              (QStringList{QStringLiteral("Vehicle Information"), QStringLiteral("Radio Wiring")}));
+    TDADataTable& horizontal = data_->GetDataAbstractData().HorizontalCategoryTable();
+    ASSERT_TRUE(horizontal.BookmarkValid(wiring.Data.Bookmark));
+    horizontal.GotoBookmark(wiring.Data.Bookmark);
+    EXPECT_EQ(horizontal.FieldValue(QStringLiteral("Caption")).Text(),
+              QStringLiteral("Radio Wiring"));
 
     // The selection, in tree order, and the node of the selected favourite.
     tree->SelectNode(frame_->ProductsNode());
