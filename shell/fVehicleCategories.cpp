@@ -131,6 +131,64 @@ private:
     int horizontal_;
 };
 
+// The rows of a category table (common installs, the tabular view's categories), read once and
+// filed under their parents in table order: a walk of the table for every node would grow with
+// the nodes times the rows.
+struct TCategoryRow {
+    TDABookmark Bookmark;
+    int CategoryId;
+    QString Caption;
+};
+
+struct TCategoryRows {
+    std::vector<TCategoryRow> TopLevel;
+    std::unordered_map<int, std::vector<TCategoryRow>> Below;
+
+    // The rows below the category `id`, the top level for an id below 0; null when none.
+    const std::vector<TCategoryRow>* Children(int id) const {
+        if (id < 0)
+            return &TopLevel;
+        const auto found = Below.find(id);
+        return found == Below.end() ? nullptr : &found->second;
+    }
+};
+
+template <class TRules> TCategoryRows ReadCategoryRows(TDADataTable& table, TRules& rules) {
+    TCategoryRows rows;
+    for (table.First(); !table.Eof(); table.Next()) {
+        TCategoryRow row{table.GetBookmark(), rules.CategoryId(), rules.Caption()};
+        if (rules.ParentCategoryIdIsNull())
+            rows.TopLevel.push_back(std::move(row));
+        else
+            rows.Below[rules.ParentCategoryId()].push_back(std::move(row));
+    }
+    return rows;
+}
+
+// The nodes of the categories below `id` with theirs below them, made apart from any tree, so
+// that the tree's model and view hear of one insertion, not of one per node. A row that `shown`
+// refuses is left out with what stands below it, and so is a category that stands below itself
+// (a damaged table), which would never end.
+QList<QTreeWidgetItem*>
+MakeCategoryNodes(const TCategoryRows& rows, int id, QSet<int>& path,
+                  const std::function<bool(const TCategoryRow&)>& shown,
+                  const std::function<QTreeWidgetItem*(const TCategoryRow&)>& make) {
+    QList<QTreeWidgetItem*> nodes;
+    const std::vector<TCategoryRow>* level = rows.Children(id);
+    if (!level)
+        return nodes;
+    for (const TCategoryRow& row : *level) {
+        if (path.contains(row.CategoryId) || !shown(row))
+            continue;
+        QTreeWidgetItem* node = make(row);
+        path.insert(row.CategoryId);
+        node->addChildren(MakeCategoryNodes(rows, row.CategoryId, path, shown, make));
+        path.remove(row.CategoryId);
+        nodes << node;
+    }
+    return nodes;
+}
+
 } // namespace
 
 TVehicleCategoriesFrame::TVehicleCategoriesFrame(IovNavigatorHost& host, QWidget* parent)
@@ -669,57 +727,25 @@ void TVehicleCategoriesFrame::AddCommonInstallCategories(QTreeWidgetItem* parent
     if (!table.Active())
         table.Open();
     const TDABookmark kept = table.GetBookmark();
-    // Every row is read once and filed under its parent, in table order: a walk of the table for
-    // every node would grow with the nodes times the rows.
-    struct TRow {
-        TDABookmark Bookmark;
-        int CategoryId;
-        QString Caption;
-    };
-    std::vector<TRow> topLevel;
-    std::unordered_map<int, std::vector<TRow>> below;
-    for (table.First(); !table.Eof(); table.Next()) {
-        TRow row{table.GetBookmark(), rules->CategoryId(), rules->Caption()};
-        if (rules->ParentCategoryIdIsNull())
-            topLevel.push_back(std::move(row));
-        else
-            below[rules->ParentCategoryId()].push_back(std::move(row));
-    }
-    // The nodes are made apart from the tree and join it together, so that the tree's model and
-    // view hear of one insertion, not of one per node.
+    const TCategoryRows rows = ReadCategoryRows(table, *rules);
     QSet<int> path; // the categories above the level being made
-    std::function<QList<QTreeWidgetItem*>(int)> makeLevel = [&](int id) {
-        QList<QTreeWidgetItem*> nodes;
-        const std::vector<TRow>* rows = &topLevel;
-        if (id >= 0) {
-            const auto found = below.find(id);
-            if (found == below.end())
-                return nodes;
-            rows = &found->second;
-        }
-        for (const TRow& row : *rows) {
-            // A category that stands below itself would never end.
-            if (path.contains(row.CategoryId))
-                continue;
-            if (onlyWithValues) {
-                table.GotoBookmark(row.Bookmark);
-                if (!CommonInstallHasValues())
-                    continue;
-            }
+    if (parent)
+        path.insert(parentId);
+    const QList<QTreeWidgetItem*> nodes = MakeCategoryNodes(
+        rows, parentId, path,
+        [&](const TCategoryRow& row) {
+            if (!onlyWithValues)
+                return true;
+            table.GotoBookmark(row.Bookmark);
+            return CommonInstallHasValues();
+        },
+        [this](const TCategoryRow& row) {
             QTreeWidgetItem* node =
                 AddNode(nullptr, nullptr, row.Caption, kFolderImage, kOpenFolderImage,
                         QVariant::fromValue(TRowBookmark{row.Bookmark, row.CategoryId}));
             commonInstallNodes_.push_back(node);
-            path.insert(row.CategoryId);
-            node->addChildren(makeLevel(row.CategoryId));
-            path.remove(row.CategoryId);
-            nodes << node;
-        }
-        return nodes;
-    };
-    if (parent)
-        path.insert(parentId);
-    const QList<QTreeWidgetItem*> nodes = makeLevel(parentId);
+            return node;
+        });
     if (parent) {
         parent->addChildren(nodes);
     } else {
@@ -752,33 +778,20 @@ void TVehicleCategoriesFrame::AddTabularCategories(QTreeWidgetItem* parent, int 
         return;
     // The tabular view shows the table's current row: it is where it was afterwards.
     const TDABookmark kept = table.GetBookmark();
-    struct TRow {
-        TDABookmark Bookmark;
-        int CategoryId;
-        QString Caption;
-    };
-    std::vector<TRow> rows;
-    for (table.First(); !table.Eof(); table.Next()) {
-        const bool below = parentId < 0 ? rules->ParentCategoryIdIsNull()
-                                        : (!rules->ParentCategoryIdIsNull() &&
-                                           rules->ParentCategoryId() == parentId);
-        if (below)
-            rows.push_back({table.GetBookmark(), rules->CategoryId(), rules->Caption()});
-    }
-    for (const TRow& row : rows) {
-        QTreeWidgetItem* node =
-            AddNode(CategoryTree(), parent, row.Caption, kFolderImage, kOpenFolderImage,
-                    QVariant::fromValue(TRowBookmark{row.Bookmark, row.CategoryId}));
-        // Categories that name each other their parents would never end.
-        bool cycle = false;
-        for (const QTreeWidgetItem* above = parent; above && !cycle; above = above->parent()) {
-            const QVariant data = NodeData(above);
-            cycle = data.metaType() == QMetaType::fromType<TRowBookmark>() &&
-                    data.value<TRowBookmark>().CategoryId == row.CategoryId;
-        }
-        if (!cycle)
-            AddTabularCategories(node, row.CategoryId);
-    }
+    const TCategoryRows rows = ReadCategoryRows(table, *rules);
+    QSet<int> path;
+    if (parent && parentId >= 0)
+        path.insert(parentId);
+    const QList<QTreeWidgetItem*> nodes = MakeCategoryNodes(
+        rows, parentId, path, [](const TCategoryRow&) { return true; },
+        [this](const TCategoryRow& row) {
+            return AddNode(nullptr, nullptr, row.Caption, kFolderImage, kOpenFolderImage,
+                           QVariant::fromValue(TRowBookmark{row.Bookmark, row.CategoryId}));
+        });
+    if (parent)
+        parent->addChildren(nodes);
+    else
+        CategoryTree()->addTopLevelItems(nodes);
     if (table.BookmarkValid(kept))
         table.GotoBookmark(kept);
 }
