@@ -272,6 +272,8 @@ private:
     IovUpdateWizardHost* updateWizardHost_ = nullptr;
     QStringList arguments_;
     bool destroying_ = false;
+    // The login dialog a refused re-login opened is up: the calls it makes do not open another.
+    bool inLoginDialog_ = false;
     int offlineFilterId_ = 0;
     std::function<bool()> probe_;
 
