@@ -285,6 +285,9 @@ void TForumTopicsFrame::ShowForum(TovForum& forum) {
 }
 
 void TForumTopicsFrame::Clear() {
+    // An answer being written to a topic that goes is closed with it.
+    if (postFrame_->ForgetTopic() && PostSheetActive())
+        pageControl_->setCurrentIndex(ListSheetIndex);
     ClearThreadFrames();
     current_ = nullptr;
     forum_ = nullptr;

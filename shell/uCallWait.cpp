@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QThread>
 
 #include <utility>
 #include <vector>
@@ -45,7 +46,8 @@ TCallWaitDialog::~TCallWaitDialog() {
 }
 
 void TCallWaitDialog::BeginWait(const QString& operation) {
-    if (dialog_)
+    // Only the thread of the windows waits with them.
+    if (dialog_ || QThread::currentThread() != QCoreApplication::instance()->thread())
         return;
     QWidget* parent = QApplication::activeModalWidget();
     if (!parent)
