@@ -276,6 +276,8 @@ private:
     IovUpdateWizardHost* updateWizardHost_ = nullptr;
     QStringList arguments_;
     bool destroying_ = false;
+    // The login dialog a refused re-login opened is up: the calls it makes do not open another.
+    bool inLoginDialog_ = false;
     std::function<bool()> probe_;
 
     std::unique_ptr<TDataAbstractData> dataAbstract_;

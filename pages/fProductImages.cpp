@@ -94,7 +94,7 @@ TProductImagesFrame::TProductImagesFrame(const TPageServices& services, QWidget*
     view_->SetColumnAutoWidth(true);
     SetupGridView(*view_, false);
     connect(view_, &TcxGridTableView::FocusedRecordChanged, this,
-            [this] { RunReported(services_, [this] { DocumentsViewFocusedRecordChanged(); }); });
+            [this] { Guarded(services_.Errors, [this] { DocumentsViewFocusedRecordChanged(); }); });
     splitter_->addWidget(grid_);
     preview_ = new TPictureBox(Qt::FastTransformation, splitter_);
     preview_->setObjectName(QStringLiteral("PreviewImage32"));

@@ -126,7 +126,7 @@ TTabularGroupFrame::TTabularGroupFrame(TTabularInfoFrame& owner, const TVehicleI
         return false;
     };
     connect(view_, &TcxGridTableView::CellClick, this, [this](int record, TcxGridColumn* column) {
-        RunUserAction(context_, [&] { CellClicked(record, column); });
+        Guarded(context_.Errors, [&] { CellClicked(record, column); });
     });
     connect(view_, &TcxGridTableView::FocusedRecordChanged, this,
             [this] { emit FocusChanged(this); });

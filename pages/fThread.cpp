@@ -124,7 +124,7 @@ int TThreadViewer::DocumentHeight() {
 
 TThreadFrame::TThreadFrame(QWidget* owner, const TForumContext& context, TPostImageLoader* loader)
     : QFrame(owner), site_(ForumSiteAddressOf(context.ForumWebSite)), loader_(loader),
-      receiver_(std::make_unique<TovMessageReceiver>()), reportError_(context.ReportError) {
+      receiver_(std::make_unique<TovMessageReceiver>()), errors_(context.Errors) {
     setObjectName(QString());
     setFrameShape(QFrame::StyledPanel);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -183,9 +183,12 @@ TThreadFrame::TThreadFrame(QWidget* owner, const TForumContext& context, TPostIm
     column->addWidget(footerPanel_);
     SetTopicsFrame(nullptr);
 
-    connect(editButton_, &QToolButton::clicked, this, [this] { EditButtonClick(); });
-    connect(quoteButton_, &QToolButton::clicked, this, [this] { QuoteButtonClick(); });
-    connect(replyButton_, &QToolButton::clicked, this, [this] { ReplyButtonClick(); });
+    connect(editButton_, &QToolButton::clicked, this,
+            [this] { Guarded(errors_, [this] { EditButtonClick(); }); });
+    connect(quoteButton_, &QToolButton::clicked, this,
+            [this] { Guarded(errors_, [this] { QuoteButtonClick(); }); });
+    connect(replyButton_, &QToolButton::clicked, this,
+            [this] { Guarded(errors_, [this] { ReplyButtonClick(); }); });
     connect(expandButton_, &TcxExpandButton::OnExpand, this, [this] { ExpandButtonExpand(); });
     connect(expandButton_, &TcxExpandButton::OnCollapse, this, [this] { ExpandButtonCollapse(); });
     connect(viewer_, &TThreadViewer::HotSpotClick, this,
@@ -209,7 +212,7 @@ TThreadFrame::TThreadFrame(QWidget* owner, const TForumContext& context, TPostIm
             return;
         if (TovThread* edited = MessageData<TovThread>(data);
             edited && edited->ThreadId == thread_->ThreadId)
-            ShowThread(*edited);
+            Guarded(errors_, [this, edited] { ShowThread(*edited); });
     };
     if (context.Hub)
         context.Hub->Register(receiver_.get());

@@ -5,6 +5,8 @@
 // main window gives it from the data module when it makes the page; tests and benchmarks give it
 // from models of their own. Nothing here is owned by the page.
 
+#include "shell/ovErrorGuard.h"
+
 #include "shell/ovPageServices.h"
 
 #include <QColor>
@@ -54,8 +56,9 @@ struct TVehicleInfoContext {
     std::function<void(TdxReportLink& link)> PreviewReport;
     // The main window's coalesced re-layout of a tabular frame (at most once a second).
     std::function<void(QObject* tabularFrame)> RequestTabularLayout;
-    // The application's error handler: shows the message.
-    std::function<void(const std::exception& error)> ReportError;
+    // The application's one error handler: every entry point of the page runs its work through
+    // it. Null: the work runs unguarded.
+    IovErrorGuard* Errors = nullptr;
     // The navigation bar shows its Vehicles group.
     std::function<void()> ShowVehiclesGroup;
     // Whether the page is the main window's active page.

@@ -81,7 +81,7 @@ TVehicleInfoContext MainWindowVehicleInfoContext(TMainForm& main) {
     context.RequestTabularLayout = [window](QObject* frame) {
         window->RequestTabularLayout(frame);
     };
-    context.ReportError = [window](const std::exception& error) { window->ReportError(error); };
+    context.Errors = window;
     context.IsActivePage = [window](const QWidget* page) {
         const TBasePage* active = window->GetActivePage();
         return active && (active == page || TMainForm::IsControlInside(page, active));

@@ -62,7 +62,7 @@ TInstallCategoriesFrame::TInstallCategoriesFrame(IovNavigatorHost& host, QWidget
     setObjectName(QStringLiteral("InstallCategoriesFrame"));
     SetHelpContext(kHelpContext);
     receiver_.OnMessage = [this](int msgId, const std::any& data, TovMessageReceiver* sender) {
-        ReceiveMessage(msgId, data, sender);
+        Host().Errors().Guarded([&] { ReceiveMessage(msgId, data, sender); });
     };
     LoadFavorites();
 }

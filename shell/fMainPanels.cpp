@@ -104,7 +104,7 @@ void TMainForm::CreatePanelFrames() {
     // The translation frame needs nothing of the data module until its settings are loaded; the
     // log frame shows the module's call log.
     translateFrame_ = new TTranslateFrame(GetImages16(), GetImages24(), translateHolderPanel_);
-    translateFrame_->OnError = [this](const std::exception& error) { ReportError(error); };
+    translateFrame_->Errors = this;
     translateHolderPanel_->layout()->addWidget(translateFrame_);
     logFrame_ = new TLogFrame(applicationData_->GetCallLog(), GetImages16(), logPanel_);
     logFrame_->ApplyLinkColor(ShellHyperlinkColor());
@@ -170,7 +170,7 @@ void TMainForm::ShowTranslation(const QString& text) {
 
 void TMainForm::RunUpdatesForm(const std::function<void(TUpdatesForm&)>& prepare) {
     TUpdatesForm form(*applicationData_, prompter_, this, this);
-    form.OnError = [this](const std::exception& error) { ReportError(error); };
+    form.Errors = this;
     form.OnRunInstaller = [this](const QString& setupFile) {
         // The package goes to the desktop's installer for packages; the program then ends so
         // that the installer can replace it.

@@ -356,8 +356,8 @@ void TUpdatesForm::PageControlChange() {
         setupFile_.clear();
         setupSignature_.clear();
         ShowFailure(sheet == CheckingSheet ? kCheckFailedText : kDownloadFailedText);
-        if (OnError)
-            OnError(error);
+        if (Errors)
+            Errors->ReportError(error);
     }
 }
 
@@ -540,8 +540,8 @@ void TUpdatesForm::RunInstaller() {
     // What goes to the installer is what was verified, checked once more as it leaves.
     if (!TovUpdateDownload::FileVerifies(setupFile_, setupSignature_)) {
         QFile::remove(setupFile_);
-        if (OnError)
-            OnError(EUpdateDownloadError(
+        if (Errors)
+            Errors->ReportError(EUpdateDownloadError(
                 QStringLiteral("The downloaded update changed after it was verified. It was "
                                "deleted and nothing was installed.")));
         return;

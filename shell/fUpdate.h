@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/widgets/cxImageList.h"
+#include "shell/ovErrorGuard.h"
 
 #include <QDialog>
 #include <QString>
@@ -41,7 +42,7 @@ public:
                              const QString& whatsNew);
 
     // Errors of the check and the download: the application's handler shows them.
-    std::function<void(const std::exception& error)> OnError;
+    IovErrorGuard* Errors = nullptr;
     // Hands the verified package to the installer (the main window opens it through the desktop
     // and closes).
     std::function<void(const QString& setupFile)> OnRunInstaller;

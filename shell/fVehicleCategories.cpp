@@ -195,7 +195,7 @@ TVehicleCategoriesFrame::TVehicleCategoriesFrame(IovNavigatorHost& host, QWidget
     : TCategoriesBaseFrame(host, QStringLiteral("VehicleCategories"), parent) {
     setObjectName(QStringLiteral("VehicleCategoriesFrame"));
     receiver_.OnMessage = [this](int msgId, const std::any& data, TovMessageReceiver* sender) {
-        ReceiveMessage(msgId, data, sender);
+        Host().Errors().Guarded([&] { ReceiveMessage(msgId, data, sender); });
     };
     CreateControls();
     LoadFavorites();
@@ -232,8 +232,9 @@ void TVehicleCategoriesFrame::CreateControls() {
         auto* action = new QAction(this);
         action->setObjectName(row.Name);
         action->setProperty("ImageIndex", row.Image);
-        connect(action, &QAction::triggered, this,
-                [this, root = row.Root] { RunFrameAction(this->*root); });
+        connect(action, &QAction::triggered, this, [this, root = row.Root] {
+            Host().Errors().Guarded([this, root] { RunFrameAction(this->*root); });
+        });
     }
 
     upperPanel_ = new QWidget(this);
@@ -286,12 +287,10 @@ void TVehicleCategoriesFrame::CreateControls() {
     });
     connect(header, &TcxControl::OnMouseLeave, this, [header] { header->SetPaintFocused(false); });
 
-    connect(commonInstallsTree_, &TCategoryTreeView::NodeMouseUp, this,
-            [this] { OpenCommonInstall(); });
-    connect(commonInstallsTree_, &TCategoryTreeView::NavigationKeyUp, this,
-            [this] { OpenCommonInstall(); });
-    connect(commonInstallsTree_, &TCategoryTreeView::NodeDoubleClicked, this,
-            [this] { OpenCommonInstall(); });
+    const auto open = [this] { Host().Errors().Guarded([this] { OpenCommonInstall(); }); };
+    connect(commonInstallsTree_, &TCategoryTreeView::NodeMouseUp, this, open);
+    connect(commonInstallsTree_, &TCategoryTreeView::NavigationKeyUp, this, open);
+    connect(commonInstallsTree_, &TCategoryTreeView::NodeDoubleClicked, this, open);
     commonInstallsTree_->AcceptsDrag = [this](QWidget* source) {
         return CategoryTreeDragOver(source);
     };
@@ -880,6 +879,11 @@ void TVehicleCategoriesFrame::RestoreLastChoice() {
     }
 }
 
+void TVehicleCategoriesFrame::ReleaseTopicNodes() {
+    if (communityNode_)
+        qDeleteAll(communityNode_->takeChildren());
+}
+
 QTreeWidgetItem* TVehicleCategoriesFrame::AddTopicNode(QTreeWidgetItem* parent, TovTopic* topic) {
     const int image = topic->Sticky()          ? kStickyTopicImage
                       : topic->Priority() == 2 ? kImportantTopicImage
@@ -928,6 +932,14 @@ void TVehicleCategoriesFrame::CategoryChosen(QTreeWidgetItem* node) {
             lastChosenData_ << NodeIdentity(selected);
 }
 
+void TVehicleCategoriesFrame::ChoiceFailed() {
+    // Both trees show again what the information page still shows.
+    if (lastChosenData_.isEmpty() && !CommonInstallNodeOfId(lastCommonInstallId_))
+        TCategoriesBaseFrame::ChoiceFailed();
+    else
+        RestoreLastChoice();
+}
+
 void TVehicleCategoriesFrame::AdjustCategorySelection(QTreeWidgetItem* node) {
     const QVariant data = NodeData(node);
     const bool keepsSelection =
@@ -967,7 +979,12 @@ void TVehicleCategoriesFrame::OpenCommonInstall(QTreeWidgetItem* node) {
     BusyCursorGuard busy;
     FavoritesTree()->ClearNodeSelection();
     CategoryTree()->ClearNodeSelection();
-    OpenCommonInstallNode(node);
+    try {
+        OpenCommonInstallNode(node);
+    } catch (...) {
+        ChoiceFailed();
+        throw;
+    }
 }
 
 void TVehicleCategoriesFrame::OpenFavorite(QTreeWidgetItem* node) {

@@ -50,6 +50,9 @@ public:
     QTreeWidgetItem* FindNodeOfFavorite(const TovCategoryFavorite& favorite) override;
     void OpenFavorite(QTreeWidgetItem* node = nullptr) override;
     void CategoryChosen(QTreeWidgetItem* node) override;
+    // The nodes of the displayed vehicle's topics go, before the topics themselves do.
+    void ReleaseTopicNodes();
+    void ChoiceFailed() override;
     void BuildTree() override;
     bool NoFavoritesPanelDragOver(QWidget* source) override;
     void NoFavoritesPanelDragDrop(QWidget* source) override;

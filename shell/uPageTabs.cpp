@@ -107,8 +107,8 @@ TPageTabs::~TPageTabs() {
 }
 
 void TPageTabs::Report(const std::exception& error) {
-    if (OnError)
-        OnError(error);
+    if (Errors)
+        Errors->ReportError(error);
 }
 
 int TPageTabs::OpenPage(const QMetaObject& pageClass) {

@@ -68,6 +68,12 @@ std::unique_ptr<EROException> SessionNotFoundException::Clone() const {
     return std::make_unique<SessionNotFoundException>(*this);
 }
 
+EROCallCancelled::EROCallCancelled() : EROException(QStringLiteral("Cancelled by the user.")) {}
+
+std::unique_ptr<EROException> EROCallCancelled::Clone() const {
+    return std::make_unique<EROCallCancelled>(*this);
+}
+
 QString ServerExceptionText(const QString& serverMessage) {
     return QStringLiteral("An exception was raised on the server: %1").arg(serverMessage);
 }

@@ -103,3 +103,13 @@ template <class T> std::unique_ptr<EROException> TROCreateException(const QStrin
 
 // The text of a server error as the client raises it.
 QString ServerExceptionText(const QString& serverMessage);
+
+// A call stopped while it waited for its answer, by the wait's Cancel or by the program's end:
+// "Cancelled by the user.".
+class EROCallCancelled : public EROException {
+public:
+    EROCallCancelled();
+    QString ClassName() const override { return QStringLiteral("EROCallCancelled"); }
+    [[noreturn]] void Raise() const override { throw *this; }
+    std::unique_ptr<EROException> Clone() const override;
+};

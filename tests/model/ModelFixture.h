@@ -23,6 +23,7 @@
 class TShellRecorder : public IovVehicleDisplayShell {
 public:
     void CancelAttributeEditing() override { Calls.push_back("CancelAttributeEditing"); }
+    void ReleaseVehicleTopics() override { Calls.push_back("ReleaseVehicleTopics"); }
     void BuildVehicleCategoryTree() override { Calls.push_back("BuildVehicleCategoryTree"); }
     void ShowVehicleCategories() override { Calls.push_back("ShowVehicleCategories"); }
     void RefreshVehicleCategoryTree() override { Calls.push_back("RefreshVehicleCategoryTree"); }

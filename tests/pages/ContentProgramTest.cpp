@@ -2,10 +2,13 @@
 // in the main window with the program's own models, and is photographed at 9 and 13.5 points.
 
 #include "foundation/controls/cxOfficeGizmo.h"
+#include "foundation/ovMessages.h"
 #include "model/dmApplication.h"
 #include "model/ovDocumentPaths.h"
 #include "model/ovDocumentStructure.h"
+#include "model/ovForumStructure.h"
 #include "model/ovProductStructure.h"
+#include "pages/fCommunityInfo.h"
 #include "pages/fDocumentsBase.h"
 #include "pages/fInfo.h"
 #include "pages/fInfoListFrames.h"
@@ -13,6 +16,7 @@
 #include "pages/fProductDetails.h"
 #include "pages/fProductsBase.h"
 #include "pages/fTabularInfo.h"
+#include "pages/fThread.h"
 #include "pages/uContentPages.h"
 #include "pages/uInfoDispatch.h"
 #include "platform/widgets/cxGridTableView.h"
@@ -359,6 +363,48 @@ TEST_F(ContentProgramTest, TheCommonInstallsRootNodesOpenTheirSheets) {
         frame->OpenCommonInstall(products.first());
         EXPECT_EQ(page->ActiveSheet(), isProducts);
         EXPECT_GT(page->ProductsInfoFrame()->ProductsView()->RecordCount(), 0);
+    });
+}
+
+// Another vehicle's topics replace the displayed vehicle's: the Community sheet and the vehicle
+// tree let go of the old ones first, so that no post frame, topic node or reply reaches a topic
+// that is gone.
+TEST_F(ContentProgramTest, AnotherVehicleReleasesTheTopicsTheCommunitySheetShows) {
+    RunProgram([&](TMainForm& window) {
+        TApplicationData& data = window.ApplicationData();
+        // Two vehicles with topics of their own.
+        data.DisplayVehicle(100345);
+        TVehicleCategoriesFrame* tree = window.Navigation().VehicleCategories();
+        ASSERT_TRUE(tree && tree->CommunityNode());
+        ASSERT_GT(tree->CommunityNode()->childCount(), 0);
+        QTreeWidgetItem* topicNode = tree->CommunityNode()->child(0);
+        tree->CategoryTree()->setCurrentItem(topicNode, 0, QItemSelectionModel::ClearAndSelect);
+        tree->OpenCategoryNode(topicNode);
+        auto* page = qobject_cast<TInfoPage*>(window.GetActivePage());
+        ASSERT_TRUE(page);
+        TCommunityInfoFrame* community = page->CommunityInfoFrame();
+        ASSERT_EQ(page->ActiveSheet(), isCommunity);
+        ASSERT_TRUE(community->CurrentTopic() == nullptr || !community->ThreadFrames().empty());
+        ASSERT_FALSE(community->ThreadFrames().empty());
+        const int oldTopicId = community->ThreadFrames().front()->Thread()->TopicId;
+
+        data.DisplayVehicle(100346);
+        // Nothing shown holds a topic of the vehicle before.
+        for (TThreadFrame* frame : community->ThreadFrames())
+            EXPECT_NE(frame->Thread()->TopicId, oldTopicId);
+        if (TovTopic* current = community->CurrentTopic())
+            EXPECT_GE(data.GetVehicleTopics().IndexOf(current), 0);
+        for (int i = 0; i < tree->CommunityNode()->childCount(); ++i)
+            EXPECT_GE(data.GetVehicleTopics().IndexOf(
+                          NodeObject<TovTopic>(tree->CommunityNode()->child(i))),
+                      0);
+        // A reply to the old topic, from another page, finds none of it shown.
+        TovThread reply;
+        reply.TopicId = oldTopicId;
+        reply.Body = QStringLiteral("A reply from the forums page.");
+        data.GetMessageDispatcher().Broadcast(ovmForumReplyPosted, std::any(&reply), nullptr);
+        for (TThreadFrame* frame : community->ThreadFrames())
+            EXPECT_NE(frame->Thread()->Body, reply.Body);
     });
 }
 

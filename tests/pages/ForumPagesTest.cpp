@@ -27,6 +27,7 @@
 #include "tests/shell/DemoProfileFixture.h"
 #include "tests/shell/GridServicesFixture.h"
 #include "tests/support/AppFont.h"
+#include "tests/support/RecordedErrors.h"
 #include "tests/support/TestApplication.h"
 #include "tests/support/TestScreenshot.h"
 #include "tests/support/TimeZoneScope.h"
@@ -89,15 +90,14 @@ public:
         context.ShowAlert = [this](int alert, const QString& caption, const QString& text) {
             shell_.ShowAlert(alert, caption, text);
         };
-        context.ReportError = [this](const std::exception& error) {
-            errors << QString::fromUtf8(error.what());
-        };
+        context.Errors = &errorGuard_;
         context.IsActivePage = [](const QWidget*) { return true; };
         return context;
     }
     void Place(QWidget* widget) { layout()->addWidget(widget); }
 
     QStringList errors;
+    TRecordedErrors errorGuard_{errors};
 
 private:
     TApplicationData& data_;

@@ -8,6 +8,7 @@
 #include "foundation/WebBrowserEx.h"
 #include "shell/fUpdate.h"
 #include "shell/uUpdateDownload.h"
+#include "tests/support/RecordedErrors.h"
 #include "tests/support/TestScreenshot.h"
 
 #include <QCryptographicHash>
@@ -47,9 +48,7 @@ protected:
         server_->Control(QStringLiteral("clear-downloads"));
         form_ = std::make_unique<TUpdatesForm>(Data(), shell_, &commands_);
         form_->SetStepPause(0);
-        form_->OnError = [this](const std::exception& error) {
-            errors_ << QString::fromUtf8(error.what());
-        };
+        form_->Errors = &errorGuard_;
         form_->OnRunInstaller = [this](const QString& file) { installed_ << file; };
         form_->show();
     }
@@ -77,6 +76,7 @@ protected:
 
     std::unique_ptr<TUpdatesForm> form_;
     QStringList errors_;
+    TRecordedErrors errorGuard_{errors_};
     QStringList installed_;
 };
 
