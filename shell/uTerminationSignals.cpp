@@ -1,5 +1,7 @@
 #include "shell/uTerminationSignals.h"
 
+#include "platform/remoting/CallWait.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
@@ -32,6 +34,10 @@ extern "C" void OnTerminationSignal(int signo) {
         return;
     }
     received = 1;
+    // A call that keeps the event loop from reading the pipe is stopped as the wait's Cancel
+    // stops it; the shut-down follows once it has ended.
+    if (ROCallWait::CallRunning())
+        ROCallWait::RequestCancel();
     const int saved = errno;
     const char byte = char(signo);
     [[maybe_unused]] const ssize_t written = ::write(pipeWrite, &byte, 1);
@@ -58,7 +64,8 @@ TTerminationSignals::TTerminationSignals(QObject* parent) : QObject(parent) {
 
     struct sigaction action {};
     action.sa_handler = OnTerminationSignal;
-    // A blocking call the signal meets goes on; the event loop acts once it is back.
+    // A system call the signal interrupts is restarted: a remote call ends through the cancel
+    // request the handler makes, and the event loop acts once it is back.
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     for (int signo : kSignals)
@@ -88,6 +95,10 @@ void TTerminationSignals::ReadPipe() {
     char bytes[16];
     while (::read(pipeRead, bytes, sizeof bytes) > 0) {
     }
+    // The call the handler stopped has ended by now; a request that met no call any more must
+    // not stop the log-off.
+    if (!ROCallWait::InTransfer())
+        ROCallWait::ClearCancelRequest();
     CloseAsExit();
 }
 

@@ -11,7 +11,8 @@ class QWidget;
 
 // SIGTERM, SIGINT and SIGHUP (a desktop log-out, `systemctl stop`, `kill`, Ctrl+C in a terminal)
 // close the program as the user's Exit does, so that the shut-down saves and the log-off run. The
-// handler only writes a byte to a pipe; the event loop reads it and calls CloseAsExit. A second
+// handler only stops a remote call under way (as the wait's Cancel does) and writes a byte to a
+// pipe; the event loop reads it and calls CloseAsExit. A second
 // signal once the first has arrived ends the program at once. One object at a time; it installs
 // the handlers when made and puts the default ones back when it goes.
 class TTerminationSignals : public QObject {

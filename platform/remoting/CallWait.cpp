@@ -10,6 +10,8 @@ IROCallWait* programWait = nullptr;
 // A lock-free flag: the only state a signal handler may touch.
 std::atomic<bool> cancelRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
+std::atomic<int> runningCalls{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 thread_local bool inTransfer = false;
 
 } // namespace
@@ -36,6 +38,10 @@ void ClearCancelRequest() noexcept {
     cancelRequested.store(false, std::memory_order_relaxed);
 }
 
+bool CallRunning() noexcept {
+    return runningCalls.load(std::memory_order_relaxed) > 0;
+}
+
 bool InTransfer() {
     return inTransfer;
 }
@@ -45,9 +51,11 @@ TTransferScope::TTransferScope() {
         throw EROException(QStringLiteral("A call to the server was started while another one was "
                                           "waiting for its answer."));
     inTransfer = true;
+    runningCalls.fetch_add(1, std::memory_order_relaxed);
 }
 
 TTransferScope::~TTransferScope() {
+    runningCalls.fetch_sub(1, std::memory_order_relaxed);
     inTransfer = false;
 }
 

@@ -35,6 +35,10 @@ void RequestCancel() noexcept;
 bool CancelRequested() noexcept;
 // A call that has ended forgets the request (the channel calls it).
 void ClearCancelRequest() noexcept;
+// Whether a call is under way on any thread. A signal handler asks it before it stops a call, so
+// that its request cannot linger and stop a call made later (the log-off at shut-down).
+// Async-signal-safe.
+bool CallRunning() noexcept;
 
 // True while a transfer runs on this thread: a call started now would be a call inside a call.
 bool InTransfer();

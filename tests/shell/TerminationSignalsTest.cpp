@@ -4,7 +4,10 @@
 
 #include "ProgramFixture.h"
 
+#include "model/dmApplication.h"
 #include "model/ovFavorites.h"
+#include "platform/remoting/CallWait.h"
+#include "platform/remoting/Exceptions.h"
 #include "services/users/ovSessionManager.h"
 
 #include <QFileInfo>
@@ -13,9 +16,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -103,6 +108,43 @@ TEST_F(TerminationSignalsTest, AMessageBoxClosesAsItsEscapeDoesAndThenTheProgram
             EXPECT_EQ(clicked, QStringLiteral("<none>")) << "neither button was pressed";
         runner_.OnDialog = nullptr;
     }
+}
+
+// A server that never answers holds the program in a blocking call: the signal stops the call as
+// the wait's Cancel does, and the shut-down, its log-off included, follows.
+TEST_F(TerminationSignalsTest, DuringABlockingCallTheCallStopsAndTheProgramCloses) {
+    std::unique_ptr<TServerUnderTest> http = StartHttpServer(true);
+    WriteDemoProfile(http->Location());
+    bool cancelled = false;
+    bool closed = false;
+    EXPECT_EQ(Run([&](TMainForm& window) {
+                  http->Control(QStringLiteral("fault?name=hold"));
+                  // The signal comes from elsewhere while the call waits for its answer.
+                  std::atomic<bool> stop{false};
+                  std::thread sender([&stop] {
+                      while (!stop && !ROCallWait::CallRunning())
+                          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                      if (!stop)
+                          ::kill(::getpid(), SIGTERM);
+                  });
+                  try {
+                      window.ApplicationData().GetVehicleCaptionById(100201);
+                  } catch (const EROCallCancelled&) {
+                      cancelled = true;
+                  }
+                  stop = true;
+                  sender.join();
+                  closed = ClosesSoon(window);
+              }),
+              0);
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(closed);
+    QStringList operations;
+    for (const QJsonValue& entry : http->Journal())
+        operations << entry[QStringLiteral("operation")].toString();
+    ASSERT_FALSE(operations.isEmpty());
+    EXPECT_EQ(operations.last(), QStringLiteral("Logoff")) << operations.join(' ').toStdString();
+    http.reset();
 }
 
 TEST_F(TerminationSignalsTest, DuringTheLoginDialogItIsCancelledAndTheWindowNeverShows) {
