@@ -119,10 +119,18 @@ TEST_F(TerminationSignalsTest, DuringABlockingCallTheCallStopsAndTheProgramClose
     bool closed = false;
     EXPECT_EQ(Run([&](TMainForm& window) {
                   http->Control(QStringLiteral("fault?name=hold"));
-                  // The signal comes from elsewhere while the call waits for its answer.
+                  // The signal comes from elsewhere once the server holds the call's request.
                   std::atomic<bool> stop{false};
-                  std::thread sender([&stop] {
-                      while (!stop && !ROCallWait::CallRunning())
+                  TServerUnderTest& server = *http;
+                  std::thread sender([&stop, &server] {
+                      const auto held = [&server] {
+                          return ROCallWait::CallRunning() &&
+                                 !server.Control(QStringLiteral("status"))
+                                      .value(QStringLiteral("faults"))
+                                      .toObject()
+                                      .contains(QStringLiteral("hold"));
+                      };
+                      while (!stop && !held())
                           std::this_thread::sleep_for(std::chrono::milliseconds(5));
                       if (!stop)
                           ::kill(::getpid(), SIGTERM);
