@@ -2,6 +2,8 @@
 
 #include <QtDebug>
 
+#include <mutex>
+
 EFOpenError EFOpenError::ForFile(const QString& fileName, const QString& reason) {
     return EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, reason));
 }
@@ -16,12 +18,45 @@ EOSError::EOSError(int code, const QString& reason)
 
 ERangeError::ERangeError() : Exception(QStringLiteral("Range check error")) {}
 
+namespace {
+
+// Only the main thread saves; the lock keeps a stray caller from corrupting the list.
+std::mutex failuresMutex;
+QStringList failures;
+
+void KeepSaveFailure(const char* what, const QString& reason) noexcept {
+    try {
+        const QString line =
+            reason.isEmpty()
+                ? QStringLiteral("Saving the %1 failed.").arg(QLatin1String(what))
+                : QStringLiteral("Saving the %1 failed: %2").arg(QLatin1String(what), reason);
+        qWarning("%s", qUtf8Printable(line));
+        std::lock_guard lock(failuresMutex);
+        // Frames of one kind save alike and fail alike: each failure is told once.
+        if (!failures.contains(line))
+            failures << line;
+    } catch (...) {
+        // Out of memory while telling of a failure: the warning is all that can be given.
+    }
+}
+
+} // namespace
+
 void SaveReportingFailure(const char* what, const std::function<void()>& save) noexcept {
     try {
         save();
+    } catch (const Exception& error) {
+        KeepSaveFailure(what, error.Message());
     } catch (const std::exception& error) {
-        qWarning("Saving the %s failed: %s", what, error.what());
+        KeepSaveFailure(what, QString::fromLocal8Bit(error.what()));
     } catch (...) {
-        qWarning("Saving the %s failed.", what);
+        KeepSaveFailure(what, QString());
     }
+}
+
+QStringList TakeSaveFailures() noexcept {
+    std::lock_guard lock(failuresMutex);
+    QStringList taken;
+    taken.swap(failures);
+    return taken;
 }

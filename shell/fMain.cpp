@@ -162,6 +162,8 @@ TMainForm::TMainForm(QStringList arguments, TSplashForm* splash, TovCrashReporte
     CreateCommands();
     CreateControls();
     ConnectCommands();
+    // This window's shut-down tells of the saves that fail in it, not of any before.
+    TakeSaveFailures();
     previousLastResort_ = TGuardedApplication::SetErrorHandler(
         [this](const std::exception& error) { ReportError(error); });
     callWait_ = std::make_unique<TCallWaitDialog>(this);
@@ -514,6 +516,15 @@ void TMainForm::FormDestroy() {
     gridLayouts_.reset();
     printing_.reset();
     SetUpdateLockWindow(nullptr);
+    // Every save of the shut-down ran, each on its own; the user hears once of those that failed.
+    const QStringList failures = TakeSaveFailures();
+    if (!failures.isEmpty()) {
+        try {
+            ReportError(Exception(failures.join(QLatin1Char('\n'))));
+        } catch (const std::exception& error) {
+            qWarning("The failed saves could not be told: %s", error.what());
+        }
+    }
 }
 
 void TMainForm::LoadSettings() {
@@ -944,8 +955,9 @@ void TMainForm::changeEvent(QEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    // The window closes whatever the save does; a failure is told with the shut-down's others.
     if (formSaver_)
-        formSaver_->Save();
+        SaveReportingFailure("window's position", [this] { formSaver_->Save(); });
     event->accept();
 }
 

@@ -4,12 +4,15 @@
 
 #include "ProgramFixture.h"
 
+#include "model/ovFavorites.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/PlantedLink.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -30,6 +33,30 @@ TEST_F(ProgramFilesTest, ADamagedRegistryIsSetAsideWithAMessageAndTheSameStartGo
     ASSERT_EQ(told.size(), 1) << messages.join('\n').toStdString();
     EXPECT_TRUE(told[0].contains(path)) << told[0].toStdString();
     EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral("registry.reg.broken-*")}).size(), 1);
+}
+
+// A disk that fills up before the shut-down: every save still runs, and the user is told once of
+// all those that failed, so that nothing is lost without a word.
+TEST_F(ProgramFilesTest, SavesThatFailAtTheShutDownAreToldOnceAndTheOthersStillRun) {
+    std::optional<TFileSizeLimit> full;
+    EXPECT_EQ(Run([&](TMainForm& window) {
+                  TovVehicleFavorite* favorite =
+                      window.ApplicationData().GetVehicleFavorites().Add();
+                  favorite->SetName(QStringLiteral("Added on a full disk"));
+                  favorite->SetVehicleId(100354);
+                  messages.clear();
+                  full.emplace(16);
+                  ASSERT_TRUE(full->Set());
+              }),
+              0);
+    full.reset();
+    const QStringList told = messages.filter(QStringLiteral("failed"));
+    ASSERT_EQ(told.size(), 1) << messages.join('\n').toStdString();
+    EXPECT_EQ(told[0].count(QStringLiteral("Saving the favourite categories failed")), 1);
+    for (const char* what :
+         {"Saving the window's position failed", "Saving the recent vehicles failed",
+          "Saving the vehicle favourites failed"})
+        EXPECT_TRUE(told[0].contains(QLatin1String(what))) << what << "\n" << told[0].toStdString();
 }
 
 TEST_F(ProgramFilesTest, LinksAtTheSavedNamesAreReplacedAndTheirTargetsAreUntouched) {
