@@ -21,6 +21,31 @@ void TROStreamSerializer::BadPresence() {
 
 namespace {
 
+// Whether `name` spells `known`. Class names are mostly 8 to 16 bytes: two overlapping words
+// compare them without a call.
+bool SameBytes(const QByteArray& known, QByteArrayView name) {
+    const qsizetype n = name.size();
+    if (known.size() != n)
+        return false;
+    if (n >= 8 && n <= 16) {
+        std::uint64_t a[2], b[2];
+        std::memcpy(&a[0], known.constData(), 8);
+        std::memcpy(&a[1], known.constData() + n - 8, 8);
+        std::memcpy(&b[0], name.data(), 8);
+        std::memcpy(&b[1], name.data() + n - 8, 8);
+        return ((a[0] ^ b[0]) | (a[1] ^ b[1])) == 0;
+    }
+    return std::memcmp(known.constData(), name.data(), static_cast<size_t>(n)) == 0;
+}
+
+// A field's name for an error; made only when there is one.
+QString NameText(const QString& name) {
+    return name;
+}
+QString NameText(const char* name) {
+    return QString::fromUtf8(name);
+}
+
 // Keeps the nesting depth right however a nested read ends.
 class DepthGuard {
 public:
@@ -497,7 +522,7 @@ const TROClassInfo& TROStreamSerializer::ClassNamed(QByteArrayView name,
     ClassHit* hit = nullptr;
     for (ClassHit& h : hits_)
         if (h.Declared == &declared) {
-            if (QByteArrayView(h.Name) == name)
+            if (SameBytes(h.Name, name))
                 return *h.Found;
             hit = &h;
             break;
@@ -581,7 +606,7 @@ int TROStreamSerializer::TakeOrdinal(const TROEnumInfo* enumInfo, const Name& na
     if (v >= count)
         throw EROException(QStringLiteral("The message holds an invalid value %1 for \"%2\".")
                                .arg(v)
-                               .arg(QString(name)));
+                               .arg(NameText(name)));
     return v;
 }
 
@@ -605,11 +630,11 @@ void TROStreamSerializer::ReadFields(TROComplexType& record) {
             At<std::int64_t>(base, step) = TakeLE<std::int64_t>();
             break;
         case TROTypeKind::Boolean:
-            At<bool>(base, step) = TakeOrdinal(nullptr, QLatin1String(step.Field->Name)) != 0;
+            At<bool>(base, step) = TakeOrdinal(nullptr, step.Field->Name) != 0;
             break;
         case TROTypeKind::Enumeration:
-            At<std::uint8_t>(base, step) = static_cast<std::uint8_t>(
-                TakeOrdinal(step.Field->Type.Enum, QLatin1String(step.Field->Name)));
+            At<std::uint8_t>(base, step) =
+                static_cast<std::uint8_t>(TakeOrdinal(step.Field->Type.Enum, step.Field->Name));
             break;
         case TROTypeKind::Double:
         case TROTypeKind::DateTime:

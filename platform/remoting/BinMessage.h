@@ -122,7 +122,7 @@ private:
         pos_ += sizeof(T);
         return v;
     }
-    // The name (QString or QLatin1String) is only for the error.
+    // The name (a QString or the table's text) is only for the error.
     template <class Name> int TakeOrdinal(const TROEnumInfo* enumInfo, const Name& name);
     void TakeUtf8(QString& value);
     void TakeUtf16(QString& value);
