@@ -14,8 +14,9 @@
 //       std::make_unique<ovInvalidSession>(*this); }
 //   };
 //
-// An exception with fields of its own passes a record class table (of a plain record holding the
-// fields) to the protected constructor and reaches its values through Fields().
+// An exception with fields of its own passes the table of a plain record class holding the fields
+// (with its factory, which makes the record) to the protected constructor and reaches its values
+// through Fields().
 
 #include "platform/base/Exception.h"
 
