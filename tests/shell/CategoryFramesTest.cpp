@@ -506,6 +506,8 @@ TEST_F(InstallCategoriesTest, VehicleFoldersStandUnderTheirYearsLatestFirstAndOt
     page_.Calls.clear();
     frame_->OpenCategoryNode(Node(QStringLiteral("P1")));
     EXPECT_TRUE(page_.Calls.isEmpty());
+    frame_->resize(260, 420);
+    frame_->show();
     Shots(frame_.get(), QStringLiteral("install-categories"));
 }
 

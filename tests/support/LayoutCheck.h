@@ -184,6 +184,8 @@ inline QStringList LayoutFaults(QWidget& window) {
 // The window's layout holds at the font the picture was taken at: every text fits and nothing
 // overlaps (LayoutFaults).
 inline void ExpectLayoutHolds(QWidget& window, const QString& picture) {
+    // A widget that does not show has no layout to measure.
+    ASSERT_TRUE(window.isVisible()) << picture.toStdString() << " does not show";
     const QStringList faults = LayoutFaults(window);
     EXPECT_TRUE(faults.isEmpty()) << picture.toStdString() << ":\n"
                                   << faults.join(QLatin1Char('\n')).toStdString();
