@@ -69,9 +69,7 @@ void TLinkRow::Activate() {
 }
 
 void TLinkRow::keyPressEvent(QKeyEvent* event) {
-    const int key = event->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
-        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (IsActivationKey(*event)) {
         if (!event->isAutoRepeat())
             Activate();
         event->accept();

@@ -1,6 +1,7 @@
 #include "platform/widgets/cxAccessible.h"
 
 #include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace {
@@ -99,4 +100,10 @@ QString AccessibleCaption(const QString& caption) {
     text.remove(QLatin1Char('&'));
     text.replace(QChar(0x1F), QLatin1Char('&'));
     return text.trimmed();
+}
+
+bool IsActivationKey(const QKeyEvent& event) {
+    const int key = event.key();
+    return (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
+           (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QString>
 
+class QKeyEvent;
 class QWidget;
 
 // What a screen reader learns of one of the program's own drawn controls, and how it runs it.
@@ -29,6 +30,9 @@ void InstallAccessibleControls();
 // Tells a screen reader that the control's name or state changed.
 void NotifyAccessibleNameChanged(QWidget* control);
 void NotifyAccessibleStateChanged(QWidget* control, const QAccessible::State& changed);
+
+// The key runs a control as a click does: Enter, Return or Space, without Ctrl, Alt or Shift.
+bool IsActivationKey(const QKeyEvent& event);
 
 // The caption of a control as read aloud: without the "&" of a mnemonic ("&&" stands for one
 // "&") and without the leading blanks some captions carry to leave room for a picture.

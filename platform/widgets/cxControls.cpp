@@ -118,10 +118,7 @@ bool TcxControl::CanActivate() const {
 }
 
 void TcxControl::keyPressEvent(QKeyEvent* event) {
-    const int key = event->key();
-    const bool activates = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (activates && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
-        CanActivate() && isEnabled()) {
+    if (IsActivationKey(*event) && CanActivate() && isEnabled()) {
         // Holding the key down runs it once.
         if (!event->isAutoRepeat())
             Activate();
