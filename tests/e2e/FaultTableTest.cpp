@@ -625,6 +625,32 @@ const std::vector<TUserAction>& FaultTableTest::Actions() {
                     t.Data(w).GetDataAbstractData().CommonInstallAttributeTable().Active() &&
                     t.Tree(w).CommonInstallsTree()->SelectedNode();
          }},
+        {"a tabular category node", TRoute::Message,
+         [](T& t, W& w) {
+             t.ShowVehicle(w, kFirst.VehicleId);
+             t.ChooseInfoNode(w);
+             // Its groups are fetched when it opens.
+             t.Data(w).GetDataAbstractData().HorizontalGroupTable().Close();
+         },
+         [](T& t, W& w) {
+             TCategoryTreeView* tree = t.Tree(w).CategoryTree();
+             QTreeWidgetItem* node = nullptr;
+             for (QTreeWidgetItem* candidate : tree->FlatNodes())
+                 if (t.Tree(w).GetNodeKey(candidate).startsWith(QLatin1String("HCAT;"))) {
+                     node = candidate;
+                     break;
+                 }
+             ASSERT_TRUE(node) << "the vehicle tree has tabular categories";
+             T::Click(node);
+         },
+         [](T& t, W& w) { return t.InfoShown(w); },
+         [](T& t, W& w) {
+             return t.Info(w)->ActiveSheet() == isTabular &&
+                    t.Data(w).GetDataAbstractData().HorizontalGroupTable().Active() &&
+                    t.Tree(w)
+                        .GetNodeKey(t.Tree(w).CategoryTree()->SelectedNode())
+                        .startsWith(QLatin1String("HCAT;"));
+         }},
         {"another topic on the Community sheet", TRoute::Message,
          [](T& t, W& w) {
              t.ShowVehicle(w, kFirst.VehicleId);
