@@ -6,8 +6,8 @@
 #include "tests/shell/ShellDataFixture.h"
 
 #include "foundation/WebBrowserEx.h"
-#include "shell/fHome.h"
-#include "shell/uHomeLinks.h"
+#include "shell/panels/fHome.h"
+#include "shell/panels/uHomeLinks.h"
 #include "tests/support/TestScreenshot.h"
 
 #include <QVBoxLayout>

@@ -6,9 +6,9 @@
 #include "foundation/controls/cxOfficeGizmo.h"
 #include "model/ovFavorites.h"
 #include "model/ovPrompter.h"
-#include "shell/fAddFavorite.h"
-#include "shell/fVehicleFavorites.h"
-#include "shell/uLinkRow.h"
+#include "shell/vehicles/fAddFavorite.h"
+#include "shell/vehicles/fVehicleFavorites.h"
+#include "shell/vehicles/uLinkRow.h"
 #include "tests/shell/ServerFramesFixture.h"
 #include "tests/support/QStringPrinter.h"
 

@@ -10,12 +10,12 @@
 #include "model/dmApplication.h"
 #include "model/ovVehicleList.h"
 #include "services/common/ovCommon_Intf.h"
-#include "shell/fBrowse.h"
-#include "shell/fSelect.h"
-#include "shell/uPages.h"
-#include "shell/uShellPages.h"
-#include "shell/uVehicleBar.h"
-#include "shell/uVehicleCombo.h"
+#include "shell/mainwindow/uPages.h"
+#include "shell/mainwindow/uShellPages.h"
+#include "shell/vehicles/fBrowse.h"
+#include "shell/vehicles/fSelect.h"
+#include "shell/vehicles/uVehicleBar.h"
+#include "shell/vehicles/uVehicleCombo.h"
 #include "tests/support/TestScreenshot.h"
 
 #include <QJsonValue>

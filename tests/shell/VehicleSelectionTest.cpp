@@ -7,8 +7,8 @@
 
 #include "platform/widgets/cxGridFilter.h"
 #include "platform/widgets/cxGridTableView.h"
-#include "shell/uBrowseRows.h"
-#include "shell/uLinkRow.h"
+#include "shell/vehicles/uBrowseRows.h"
+#include "shell/vehicles/uLinkRow.h"
 #include "tests/support/TestScreenshot.h"
 
 #include <QFormLayout>
