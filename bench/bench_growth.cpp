@@ -15,7 +15,7 @@
 #include "platform/remotedata/DADataTable.h"
 #include "platform/widgets/cxGrid.h"
 #include "platform/widgets/cxGridTableView.h"
-#include "shell/fVehicleCategories.h"
+#include "shell/navigation/fVehicleCategories.h"
 #include "tests/shell/ServerFramesFixture.h"
 
 #include <QApplication>

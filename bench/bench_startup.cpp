@@ -8,9 +8,9 @@
 
 #include "foundation/WebBrowserEx.h"
 #include "pages/uContentPages.h"
-#include "shell/fMain.h"
-#include "shell/uEntry.h"
-#include "shell/uShellPages.h"
+#include "shell/mainwindow/fMain.h"
+#include "shell/mainwindow/uEntry.h"
+#include "shell/mainwindow/uShellPages.h"
 #include "solvers/uSolverPages.h"
 #include "testserver/tsDemoProfile.h"
 

@@ -10,9 +10,9 @@
 //     build/bin/bench_vehicleinfo [rounds]
 
 #include "model/ovAttributeStructure.h"
-#include "pages/fAttributeInfo.h"
-#include "pages/fInfo.h"
-#include "pages/fTabularInfo.h"
+#include "pages/info/fAttributeInfo.h"
+#include "pages/info/fInfo.h"
+#include "pages/info/fTabularInfo.h"
 #include "tests/pages/VehicleInfoModels.h"
 #include "testserver/tsVehicleCatalogue.h"
 

@@ -34,6 +34,10 @@ QString CaptionOf(ovVehicle& vehicle) {
 // The server answered a value change with False: it kept nothing, and the caller must not either.
 const QString kValueNotSaved = QStringLiteral("The server did not save the new value.");
 
+// The login the edit asked for was cancelled or refused: there are no rights to save it under.
+const QString kValueNotSavedLoggedOut = QStringLiteral(
+    "The new value was not saved, as nobody is logged in. Log in and enter it again.");
+
 // The title of the program's message boxes.
 const QString kTitle = QStringLiteral("Selfix Guide");
 
@@ -344,10 +348,16 @@ void TovCurrentVehicle::UpdateAttributeValue(TovAttribute& attribute, const QStr
     TovSessionManager& session = host_.SessionManager();
     // The rights are those of the session the save goes out in, which asking for it may start.
     session.GetSessionId();
-    const ovLoginResult19& rights = *session.LoginResult();
     const auto differs = [](const QString& a, const QString& b) {
         return a.compare(b, Qt::CaseInsensitive) != 0;
     };
+    // Without a session the user would see the typed value go with no word of why.
+    if (!session.LoggedIn()) {
+        if (differs(value, attribute.Value()) || !attribute.LocalValue().isEmpty())
+            throw Exception(kValueNotSavedLoggedOut);
+        return;
+    }
+    const ovLoginResult19& rights = *session.LoginResult();
     if (rights.GetCanEdit() && differs(value, attribute.Value())) {
         SetAttributeValue(currentVehicleId_, attribute.AttributeId(), value);
         attribute.SetValue(value);

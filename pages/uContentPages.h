@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/ovVehicleInfoContext.h"
+#include "pages/info/ovVehicleInfoContext.h"
 
 class TMainForm;
 

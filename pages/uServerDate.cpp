@@ -1,7 +1,7 @@
 #include "pages/uServerDate.h"
 
 #include "foundation/kpfStringFuncs.h"
-#include "pages/uThreadFormatting.h"
+#include "pages/forums/uThreadFormatting.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Exception.h"
 

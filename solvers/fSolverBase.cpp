@@ -5,7 +5,7 @@
 #include "foundation/controls/cxFlowPanel.h"
 #include "foundation/controls/cxOfficeGizmo.h"
 #include "foundation/kpfBusyCursor.h"
-#include "shell/fMain.h"
+#include "shell/mainwindow/fMain.h"
 #include "solvers/uSolverEdits.h"
 #include "solvers/uSolverFormat.h"
 

@@ -9,11 +9,11 @@
 #include "platform/widgets/cxGridTableView.h"
 #include "platform/widgets/cxHighlight.h"
 #include "platform/widgets/cxImageList.h"
-#include "shell/fMain.h"
-#include "shell/ovGridLayouts.h"
-#include "shell/ovSolverPageEntry.h"
-#include "shell/uListPageParts.h"
-#include "shell/uWatermarks.h"
+#include "shell/interfaces/ovSolverPageEntry.h"
+#include "shell/mainwindow/fMain.h"
+#include "shell/pagebase/ovGridLayouts.h"
+#include "shell/pagebase/uListPageParts.h"
+#include "shell/pagebase/uWatermarks.h"
 #include "solvers/uSolverHost.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/fBase.h"
+#include "shell/pagebase/fBase.h"
 
 #include <QModelIndex>
 

@@ -2,8 +2,8 @@
 
 #include "foundation/kpfBusyCursor.h"
 #include "platform/widgets/cxGridTableView.h"
-#include "shell/fMain.h"
-#include "shell/ovSolverCategories.h"
+#include "shell/interfaces/ovSolverCategories.h"
+#include "shell/mainwindow/fMain.h"
 #include "solvers/fSolverBase.h"
 #include "solvers/fSolverList.h"
 #include "solvers/uSolverHost.h"

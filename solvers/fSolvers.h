@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/fBase.h"
-#include "shell/ovSolverPageEntry.h"
+#include "shell/interfaces/ovSolverPageEntry.h"
+#include "shell/pagebase/fBase.h"
 
 class QTabWidget;
 class TSolversList;

@@ -1,8 +1,8 @@
 #include "solvers/uSolverHost.h"
 
 #include "model/dmApplication.h"
-#include "shell/fMain.h"
-#include "shell/ovGridServicesHost.h"
+#include "shell/mainwindow/fMain.h"
+#include "shell/pagebase/ovGridServicesHost.h"
 
 TMainForm* SolverMainForm(const QWidget* control) {
     return control ? qobject_cast<TMainForm*>(control->window()) : nullptr;

@@ -1,6 +1,6 @@
 #include "solvers/uSolverPages.h"
 
-#include "shell/uPages.h"
+#include "shell/mainwindow/uPages.h"
 #include "solvers/fSolvers.h"
 
 namespace {

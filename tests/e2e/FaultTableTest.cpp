@@ -20,18 +20,18 @@
 #include "model/ovManufacturers.h"
 #include "model/ovProductStructure.h"
 #include "model/ovVehicleList.h"
-#include "pages/fAttributeInfo.h"
-#include "pages/fCommunityInfo.h"
-#include "pages/fDocumentsBase.h"
-#include "pages/fForumPost.h"
-#include "pages/fForumTopics.h"
-#include "pages/fForums.h"
-#include "pages/fInfo.h"
-#include "pages/fInfoListFrames.h"
-#include "pages/fProductDetails.h"
-#include "pages/fThread.h"
-#include "pages/uAttributeRows.h"
-#include "pages/uInfoDispatch.h"
+#include "pages/documents/fDocumentsBase.h"
+#include "pages/forums/fForumPost.h"
+#include "pages/forums/fForumTopics.h"
+#include "pages/forums/fForums.h"
+#include "pages/forums/fThread.h"
+#include "pages/info/fAttributeInfo.h"
+#include "pages/info/fCommunityInfo.h"
+#include "pages/info/fInfo.h"
+#include "pages/info/fInfoListFrames.h"
+#include "pages/info/uAttributeRows.h"
+#include "pages/info/uInfoDispatch.h"
+#include "pages/products/fProductDetails.h"
 #include "platform/base/SiteSettings.h"
 #include "platform/remotedata/DADataTable.h"
 #include "platform/widgets/ProgressDialog.h"
@@ -39,22 +39,22 @@
 #include "platform/widgets/cxSearchBox.h"
 #include "platform/widgets/cxVerticalGrid.h"
 #include "services/users/fLogin.h"
-#include "shell/fBrowse.h"
-#include "shell/fCommunityCategories.h"
-#include "shell/fManufacturers.h"
-#include "shell/fSelect.h"
-#include "shell/fTranslate.h"
-#include "shell/fUpdate.h"
-#include "shell/fVehicleCategories.h"
-#include "shell/fVehicleFavorites.h"
-#include "shell/uBrowseRows.h"
-#include "shell/uCallWait.h"
-#include "shell/uCategoryTree.h"
-#include "shell/uLinkRow.h"
-#include "shell/uNavigationBar.h"
-#include "shell/uPageTabs.h"
-#include "shell/uVehicleBar.h"
-#include "shell/uVehicleCombo.h"
+#include "shell/mainwindow/uCallWait.h"
+#include "shell/mainwindow/uPageTabs.h"
+#include "shell/navigation/fCommunityCategories.h"
+#include "shell/navigation/fVehicleCategories.h"
+#include "shell/navigation/uCategoryTree.h"
+#include "shell/navigation/uNavigationBar.h"
+#include "shell/panels/fManufacturers.h"
+#include "shell/panels/fTranslate.h"
+#include "shell/updates/fUpdate.h"
+#include "shell/vehicles/fBrowse.h"
+#include "shell/vehicles/fSelect.h"
+#include "shell/vehicles/fVehicleFavorites.h"
+#include "shell/vehicles/uBrowseRows.h"
+#include "shell/vehicles/uLinkRow.h"
+#include "shell/vehicles/uVehicleBar.h"
+#include "shell/vehicles/uVehicleCombo.h"
 #include "tests/support/QStringPrinter.h"
 #include "testserver/tsDemoProfile.h"
 
@@ -624,6 +624,32 @@ const std::vector<TUserAction>& FaultTableTest::Actions() {
              return t.Info(w)->ActiveSheet() == isAttributes &&
                     t.Data(w).GetDataAbstractData().CommonInstallAttributeTable().Active() &&
                     t.Tree(w).CommonInstallsTree()->SelectedNode();
+         }},
+        {"a tabular category node", TRoute::Message,
+         [](T& t, W& w) {
+             t.ShowVehicle(w, kFirst.VehicleId);
+             t.ChooseInfoNode(w);
+             // Its groups are fetched when it opens.
+             t.Data(w).GetDataAbstractData().HorizontalGroupTable().Close();
+         },
+         [](T& t, W& w) {
+             TCategoryTreeView* tree = t.Tree(w).CategoryTree();
+             QTreeWidgetItem* node = nullptr;
+             for (QTreeWidgetItem* candidate : tree->FlatNodes())
+                 if (t.Tree(w).GetNodeKey(candidate).startsWith(QLatin1String("HCAT;"))) {
+                     node = candidate;
+                     break;
+                 }
+             ASSERT_TRUE(node) << "the vehicle tree has tabular categories";
+             T::Click(node);
+         },
+         [](T& t, W& w) { return t.InfoShown(w); },
+         [](T& t, W& w) {
+             return t.Info(w)->ActiveSheet() == isTabular &&
+                    t.Data(w).GetDataAbstractData().HorizontalGroupTable().Active() &&
+                    t.Tree(w)
+                        .GetNodeKey(t.Tree(w).CategoryTree()->SelectedNode())
+                        .startsWith(QLatin1String("HCAT;"));
          }},
         {"another topic on the Community sheet", TRoute::Message,
          [](T& t, W& w) {

@@ -6,7 +6,7 @@
 // its changes there. The walk goes through the program's own widgets and actions, step by step;
 // each step checks what the user sees and saves a screenshot.
 
-#include "shell/fMain.h"
+#include "shell/mainwindow/fMain.h"
 #include "tests/support/ProgramRunner.h"
 #include "tests/testserver/TestServerHarness.h"
 

@@ -538,6 +538,36 @@ TEST_P(CurrentVehicleTest, TheRightsAreThoseOfTheSessionTheCallLogsInFor) {
     EXPECT_EQ(attribute->LocalValue(), QStringLiteral("BLUE"));
 }
 
+// The login the edit asks for is cancelled: the edit fails with a message and changes nothing,
+// rather than going without a word.
+TEST_P(CurrentVehicleTest, AnEditWhoseLoginIsCancelledIsRefusedAloud) {
+    const int id = RichVehicle();
+    ASSERT_GT(id, 0);
+    vehicle_->DisplayVehicle(id);
+    TovAttribute* attribute = nullptr;
+    structures_->AttributeStructure().Categories().ForEachAttribute([&](TovAttribute& a) {
+        if (!attribute && a.LocalValue().isEmpty())
+            attribute = &a;
+    });
+    ASSERT_NE(attribute, nullptr);
+    attribute->SetValue(QStringLiteral("RED"));
+    manager_->OnSessionNeeded = [](TovSessionManager&) {};
+    manager_->Reset();
+    server_->ClearJournal();
+    try {
+        vehicle_->UpdateAttributeValue(*attribute, QStringLiteral("blue"));
+        ADD_FAILURE() << "the edit went without a word";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("The new value was not saved, as nobody is logged "
+                                              "in. Log in and enter it again."));
+    }
+    EXPECT_EQ(attribute->Value(), QStringLiteral("RED"));
+    EXPECT_TRUE(attribute->LocalValue().isEmpty());
+    EXPECT_EQ(Calls("SetAttributeValue") + Calls("SetLocalAttributeValue"), 0);
+    // Typing the value that is there already asks for nothing and says nothing.
+    EXPECT_NO_THROW(vehicle_->UpdateAttributeValue(*attribute, QStringLiteral("red")));
+}
+
 TEST_P(CurrentVehicleTest, DimensionValuesReachTheStructureWithTheirUnit) {
     TovAttribute* length = structures_->AttributeRoot().Attributes().AddItem();
     length->SetAttributeId(90001);

@@ -3,7 +3,7 @@
 // rank), edits that reach the server, a refused or unsaved edit, and collapsed rows kept from one
 // run to the next.
 
-#include "pages/fAttributeInfo.h"
+#include "pages/info/fAttributeInfo.h"
 #include "platform/registry/Registry.h"
 #include "platform/widgets/cxSearchBox.h"
 #include "services/users/ovUsers_Intf.h"

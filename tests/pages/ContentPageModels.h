@@ -5,7 +5,7 @@
 // server's download site, and the list pages' services over them. Previews, opened addresses,
 // reports, category selections and errors are recorded.
 
-#include "shell/ovPageServices.h"
+#include "shell/pagebase/ovPageServices.h"
 #include "tests/pages/VehicleInfoModels.h"
 #include "tests/support/QStringPrinter.h"
 

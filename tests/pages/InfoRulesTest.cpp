@@ -4,9 +4,9 @@
 
 #include "model/ovAttributeStructure.h"
 #include "model/ovManufacturerRank.h"
-#include "pages/fTabularInfo.h"
-#include "pages/uAttributeRows.h"
-#include "pages/uInfoDispatch.h"
+#include "pages/info/fTabularInfo.h"
+#include "pages/info/uAttributeRows.h"
+#include "pages/info/uInfoDispatch.h"
 #include "platform/remotedata/DADataTable.h"
 #include "tests/support/TestApplication.h"
 

@@ -3,9 +3,9 @@
 // the installs folder and nothing half-done when a step fails.
 
 #include "model/ovInstallFolders.h"
-#include "pages/fImageDescription.h"
-#include "pages/fInstallDescription.h"
-#include "pages/uInstallProjects.h"
+#include "pages/installs/fImageDescription.h"
+#include "pages/installs/fInstallDescription.h"
+#include "pages/installs/uInstallProjects.h"
 #include "platform/base/Exception.h"
 #include "tests/pages/InstallsFixture.h"
 #include "tests/support/ExceptionText.h"

@@ -3,10 +3,10 @@
 // marks in the user's time zone, and the round trips between stored posts and edit text.
 
 #include "model/ovForumStructure.h"
-#include "pages/uForumPostText.h"
-#include "pages/uHtmlEntities.h"
+#include "pages/forums/uForumPostText.h"
+#include "pages/forums/uHtmlEntities.h"
+#include "pages/forums/uThreadFormatting.h"
 #include "pages/uServerDate.h"
-#include "pages/uThreadFormatting.h"
 #include "platform/base/Exception.h"
 #include "tests/support/LocaleScope.h"
 #include "tests/support/TestApplication.h"

@@ -1,7 +1,7 @@
 // The document preview: the viewer each kind of address gets, the replacement of one document by
 // the next, refreshing and printing.
 
-#include "pages/fPreview.h"
+#include "pages/documents/fPreview.h"
 #include "tests/pages/ContentPageModels.h"
 
 #include <QFile>

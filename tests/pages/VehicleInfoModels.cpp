@@ -3,7 +3,7 @@
 #include "platform/base/Exception.h"
 #include "platform/widgets/dxComponentPrinter.h"
 #include "services/common/kpfROFuncs.h"
-#include "shell/uImageLists.h"
+#include "shell/mainwindow/uImageLists.h"
 #include "testserver/tsVehicleCatalogue.h"
 
 #include <QJsonArray>

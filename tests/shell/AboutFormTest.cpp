@@ -4,7 +4,7 @@
 #include "tests/shell/ShellDataFixture.h"
 
 #include "BuildConfig.h"
-#include "shell/fAbout.h"
+#include "shell/panels/fAbout.h"
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/TestScreenshot.h"
 

@@ -8,12 +8,12 @@
 #include "model/ovProductStructure.h"
 #include "model/ovStructures.h"
 #include "services/common/ovCommon_Intf.h"
-#include "shell/fCommunityCategories.h"
-#include "shell/fDocumentCategories.h"
-#include "shell/fProductCategories.h"
-#include "shell/ovDocumentBrowseEntry.h"
-#include "shell/ovForumsPageEntry.h"
-#include "shell/ovProductBrowseEntry.h"
+#include "shell/interfaces/ovDocumentBrowseEntry.h"
+#include "shell/interfaces/ovForumsPageEntry.h"
+#include "shell/interfaces/ovProductBrowseEntry.h"
+#include "shell/navigation/fCommunityCategories.h"
+#include "shell/navigation/fDocumentCategories.h"
+#include "shell/navigation/fProductCategories.h"
 #include "tests/shell/ServerFramesFixture.h"
 
 #include <set>

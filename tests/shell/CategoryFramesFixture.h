@@ -5,10 +5,10 @@
 // and a registry and data folder of each test's own.
 
 #include "platform/widgets/cxImageList.h"
-#include "shell/fBase.h"
-#include "shell/fNavigatorBase.h"
-#include "shell/ovNavigatorHost.h"
-#include "shell/uImageLists.h"
+#include "shell/mainwindow/uImageLists.h"
+#include "shell/navigation/fNavigatorBase.h"
+#include "shell/navigation/ovNavigatorHost.h"
+#include "shell/pagebase/fBase.h"
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/RecordedErrors.h"
 #include "tests/support/TestApplication.h"

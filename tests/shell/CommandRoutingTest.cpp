@@ -6,10 +6,10 @@
 #include "foundation/kpfBusyCursor.h"
 #include "model/ovCrashReporter.h"
 #include "platform/widgets/cxGridSite.h"
-#include "shell/fBase.h"
-#include "shell/fMain.h"
-#include "shell/fNavigatorBase.h"
-#include "shell/uPages.h"
+#include "shell/mainwindow/fMain.h"
+#include "shell/mainwindow/uPages.h"
+#include "shell/navigation/fNavigatorBase.h"
+#include "shell/pagebase/fBase.h"
 #include "tests/support/TestApplication.h"
 
 #include <QAction>

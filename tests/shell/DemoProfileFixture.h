@@ -5,8 +5,8 @@
 // server, reset for the test.
 
 #include "services/common/kpfROFuncs.h"
-#include "shell/fMain.h"
-#include "shell/uEntry.h"
+#include "shell/mainwindow/fMain.h"
+#include "shell/mainwindow/uEntry.h"
 #include "tests/support/TestApplication.h"
 #include "tests/testserver/TestServerHarness.h"
 #include "testserver/tsDemoProfile.h"

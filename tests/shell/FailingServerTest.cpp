@@ -8,8 +8,8 @@
 #include "model/dmApplication.h"
 #include "platform/remoting/Exceptions.h"
 #include "platform/widgets/ProgressDialog.h"
-#include "shell/fSplash.h"
-#include "shell/uCallWait.h"
+#include "shell/mainwindow/fSplash.h"
+#include "shell/mainwindow/uCallWait.h"
 #include "tests/support/TestScreenshot.h"
 
 #include <QLabel>

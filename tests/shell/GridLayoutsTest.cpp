@@ -5,7 +5,7 @@
 
 #include "platform/widgets/cxGrid.h"
 #include "platform/widgets/cxGridTableView.h"
-#include "shell/ovGridLayouts.h"
+#include "shell/pagebase/ovGridLayouts.h"
 #include "tests/support/PlantedLink.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/kpfSettings.h"
-#include "shell/ovGridServicesHost.h"
+#include "shell/pagebase/ovGridServicesHost.h"
 #include "tests/support/TestApplication.h"
 
 #include <QDir>

@@ -7,8 +7,8 @@
 
 #include "foundation/WebBrowserEx.h"
 #include "platform/widgets/cxFormLook.h"
-#include "shell/fHome.h"
-#include "shell/uHomeLinks.h"
+#include "shell/panels/fHome.h"
+#include "shell/panels/uHomeLinks.h"
 #include "tests/support/TestScreenshot.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "foundation/controls/cxTimers.h"
-#include "shell/uLayoutThrottle.h"
+#include "shell/mainwindow/uLayoutThrottle.h"
 #include "tests/support/TestApplication.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "model/ovCallLog.h"
 #include "platform/widgets/cxGrid.h"
 #include "platform/widgets/cxGridTableView.h"
-#include "shell/fLog.h"
+#include "shell/panels/fLog.h"
 #include "tests/support/TestApplication.h"
 #include "tests/support/TestScreenshot.h"
 

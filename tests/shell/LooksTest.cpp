@@ -11,9 +11,9 @@
 #include "platform/widgets/dxNavBar.h"
 #include "platform/widgets/dxOffice11.h"
 #include "platform/widgets/dxSkins.h"
-#include "shell/fBase.h"
-#include "shell/uLooks.h"
-#include "shell/uMainLooks.h"
+#include "shell/mainwindow/uLooks.h"
+#include "shell/mainwindow/uMainLooks.h"
+#include "shell/pagebase/fBase.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,8 +5,8 @@
 #include "model/dmApplication.h"
 #include "model/ovCrashReporter.h"
 #include "platform/widgets/ProgressDialog.h"
-#include "shell/fMain.h"
-#include "shell/uEntry.h"
+#include "shell/mainwindow/fMain.h"
+#include "shell/mainwindow/uEntry.h"
 #include "tests/shell/DemoProfileFixture.h"
 
 #include <QDir>

@@ -12,8 +12,8 @@
 #include "platform/widgets/cxImageList.h"
 #include "services/common/kpfROFuncs.h"
 #include "services/users/ovConnectionHost.h"
-#include "shell/ovOptionsHost.h"
-#include "shell/uImageLists.h"
+#include "shell/mainwindow/uImageLists.h"
+#include "shell/options/ovOptionsHost.h"
 #include "tests/support/TestApplication.h"
 
 #include <QDir>

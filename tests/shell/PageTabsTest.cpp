@@ -2,9 +2,9 @@
 // gestures that close a tab, and the pages' say over closing and switching.
 
 #include "platform/base/Exception.h"
-#include "shell/fBase.h"
-#include "shell/uPageTabs.h"
-#include "shell/uPages.h"
+#include "shell/mainwindow/uPageTabs.h"
+#include "shell/mainwindow/uPages.h"
+#include "shell/pagebase/fBase.h"
 #include "tests/support/RecordedErrors.h"
 #include "tests/support/TestApplication.h"
 

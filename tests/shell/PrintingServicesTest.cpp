@@ -7,7 +7,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/widgets/cxGrid.h"
 #include "platform/widgets/cxGridTableView.h"
-#include "shell/ovPrinting.h"
+#include "shell/pagebase/ovPrinting.h"
 
 #include <QFile>
 #include <QPdfDocument>

@@ -8,8 +8,8 @@
 #include "foundation/kpfStringFuncs.h"
 #include "model/dmApplication.h"
 #include "platform/registry/Registry.h"
-#include "shell/fMain.h"
-#include "shell/uEntry.h"
+#include "shell/mainwindow/fMain.h"
+#include "shell/mainwindow/uEntry.h"
 #include "tests/support/ProgramRunner.h"
 #include "tests/support/TestApplication.h"
 

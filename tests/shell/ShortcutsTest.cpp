@@ -3,7 +3,7 @@
 
 #include "XdgFolders.h"
 #include "foundation/kpfUtils.h"
-#include "shell/uShortcuts.h"
+#include "shell/options/uShortcuts.h"
 
 #include <QDir>
 #include <QFile>

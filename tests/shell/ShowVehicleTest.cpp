@@ -1,7 +1,7 @@
 // Asking the running program for a vehicle: the message's strict form, the "/ShowVehicle"
 // switches, and the user's socket.
 
-#include "shell/uShowVehicle.h"
+#include "shell/mainwindow/uShowVehicle.h"
 #include "tests/support/TestApplication.h"
 
 #include <QLocalServer>

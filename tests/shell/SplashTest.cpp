@@ -1,5 +1,5 @@
-#include "shell/fSplash.h"
-#include "shell/uImageLists.h"
+#include "shell/mainwindow/fSplash.h"
+#include "shell/mainwindow/uImageLists.h"
 #include "tests/support/TestApplication.h"
 
 #include <QDir>

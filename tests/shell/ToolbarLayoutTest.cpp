@@ -1,6 +1,6 @@
 // The stored toolbar layout: when it is applied, and how it is written and read back.
 
-#include "shell/uToolbarLayout.h"
+#include "shell/mainwindow/uToolbarLayout.h"
 #include "tests/support/PlantedLink.h"
 
 #include <QDir>

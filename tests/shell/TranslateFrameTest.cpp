@@ -6,8 +6,8 @@
 
 #include "foundation/controls/cxExpandButton.h"
 #include "foundation/controls/cxFlowPanel.h"
-#include "shell/fTranslate.h"
-#include "shell/uTranslation.h"
+#include "shell/panels/fTranslate.h"
+#include "shell/panels/uTranslation.h"
 #include "tests/support/RecordedErrors.h"
 #include "tests/support/TestScreenshot.h"
 

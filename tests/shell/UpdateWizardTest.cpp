@@ -6,8 +6,8 @@
 #include "tests/shell/ShellDataFixture.h"
 
 #include "foundation/WebBrowserEx.h"
-#include "shell/fUpdate.h"
-#include "shell/uUpdateDownload.h"
+#include "shell/updates/fUpdate.h"
+#include "shell/updates/uUpdateDownload.h"
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/RecordedErrors.h"
 #include "tests/support/TestScreenshot.h"

@@ -4,7 +4,7 @@
 #include "tests/shell/ShellDataFixture.h"
 
 #include "services/vehicles/ovVehicles_Intf.h"
-#include "shell/fUpdatedData.h"
+#include "shell/updates/fUpdatedData.h"
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/TestScreenshot.h"
 

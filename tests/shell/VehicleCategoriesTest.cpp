@@ -17,8 +17,8 @@
 #include "model/ovInstallFolders.h"
 #include "model/ovStructures.h"
 #include "services/common/ovCommon_Intf.h"
-#include "shell/fVehicleCategories.h"
-#include "shell/ovVehicleInfoEntry.h"
+#include "shell/interfaces/ovVehicleInfoEntry.h"
+#include "shell/navigation/fVehicleCategories.h"
 #include "tests/shell/ServerFramesFixture.h"
 
 #include <QSplitter>

@@ -7,10 +7,10 @@
 #include "model/ovFavorites.h"
 #include "platform/registry/Registry.h"
 #include "platform/widgets/dxNavBar.h"
-#include "shell/fVehicleFavorites.h"
-#include "shell/uMainBars.h"
-#include "shell/uNavigationBar.h"
-#include "shell/uVehicleNavigation.h"
+#include "shell/mainwindow/uMainBars.h"
+#include "shell/navigation/uNavigationBar.h"
+#include "shell/vehicles/fVehicleFavorites.h"
+#include "shell/vehicles/uVehicleNavigation.h"
 
 #include <QMenu>
 #include <QToolButton>

@@ -6,8 +6,8 @@
 #include "model/ovVehicleList.h"
 #include "platform/widgets/cxGridFilter.h"
 #include "services/common/ovCommon_Intf.h"
-#include "shell/uBrowseRows.h"
-#include "shell/uVehicleNavigation.h"
+#include "shell/vehicles/uBrowseRows.h"
+#include "shell/vehicles/uVehicleNavigation.h"
 
 #include <QDateTime>
 

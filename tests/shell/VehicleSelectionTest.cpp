@@ -7,9 +7,9 @@
 
 #include "platform/widgets/cxGridFilter.h"
 #include "platform/widgets/cxGridTableView.h"
-#include "shell/uBrowseRows.h"
-#include "shell/uLinkRow.h"
-#include "shell/uVehicleCombo.h"
+#include "shell/vehicles/uBrowseRows.h"
+#include "shell/vehicles/uLinkRow.h"
+#include "shell/vehicles/uVehicleCombo.h"
 #include "tests/support/TestScreenshot.h"
 
 #include <QFormLayout>

@@ -6,7 +6,7 @@
 #include "platform/widgets/cxGrid.h"
 #include "platform/widgets/cxGridPopupMenu.h"
 #include "platform/widgets/cxGridTableView.h"
-#include "shell/uPages.h"
+#include "shell/mainwindow/uPages.h"
 #include "solvers/fCircuitSolvers.h"
 #include "solvers/fSolverList.h"
 #include "solvers/fSolvers.h"

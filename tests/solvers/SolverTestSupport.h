@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/ovSolverCategories.h"
-#include "shell/ovSolverPageEntry.h"
+#include "shell/interfaces/ovSolverCategories.h"
+#include "shell/interfaces/ovSolverPageEntry.h"
 #include "solvers/fSolverBase.h"
 #include "solvers/uSolverEdits.h"
 #include "tests/support/LocaleScope.h"

@@ -4,8 +4,8 @@
 // without the splash window's pause and the probe of the content server, with the desktop's
 // openers recording instead of opening, and with the dialogs it shows answered as they come.
 
-#include "shell/fMain.h"
-#include "shell/uEntry.h"
+#include "shell/mainwindow/fMain.h"
+#include "shell/mainwindow/uEntry.h"
 #include "tests/support/TestApplication.h"
 
 #include <QApplication>

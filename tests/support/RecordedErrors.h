@@ -4,7 +4,7 @@
 // every error it was told of is recorded.
 
 #include "platform/base/Exception.h"
-#include "shell/ovErrorGuard.h"
+#include "shell/mainwindow/ovErrorGuard.h"
 
 #include <QStringList>
 

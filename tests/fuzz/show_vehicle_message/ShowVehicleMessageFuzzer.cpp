@@ -2,7 +2,7 @@
 // parser accepts must be exactly the text of its two numbers, and the same bytes taken as command
 // line arguments must never fail.
 
-#include "shell/uShowVehicleMessage.h"
+#include "shell/mainwindow/uShowVehicleMessage.h"
 
 #include <cstddef>
 #include <cstdint>

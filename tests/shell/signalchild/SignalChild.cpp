@@ -3,7 +3,7 @@
 //   signal_child
 // "ready" on standard output once it waits in its event loop; "closing" once the first signal
 // started its close, which then waits on standard input for as long as it stays open.
-#include "shell/uTerminationSignals.h"
+#include "shell/mainwindow/uTerminationSignals.h"
 
 #include <QApplication>
 #include <QWidget>
