@@ -343,16 +343,9 @@ QStringList AccessibilityFaults(QWidget& scope) {
     return faults;
 }
 
-QTreeWidgetItem* FindNode(TCategoryTreeView& tree, const QString& text) {
-    const QList<QTreeWidgetItem*> found =
-        tree.findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? nullptr : found.first();
-}
-
-void Choose(TCategoriesBaseFrame& frame, QTreeWidgetItem* node) {
-    ASSERT_TRUE(node);
-    node->treeWidget()->setCurrentItem(node, 0, QItemSelectionModel::ClearAndSelect);
-    frame.OpenCategoryNode(node);
+// A node chosen as a click chooses it, and what it opens has shown.
+void ChooseAndShow(TCategoriesBaseFrame& frame, QTreeWidgetItem* node) {
+    Choose(frame, node);
     Pump(20);
 }
 
@@ -466,7 +459,7 @@ protected:
     TInfoPage* ShowInfoNode(TMainForm& window, QTreeWidgetItem* node) {
         TVehicleCategoriesFrame* frame = window.Navigation().VehicleCategories();
         window.Navigation().ActivateNavigator(frame);
-        Choose(*frame, node);
+        ChooseAndShow(*frame, node);
         Pump(30);
         return InfoPage(window);
     }
@@ -703,7 +696,7 @@ protected:
         TCommunityCategoriesFrame* frame = window.Navigation().CommunityCategories();
         for (QTreeWidgetItem* node : frame->CategoryTree()->FlatNodes())
             if (frame->GetNodeKey(node).startsWith(QStringLiteral("FC;"))) {
-                Choose(*frame, node);
+                ChooseAndShow(*frame, node);
                 break;
             }
         ASSERT_TRUE(qobject_cast<TForumsPage*>(window.GetActivePage()));
@@ -713,7 +706,7 @@ protected:
         TCommunityCategoriesFrame* frame = window.Navigation().CommunityCategories();
         for (QTreeWidgetItem* node : frame->CategoryTree()->FlatNodes())
             if (frame->GetNodeKey(node).startsWith(QStringLiteral("F;"))) {
-                Choose(*frame, node);
+                ChooseAndShow(*frame, node);
                 auto* page = qobject_cast<TForumsPage*>(window.GetActivePage());
                 if (page && !page->ForumTopicsFrame()->ThreadFrames().empty())
                     break;
@@ -744,7 +737,7 @@ protected:
         QTreeWidgetItem* year =
             FindNode(*frame->CategoryTree(), QString::fromLatin1(kVehicle.Year));
         ASSERT_TRUE(year) << "the project made above is listed under its year";
-        Choose(*frame, year);
+        ChooseAndShow(*frame, year);
         ASSERT_TRUE(qobject_cast<TInstallsPage*>(window.GetActivePage()));
         CheckPage(window, check);
     }
@@ -753,7 +746,7 @@ protected:
         QTreeWidgetItem* year =
             FindNode(*frame->CategoryTree(), QString::fromLatin1(kVehicle.Year));
         ASSERT_TRUE(year && year->childCount() > 0);
-        Choose(*frame, year->child(0));
+        ChooseAndShow(*frame, year->child(0));
         CheckPage(window, check);
     }
     void InstallProject(TMainForm& window, const TCheck& check) {
@@ -761,7 +754,7 @@ protected:
         QTreeWidgetItem* project =
             FindNode(*frame->CategoryTree(), QStringLiteral("Amplifier rack"));
         ASSERT_TRUE(project);
-        Choose(*frame, project);
+        ChooseAndShow(*frame, project);
         CheckPage(window, check);
     }
     void SolverTree(TMainForm& window, const TCheck& check) {
@@ -771,7 +764,7 @@ protected:
     }
     void SolverList(TMainForm& window, const TCheck& check) {
         TSolverCategoriesFrame* frame = window.Navigation().SolverCategories();
-        Choose(*frame, FindNode(*frame->CategoryTree(), QStringLiteral("Electricity")));
+        ChooseAndShow(*frame, FindNode(*frame->CategoryTree(), QStringLiteral("Electricity")));
         CheckPage(window, check);
     }
     void EverySolver(TMainForm& window, const TCheck& check) {
@@ -780,7 +773,7 @@ protected:
             if (node->childCount() > 0)
                 continue;
             SCOPED_TRACE(node->text(0).toStdString());
-            Choose(*frame, node);
+            ChooseAndShow(*frame, node);
             auto* page = qobject_cast<TSolversPage*>(window.GetActivePage());
             ASSERT_TRUE(page);
             check(window, *page->PageControl()->currentWidget());
