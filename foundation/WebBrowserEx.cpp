@@ -1,6 +1,7 @@
 #include "foundation/WebBrowserEx.h"
 
 #include <QBuffer>
+#include <QChildEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPdfDocument>
@@ -214,11 +216,47 @@ void TCustomWebBrowserEx::CreateView() {
     // With plugins off a PDF the page leads to arrives as a download: it is shown here instead.
     connect(view_->page()->profile(), &QWebEngineProfile::downloadRequested, this,
             &TCustomWebBrowserEx::DownloadRequested);
+    // The keys reach the page through widgets the view makes for it as it needs them.
+    view_->installEventFilter(this);
+    for (QWidget* child : view_->findChildren<QWidget*>())
+        child->installEventFilter(this);
+    // Each page the view loads starts at its own size: the control's zoom goes on it again.
+    view_->setZoomFactor(zoomFactor_);
+    connect(view_, &QWebEngineView::loadFinished, this, [this] {
+        if (view_ && view_->zoomFactor() != zoomFactor_)
+            view_->setZoomFactor(zoomFactor_);
+    });
     // Settings changed before there was a document: no blank page is needed to take them.
     if (settingsChanged_)
         ApplySettings();
     if (!pendingUrl_.isEmpty())
         view_->setUrl(std::exchange(pendingUrl_, QUrl()));
+}
+
+bool TCustomWebBrowserEx::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ChildAdded) {
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+            child->installEventFilter(this);
+    } else if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && (key->modifiers() & Qt::ControlModifier)) {
+            if (event->type() == QEvent::KeyPress) {
+                const bool back =
+                    key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+                focusNextPrevChild(!back);
+            }
+            event->accept();
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void TCustomWebBrowserEx::SetZoomFactor(double factor) {
+    zoomFactor_ = factor;
+    if (view_)
+        view_->setZoomFactor(factor);
 }
 
 void TCustomWebBrowserEx::ForgetHtml() {
@@ -235,6 +273,7 @@ bool TCustomWebBrowserEx::ShowPdfFile(const QString& path) {
     if (!pdfView_) {
         pdfDocument_ = new QPdfDocument(this);
         pdfView_ = new QPdfView(this);
+        pdfView_->setAccessibleName(QStringLiteral("PDF document"));
         pdfView_->setPageMode(QPdfView::PageMode::MultiPage);
         pdfView_->setZoomMode(QPdfView::ZoomMode::FitToWidth);
         pdfView_->setDocument(pdfDocument_);

@@ -39,6 +39,9 @@ struct TBrowserNavigation {
 // The settings reach the browser when one of them changes (InstallUIHandler), as the host of the
 // document takes them. Plugins stay off: a PDF it is asked to show (a local file, or a download a
 // page starts) is shown with Qt PDF in place of the page.
+// Tab moves through the page's links first, as the browser does, in the browser's own time;
+// Ctrl+Tab and Ctrl+Shift+Tab always go on to the window's next or previous control, so that the
+// keyboard is never kept in a page.
 // The browser itself is made once the control has first painted, or as soon as a call needs it:
 // starting the browser engine takes longer than the rest of a window, which shows first. Settings
 // and a StartNavigation given before then wait for it.
@@ -60,6 +63,11 @@ public:
     // The menu shown on a right-click when the browser's own menu is off.
     QMenu* PopupMenu() const { return popupMenu_; }
     void SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
+
+    // The zoom of the pages shown (1 for their own size), kept over navigations; a host that
+    // follows the application's font sets it from the font.
+    double ZoomFactor() const { return zoomFactor_; }
+    void SetZoomFactor(double factor);
 
     // How long a navigation may take before a wait gives up (milliseconds).
     int WaitTimeout() const { return waitTimeout_; }
@@ -93,6 +101,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateView();
@@ -123,6 +132,7 @@ private:
     QString css_;
     QPointer<QMenu> popupMenu_;
     int waitTimeout_ = 15000;
+    double zoomFactor_ = 1.0;
     bool handlerInstalled_ = false;
     int navigations_ = 0;
 };

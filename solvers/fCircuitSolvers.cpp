@@ -126,6 +126,8 @@ void TCircuitSolver::AddUnitLabel(int k, int x, int y) {
 TcxSpinEdit* TCircuitSolver::AddUnitSpinEdit(int k, int x, int y, int width) {
     auto* input = new TcxSpinEdit(inputPanel_);
     input->setObjectName(QStringLiteral("Unit%1SpinEdit").arg(k));
+    // The label stands beside it, placed apart: a screen reader reads it by the same words.
+    input->setAccessibleName(QStringLiteral("Unit #%1").arg(k));
     input->SetMinValue(0.01);
     input->SetIncrement(0.5);
     input->SetLargeIncrement(1.0);

@@ -68,6 +68,8 @@ TMetricSolver::TMetricSolver(QWidget* owner) : TSolverBase(owner) {
         conversion.From = UnitBox(section.Body, prefix + QStringLiteral("FromComboBox"),
                                   *conversion.FromUnits, shape.FromStart);
         section.Grid->addWidget(conversion.From, 0, 2);
+        // The unit boxes and the result have no label of their own on the form.
+        conversion.From->setAccessibleName(QStringLiteral("From unit"));
         auto* to = new TcxLabel(QStringLiteral("To:"), section.Body);
         section.Grid->addWidget(to, 1, 0);
         conversion.To = UnitBox(section.Body, prefix + QStringLiteral("ToComboBox"),
@@ -76,6 +78,7 @@ TMetricSolver::TMetricSolver(QWidget* owner) : TSolverBase(owner) {
         section.Grid->addWidget(conversion.To, 1, 1);
         conversion.Result = new TcxTextEdit(section.Body);
         conversion.Result->setObjectName(prefix + QStringLiteral("ToEdit"));
+        conversion.Result->setAccessibleName(QStringLiteral("Converted value"));
         conversion.Result->setMinimumWidth(conversion.Amount->minimumWidth());
         section.Grid->addWidget(conversion.Result, 1, 2);
         // A unit box's text is never a positive number, so it recomputes through its value

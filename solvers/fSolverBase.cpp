@@ -75,6 +75,8 @@ TSolverBase::TSolverBase(QWidget* owner) : TBasePage(owner) {
     scrollBox_->setObjectName(QStringLiteral("ScrollBox"));
     scrollBox_->setFrameShape(QFrame::NoFrame);
     scrollBox_->setWidgetResizable(true);
+    // Tab goes to the inputs, and the box scrolls to the one that takes the focus.
+    scrollBox_->setFocusPolicy(Qt::NoFocus);
     column->addWidget(scrollBox_, 1);
 
     fillPanel_ = new TcxOfficeGizmo();

@@ -7,6 +7,7 @@
 #include "platform/widgets/cxGridPopupMenu.h"
 #include "platform/widgets/cxGridSetup.h"
 #include "platform/widgets/cxGridTableView.h"
+#include "platform/widgets/cxHighlight.h"
 #include "platform/widgets/cxImageList.h"
 #include "shell/interfaces/ovSolverPageEntry.h"
 #include "shell/mainwindow/fMain.h"
@@ -41,6 +42,7 @@ TSolversList::TSolversList(QWidget* owner) : TBasePage(owner) {
 
     solversView_ = solversGrid_->ActiveView();
     solversView_->setObjectName(QStringLiteral("SolversView"));
+    solversView_->setAccessibleName(QStringLiteral("Problem Solvers"));
     solversView_->DataController()->SetFieldCount(FieldCount);
     auto makeColumn = [this](const char* name, const char* caption, int field) {
         TcxGridColumn* made = solversView_->CreateColumn(QString::fromLatin1(name));
@@ -175,8 +177,7 @@ bool TSolversList::NameColumnCustomDrawCell(QPainter& painter, const TcxGridCell
                                   NameImageIndex(HasChildren(info.Record), info.Focused), true);
     QRect textRect = text;
     textRect.setLeft(text.left() + kSmallImageSize + 4);
-    painter.setPen(info.Selected && info.GridFocused ? SysColor(clHighlightText)
-                                                     : SysColor(clWindowText));
+    painter.setPen(GetCellTextColor(info.Selected, info.GridFocused, palette));
     const QFontMetrics metrics(solversView_->font());
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      metrics.elidedText(info.Text, Qt::ElideRight, textRect.width()));

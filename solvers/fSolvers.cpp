@@ -31,7 +31,11 @@ TSolversPage::TSolversPage(QWidget* tabSheet) : TBasePage(tabSheet) {
     pageControl_ = new QTabWidget(this);
     pageControl_->setObjectName(QStringLiteral("PageControl"));
     pageControl_->setDocumentMode(true);
+    // The sheets change through the tree and the list only: the hidden tab bar takes no focus,
+    // so that Tab goes on to the list or the solver's inputs.
     pageControl_->tabBar()->hide();
+    pageControl_->tabBar()->setFocusPolicy(Qt::NoFocus);
+    pageControl_->setFocusPolicy(Qt::NoFocus);
     FillingLayout(this)->addWidget(pageControl_);
 
     categorySheet_ = new QWidget();

@@ -83,6 +83,8 @@ void TImageEx::paintEvent(QPaintEvent*) {
 // --- TScrollBoxEx ---
 
 TScrollBoxEx::TScrollBoxEx(QWidget* parent) : QScrollArea(parent) {
+    // A box of controls: Tab goes to them, and the box scrolls to the one that takes the focus.
+    setFocusPolicy(Qt::NoFocus);
     viewport()->setAutoFillBackground(true);
     viewport()->installEventFilter(this);
 }

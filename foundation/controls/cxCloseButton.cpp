@@ -255,6 +255,12 @@ void TcxCustomCloseButton::paintEvent(QPaintEvent*) {
     info_->SetCanvas(&canvas);
     GetPainter()->Paint();
     info_->SetCanvas(nullptr);
+    if (hasFocus())
+        DrawFocusCue(painter, rect());
+}
+
+QString TcxCustomCloseButton::AccessibleName() const {
+    return toolTip().isEmpty() ? QStringLiteral("Close") : toolTip();
 }
 
 void TcxCustomCloseButton::MouseEnter(QObject* sender) {

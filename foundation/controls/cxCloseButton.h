@@ -132,6 +132,9 @@ public:
     TcxResolvedLook EffectiveLook() const;
     virtual TcxCBCustomPainter* GetPainter();
 
+    // Read aloud by its hint, "Close" when it has none.
+    QString AccessibleName() const override;
+
 protected:
     void MouseEnter(QObject* sender) override;
     void MouseLeave(QObject* sender) override;

@@ -128,6 +128,8 @@ public:
     TcxDALabel(Mode mode, QWidget* parent);
 
     QString Text() const { return text_; }
+    // Read aloud by its text.
+    QString AccessibleName() const override { return text_.trimmed(); }
     // Sets the text and sizes the label to it within the width (and, for wrapped text, within the
     // height available in the window below the label's top).
     void SetText(const QString& text, int maxWidth, int maxHeight);

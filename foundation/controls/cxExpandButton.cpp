@@ -1,5 +1,6 @@
 #include "foundation/controls/cxExpandButton.h"
 
+#include "foundation/controls/cxOfficeGizmo.h"
 #include "platform/widgets/cxGraphics.h"
 
 #include <QPainter>
@@ -37,6 +38,10 @@ void TcxCustomExpandButton::SetExpanded(bool value) {
         return;
     expanded_ = value;
     update();
+    QAccessible::State changed;
+    changed.expanded = true;
+    changed.collapsed = true;
+    NotifyAccessibleStateChanged(this, changed);
     if (expanded_)
         emit OnExpand();
     else
@@ -57,6 +62,26 @@ void TcxCustomExpandButton::MouseDown(Qt::MouseButton button, QPoint position, b
     update();
 }
 
+QString TcxCustomExpandButton::AccessibleName() const {
+    if (!toolTip().isEmpty())
+        return toolTip();
+    if (const auto* header = qobject_cast<const TcxCustomOfficeGizmo*>(parentWidget()))
+        if (const QString caption = header->AccessibleName(); !caption.isEmpty())
+            return caption;
+    return expanded_ ? QStringLiteral("Collapse") : QStringLiteral("Expand");
+}
+
+void TcxCustomExpandButton::AddAccessibleState(QAccessible::State& state) const {
+    state.expandable = true;
+    state.expanded = expanded_;
+    state.collapsed = !expanded_;
+}
+
+void TcxCustomExpandButton::Activate() {
+    if (isEnabled())
+        SetExpanded(!expanded_);
+}
+
 void TcxCustomExpandButton::LookAndFeelChanged() {
     if (!IsDestroying())
         update();
@@ -73,4 +98,6 @@ void TcxCustomExpandButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     DrawSmallExpandButton(painter, this, QRect(0, 0, width(), height()), expanded_,
                           SysColor(clBtnShadow), EffectivePainter());
+    if (hasFocus())
+        DrawFocusCue(painter, rect());
 }

@@ -20,6 +20,13 @@ public:
     virtual TcxExpandButtonPainter GetPainterClass() const;
     void AdjustSize();
 
+    // A button that opens and closes its section, named by the section's header (the panel it
+    // stands on) unless it has a hint; Enter and Space toggle it as a press of the mouse does.
+    QString AccessibleName() const override;
+    void AddAccessibleState(QAccessible::State& state) const override;
+    bool CanActivate() const override { return true; }
+    void Activate() override;
+
 signals:
     void OnExpand();
     void OnCollapse();

@@ -47,6 +47,7 @@ TcxCustomFlowPanel::TcxCustomFlowPanel(QWidget* parent) : TcxCustomOfficeGizmo(p
 void TcxCustomFlowPanel::SetCaption(const QString& value) {
     if (flowCaption_ != value) {
         flowCaption_ = value;
+        NotifyAccessibleNameChanged(this);
         updateGeometry();
         UpdateLayout();
         update();
@@ -56,6 +57,7 @@ void TcxCustomFlowPanel::SetCaption(const QString& value) {
 void TcxCustomFlowPanel::SetTitle(const QString& value) {
     if (title_ != value) {
         title_ = value;
+        NotifyAccessibleNameChanged(this);
         updateGeometry();
         UpdateLayout();
         update();
@@ -267,13 +269,24 @@ void TcxCustomFlowPanel::showEvent(QShowEvent* event) {
     UpdateLayout();
 }
 
-bool TcxCustomFlowPanel::Clickable() const {
-    // An action counts only when something runs when it is triggered.
-    return IsAssigned(&TcxControl::OnClick) || HasExecuteHandler(Action());
+QAccessible::Role TcxCustomFlowPanel::AccessibleRole() const {
+    if (CanActivate())
+        return QAccessible::Button;
+    return AccessibleName().isEmpty() ? QAccessible::Pane : QAccessible::StaticText;
+}
+
+QString TcxCustomFlowPanel::AccessibleName() const {
+    const QString title = AccessibleCaption(title_);
+    return title.isEmpty() ? AccessibleCaption(flowCaption_) : title;
+}
+
+QString TcxCustomFlowPanel::AccessibleDescription() const {
+    return AccessibleCaption(title_).isEmpty() ? QString() : flowCaption_.trimmed();
 }
 
 bool TcxCustomFlowPanel::ShowsHandCursorAt(QPoint position) const {
-    if (!Clickable())
+    // An action counts only when something runs when it is triggered.
+    if (!CanActivate())
         return false;
     const bool something = ImageShown() || !flowCaption_.isEmpty() || !title_.isEmpty();
     // Strictly inside the edges ContentOffset in from each side of the panel.

@@ -45,6 +45,12 @@ public:
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
 
+    // Read aloud by its title (else its caption), the caption as the description; a panel
+    // that runs something when clicked is a button, any other a text.
+    QAccessible::Role AccessibleRole() const override;
+    QString AccessibleName() const override;
+    QString AccessibleDescription() const override;
+
 protected:
     void ImagesAssigned() override;
     void ImagesChanged(QObject* sender) override;
@@ -60,7 +66,6 @@ private:
     QRect TextRect(const QRect& client, bool withTitle) const;
     int MeasureCaption(const QRect& rect, int* right) const;
     void DrawImageAndText(QPainter& painter);
-    bool Clickable() const;
 
     QString flowCaption_;
     QString title_;

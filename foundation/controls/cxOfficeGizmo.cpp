@@ -4,9 +4,8 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOption>
 #include <QVariant>
 
 // --- TcxOGPainterParentInfo ---
@@ -166,6 +165,8 @@ void TcxCustomOfficeGizmo::SetBorderWidth(int value) {
 void TcxCustomOfficeGizmo::SetCaption(const QString& value) {
     if (caption_ != value) {
         caption_ = value;
+        NotifyAccessibleNameChanged(this);
+        updateGeometry();
         Repaint();
     }
 }
@@ -202,6 +203,7 @@ void TcxCustomOfficeGizmo::SetImageAlignment(TcxImageAlignment value) {
 void TcxCustomOfficeGizmo::SetImageIndex(int value) {
     if (imageIndex_ != value) {
         imageIndex_ = value;
+        updateGeometry();
         Repaint();
     }
 }
@@ -293,6 +295,7 @@ void TcxCustomOfficeGizmo::SetShowBorder(bool value) {
 void TcxCustomOfficeGizmo::SetShowCaption(bool value) {
     if (showCaption_ != value) {
         showCaption_ = value;
+        updateGeometry();
         Repaint();
     }
 }
@@ -316,6 +319,7 @@ void TcxCustomOfficeGizmo::SetAction(QAction* action) {
             connect(action, &QAction::changed, this, [this] { ActionChange(action_); });
         ActionChange(action);
     }
+    UpdateKeyboardFocus();
 }
 
 void TcxCustomOfficeGizmo::ActionChange(QAction* action) {
@@ -370,15 +374,8 @@ void TcxCustomOfficeGizmo::paintEvent(QPaintEvent*) {
     GetPainter()->Paint();
     info_->SetCanvas(nullptr);
     // A panel a form puts in the tab order shows when it holds the keyboard focus.
-    if (hasFocus() && (focusPolicy() & Qt::TabFocus)) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        // Styles that draw the frame only after a key moved the focus would draw none on a click.
-        focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
-        focus.rect = rect().adjusted(2, 2, -2, -2);
-        focus.backgroundColor = palette().color(QPalette::Window);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
-    }
+    if (hasFocus() && (focusPolicy() & Qt::TabFocus))
+        DrawFocusCue(painter, rect().adjusted(2, 2, -2, -2));
 }
 
 void TcxCustomOfficeGizmo::resizeEvent(QResizeEvent* event) {
@@ -427,6 +424,80 @@ void TcxCustomOfficeGizmo::MouseUp(Qt::MouseButton button, QPoint position) {
     if (autoCheck_)
         SetDown(!down_);
     Repaint();
+}
+
+int TcxCustomOfficeGizmo::ContentWidth() const {
+    const bool image = images_ && imageIndex_ >= 0 && imageIndex_ < images_->Count();
+    const bool caption = showCaption_ && !caption_.isEmpty();
+    if (!image && !caption)
+        return 0;
+    const QMargins insets = contentsMargins();
+    int width = insets.left() + insets.right();
+    if (image)
+        width += imageOffset_ + images_->Width();
+    if (caption) {
+        const QFont font = kind_ == gkHeader ? OfficeGizmoHeaderFont() : this->font();
+        width += 2 * captionOffset_ + QFontMetrics(font).horizontalAdvance(caption_);
+    }
+    return width;
+}
+
+bool TcxCustomOfficeGizmo::CaptionFits(int width, int height) const {
+    if (!showCaption_ || caption_.isEmpty())
+        return true;
+    const QFontMetrics metrics(kind_ == gkHeader ? OfficeGizmoHeaderFont() : font());
+    const int text = metrics.horizontalAdvance(caption_);
+    // The room beside the image and the offsets, as the painters lay the caption out.
+    const int room = width - (ContentWidth() - text);
+    if (room >= text)
+        return true;
+    const bool beside = imageAlignment_ == iaLeft || imageAlignment_ == iaRight;
+    if (alignment_ != taLeftJustify || !beside || room <= 0)
+        return false;
+    const QRect wrapped =
+        metrics.boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap, caption_);
+    return wrapped.width() <= room && wrapped.height() <= height;
+}
+
+QSize TcxCustomOfficeGizmo::sizeHint() const {
+    QSize hint = TcxControl::sizeHint();
+    const int content = ContentWidth();
+    if (content <= hint.width())
+        return hint;
+    int wanted = content;
+    if (showCaption_ && !caption_.isEmpty()) {
+        // The narrowest width at which the caption shows whole, at the height the panel has
+        // (a header's is fixed).
+        const int panelHeight =
+            minimumHeight() == maximumHeight() ? minimumHeight() : std::max(height(), 1);
+        const QFontMetrics metrics(kind_ == gkHeader ? OfficeGizmoHeaderFont() : font());
+        int narrow = content - metrics.horizontalAdvance(caption_) + 1;
+        while (narrow < wanted) {
+            const int middle = (narrow + wanted) / 2;
+            if (CaptionFits(middle, panelHeight))
+                wanted = middle;
+            else
+                narrow = middle + 1;
+        }
+    }
+    hint.setWidth(std::max(hint.width(), wanted));
+    return hint;
+}
+
+QString TcxCustomOfficeGizmo::AccessibleName() const {
+    const QString caption = AccessibleCaption(Caption());
+    return caption.isEmpty() ? toolTip() : caption;
+}
+
+bool TcxCustomOfficeGizmo::CanActivate() const {
+    return TcxControl::CanActivate() || HasExecuteHandler(action_);
+}
+
+void TcxCustomOfficeGizmo::Activate() {
+    // The key does what a click with the mouse does.
+    if (autoCheck_)
+        SetDown(!down_);
+    Click();
 }
 
 void TcxCustomOfficeGizmo::Click() {

@@ -147,6 +147,23 @@ public:
     // Repaints the control, and its children: all of them, or only the see-through ones.
     static void InvalidateTree(QWidget* control, bool all);
 
+    // The width its image and caption need beside each other on one line at the caption's font
+    // (a header's is larger than the form's), with the offsets and insets around them; 0 when it
+    // shows neither.
+    int ContentWidth() const;
+    // Whether the caption shows whole at the size: on one line, or wrapped within the height
+    // where it is drawn wrapped (left-aligned beside its image), never cut with an ellipsis.
+    bool CaptionFits(int width, int height) const;
+    // As wide as the caption needs to show whole at the panel's height: a form sized by its
+    // layout gives a header or button room for its whole caption.
+    QSize sizeHint() const override;
+
+    // A panel that runs something when clicked (a handler, or an action with one) is a button
+    // named by its caption, or by its hint when it shows only a picture.
+    QString AccessibleName() const override;
+    bool CanActivate() const override;
+    void Activate() override;
+
 protected:
     virtual void ImagesAssigned() {}
     virtual void ImagesChanged(QObject* sender);

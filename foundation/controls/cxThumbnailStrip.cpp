@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
@@ -28,7 +29,9 @@ QSize ThumbnailSize(double aspect, QSize strip, TcxStripOrientation orientation)
 using namespace cxThumbnailStripRules;
 
 TcxThumbnailPicture::TcxThumbnailPicture(const QPixmap& picture, QWidget* parent)
-    : QWidget(parent), picture_(picture) {}
+    : QWidget(parent), picture_(picture) {
+    InstallAccessibleControls();
+}
 
 void TcxThumbnailPicture::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -118,11 +121,23 @@ void TcxCustomThumbnailStrip::SetGradient(bool value) {
 void TcxCustomThumbnailStrip::SetItemIndex(int value) {
     if (value >= ThumbnailCount())
         throw EListError::IndexOutOfBounds(value);
-    for (const Thumb& thumb : thumbnails_)
-        SetPanelColor(thumb.frame, SysColor(clBtnShadow));
-    if (value >= 0)
-        SetPanelColor(thumbnails_[value].frame, SysColor(clHighlight));
     itemIndex_ = value;
+    UpdateFrames();
+}
+
+void TcxCustomThumbnailStrip::UpdateFrames() {
+    // The frame is the outer panel showing around the inner one.
+    const int focused = hasFocus() ? 3 : 1;
+    for (int i = 0; i < ThumbnailCount(); ++i) {
+        const Thumb& thumb = thumbnails_[i];
+        const bool highlighted = i == itemIndex_;
+        SetPanelColor(thumb.frame, SysColor(highlighted ? clHighlight : clBtnShadow));
+        const int width = highlighted ? focused : 1;
+        if (QWidget* inner = thumb.picture->parentWidget()) {
+            inner->setGeometry(thumb.frame->rect().adjusted(width, width, -width, -width));
+            thumb.picture->setGeometry(inner->rect());
+        }
+    }
 }
 
 void TcxCustomThumbnailStrip::ImagesAssigned() {
@@ -142,14 +157,87 @@ void TcxCustomThumbnailStrip::ImageClick(TcxThumbnailPicture* sender) {
 
 void TcxCustomThumbnailStrip::connectNotify(const QMetaMethod& signal) {
     TcxCustomOfficeGizmo::connectNotify(signal);
-    if (signal == QMetaMethod::fromSignal(&TcxCustomThumbnailStrip::OnImageClick))
+    if (signal == QMetaMethod::fromSignal(&TcxCustomThumbnailStrip::OnImageClick)) {
         UpdatePictureCursors();
+        UpdateKeyboardFocus();
+    }
 }
 
 void TcxCustomThumbnailStrip::disconnectNotify(const QMetaMethod& signal) {
     TcxCustomOfficeGizmo::disconnectNotify(signal);
-    if (signal == QMetaMethod::fromSignal(&TcxCustomThumbnailStrip::OnImageClick))
+    if (signal == QMetaMethod::fromSignal(&TcxCustomThumbnailStrip::OnImageClick)) {
         UpdatePictureCursors();
+        UpdateKeyboardFocus();
+    }
+}
+
+QString TcxCustomThumbnailStrip::AccessibleDescription() const {
+    TcxThumbnailPicture* picture = Picture(itemIndex_);
+    return picture ? picture->accessibleName() : QString();
+}
+
+bool TcxCustomThumbnailStrip::CanActivate() const {
+    return IsAssigned(&TcxCustomThumbnailStrip::OnImageClick);
+}
+
+void TcxCustomThumbnailStrip::Activate() {
+    if (ThumbnailCount() > 0)
+        ChooseThumbnail(std::max(0, itemIndex_));
+}
+
+void TcxCustomThumbnailStrip::ChooseThumbnail(int index) {
+    TcxThumbnailPicture* picture = Picture(index);
+    if (!picture)
+        return;
+    // Into view: the thumbnail's place along the row, less what is scrolled off.
+    int start = kGap;
+    for (int i = 0; i < index; ++i)
+        start += thumbnails_[i].length + kGap;
+    const int end = start + thumbnails_[index].length;
+    if (start - scrollPosition_ < 0)
+        ScrollTo(start - kGap);
+    else if (end - scrollPosition_ > ViewportExtent())
+        ScrollTo(end + kGap - ViewportExtent());
+    ImageClick(picture);
+}
+
+void TcxCustomThumbnailStrip::keyPressEvent(QKeyEvent* event) {
+    const bool vertical = orientation_ == TcxStripOrientation::Vertical;
+    int index = -1;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        if ((event->key() == Qt::Key_Up) == vertical)
+            index = std::max(0, itemIndex_ - 1);
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        if ((event->key() == Qt::Key_Down) == vertical)
+            index = std::min(ThumbnailCount() - 1, itemIndex_ + 1);
+        break;
+    case Qt::Key_Home:
+        index = 0;
+        break;
+    case Qt::Key_End:
+        index = ThumbnailCount() - 1;
+        break;
+    default:
+        TcxCustomOfficeGizmo::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (CanActivate() && index >= 0 && index < ThumbnailCount() && index != itemIndex_)
+        ChooseThumbnail(index);
+}
+
+void TcxCustomThumbnailStrip::focusInEvent(QFocusEvent* event) {
+    TcxCustomOfficeGizmo::focusInEvent(event);
+    UpdateFrames();
+}
+
+void TcxCustomThumbnailStrip::focusOutEvent(QFocusEvent* event) {
+    TcxCustomOfficeGizmo::focusOutEvent(event);
+    UpdateFrames();
 }
 
 void TcxCustomThumbnailStrip::UpdatePictureCursors() {
@@ -211,6 +299,7 @@ void TcxCustomThumbnailStrip::Rebuild() {
         QWidget* inner = MakePanel(frame, SysColor(clBtnFace));
         inner->setGeometry(1, 1, std::max(0, size.width() - 2), std::max(0, size.height() - 2));
         auto* picture = new TcxThumbnailPicture(QPixmap::fromImage(image), inner);
+        picture->setAccessibleName(QFileInfo(name).fileName());
         picture->setGeometry(inner->rect());
         if (handCursor)
             picture->setCursor(Qt::PointingHandCursor);
@@ -230,8 +319,7 @@ void TcxCustomThumbnailStrip::Rebuild() {
     if (!thumbnails_.empty())
         contentLength_ = p;
     // Frame colours follow the item index as it stands after the rebuild.
-    for (int i = 0; i < ThumbnailCount(); ++i)
-        SetPanelColor(thumbnails_[i].frame, SysColor(i == itemIndex_ ? clHighlight : clBtnShadow));
+    UpdateFrames();
     if (contentLength_ < oldLength)
         ScrollTo(scrollPosition_ + contentLength_ - oldLength);
     UpdateButtons();

@@ -23,11 +23,17 @@ int ClampScroll(int q, int contentLength, int extent);
 QSize ThumbnailSize(double aspect, QSize strip, TcxStripOrientation orientation);
 } // namespace cxThumbnailStripRules
 
-// The picture of one thumbnail; a click on it is reported to the strip.
-class TcxThumbnailPicture : public QWidget {
+// The picture of one thumbnail; a click on it is reported to the strip. A screen reader reads
+// it as an item of the strip's list, named by its file, and can press it.
+class TcxThumbnailPicture : public QWidget, public IcxAccessibleControl {
     Q_OBJECT
 public:
     TcxThumbnailPicture(const QPixmap& picture, QWidget* parent);
+
+    QAccessible::Role AccessibleRole() const override { return QAccessible::ListItem; }
+    QString AccessibleName() const override { return accessibleName(); }
+    bool CanActivate() const override { return true; }
+    void Activate() override { emit Clicked(this); }
 
 signals:
     void Clicked(TcxThumbnailPicture* sender);
@@ -41,7 +47,10 @@ private:
 };
 
 // A row (or column) of picture thumbnails from a list of files, with arrow buttons that scroll
-// the row while held down.
+// the row while held down. While a click on a thumbnail is reported, the strip is a tab stop
+// too: the arrow keys (Home and End) move to another thumbnail and report it as a click does,
+// Enter and Space report the highlighted one; the highlighted thumbnail's frame is thicker while
+// the strip has the focus.
 class TcxCustomThumbnailStrip : public TcxCustomOfficeGizmo {
     Q_OBJECT
 public:
@@ -67,6 +76,15 @@ public:
     TcxOfficeGizmo* Viewport() const { return viewport_; }
 
     void ScrollTo(int position);
+    // Highlights the thumbnail, scrolls it into view and reports it as clicked.
+    void ChooseThumbnail(int index);
+
+    // A list of pictures, described by the highlighted one's file.
+    QAccessible::Role AccessibleRole() const override { return QAccessible::List; }
+    QString AccessibleName() const override { return QStringLiteral("Thumbnails"); }
+    QString AccessibleDescription() const override;
+    bool CanActivate() const override;
+    void Activate() override;
 
 signals:
     void OnImageClick(QObject* sender);
@@ -75,6 +93,9 @@ protected:
     void ImagesAssigned() override;
     virtual void ImageClick(TcxThumbnailPicture* sender);
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void connectNotify(const QMetaMethod& signal) override;
     void disconnectNotify(const QMetaMethod& signal) override;
 
@@ -98,6 +119,8 @@ private:
     void ScrollStep();
     void UpdatePictureCursors();
     void ClearThumbnails();
+    // The frames' colours and widths: the highlighted one's stands out, more so with the focus.
+    void UpdateFrames();
 
     QStringList files_;
     bool gradient_ = true;

@@ -40,6 +40,9 @@ TDocumentsBase::TDocumentsBase(QWidget* parent, TPageServices services)
     columns_[CreatedField] = AddColumn(CreatedField, "CreatedColumn", "Date Created", 166);
     columns_[CreatedField]->SetVisible(false);
     columns_[UpdatedField] = AddColumn(UpdatedField, "UpdatedColumn", "Date Modified", 166);
+    // The dates show whole at any font, the other columns giving up the room.
+    columns_[CreatedField]->SetMinimumSample(WidestDateSample());
+    columns_[UpdatedField]->SetMinimumSample(WidestDateSample());
     columns_[TypeField]->SetSortOrder(soAscending);
     columns_[TypeField]->SetSortIndex(0);
     columns_[NameField]->SetSortOrder(soAscending);

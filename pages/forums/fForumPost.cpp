@@ -57,6 +57,8 @@ TForumPostFrame::TForumPostFrame(QWidget* owner) : TBasePage(owner) {
     postMemo_ = new QPlainTextEdit(this);
     postMemo_->setObjectName(QStringLiteral("PostMemo"));
     postMemo_->setTabChangesFocus(true);
+    // The body has no label of its own on the form: a screen reader names it.
+    postMemo_->setAccessibleName(QStringLiteral("Message"));
     column->addWidget(postMemo_, 1);
 
     searchPanel_ = new QWidget(this);

@@ -102,14 +102,20 @@ void TForumTopicsFrame::CreateControls() {
     topicsGrid_->setObjectName(QStringLiteral("TopicsGrid"));
     topicsView_ = topicsGrid_->ActiveView();
     topicsView_->setObjectName(QStringLiteral("TopicsView"));
+    topicsView_->setAccessibleName(QStringLiteral("Topics"));
     topicsView_->DataController()->SetFieldCount(TopicFieldCount);
     subjectColumn_ = AddForumColumn(*topicsView_, "SubjectColumn", "Subject", SubjectField);
     TcxGridColumn* author = AddForumColumn(*topicsView_, "AuthorColumn", "Author", AuthorField);
     AddForumColumn(*topicsView_, "StickyColumn", "Sticky", StickyField);
     AddForumNumberColumn(*topicsView_, "ViewCountColumn", "Views", ViewCountField);
     AddForumNumberColumn(*topicsView_, "ReplyCountColumn", "Replies", ReplyCountField);
-    AddForumColumn(*topicsView_, "CreatedColumn", "Create Date", CreatedField)->SetWidth(100);
-    AddForumColumn(*topicsView_, "UpdatedColumn", "Last Reply", UpdatedField)->SetWidth(100);
+    // The dates show whole at any font, the other columns giving up the room.
+    for (TcxGridColumn* date :
+         {AddForumColumn(*topicsView_, "CreatedColumn", "Create Date", CreatedField),
+          AddForumColumn(*topicsView_, "UpdatedColumn", "Last Reply", UpdatedField)}) {
+        date->SetWidth(100);
+        date->SetMinimumSample(WidestDateSample(true));
+    }
     AddForumColumn(*topicsView_, "TopicLockedColumn", "Locked", LockedField);
     AddForumColumn(*topicsView_, "MovedColumn", "Moved", MovedField);
     subjectColumn_->SetWidth(300);
@@ -186,6 +192,8 @@ void TForumTopicsFrame::CreateControls() {
 
     threadsScrollBox_ = new QScrollArea(postPanel_);
     threadsScrollBox_->setObjectName(QStringLiteral("ThreadsScrollBox"));
+    // Tab goes to the posts' buttons, and the box scrolls to the one that takes the focus.
+    threadsScrollBox_->setFocusPolicy(Qt::NoFocus);
     threadsScrollBox_->setWidgetResizable(true);
     threadsScrollBox_->setFrameShape(QFrame::NoFrame);
     threadsScrollBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -84,6 +84,7 @@ void TForumsPage::CreateControls() {
     forumsColumn->addWidget(forumsGrid_);
     forumsView_ = forumsGrid_->ActiveView();
     forumsView_->setObjectName(QStringLiteral("ForumsView"));
+    forumsView_->setAccessibleName(QStringLiteral("Forums"));
     forumsView_->DataController()->SetFieldCount(ForumFieldCount);
     forumColumn_ = AddForumColumn(*forumsView_, "ForumColumn", "Forum", ForumField);
     TcxGridColumn* description =

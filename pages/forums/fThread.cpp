@@ -13,6 +13,7 @@
 #include "services/users/ovSessionManager.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,10 +62,26 @@ TThreadViewer::TThreadViewer(QWidget* parent) : QTextBrowser(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     document()->setDocumentMargin(0);
+    FollowApplicationFont();
     connect(this, &QTextBrowser::anchorClicked, this,
             [this](const QUrl& url) { emit HotSpotClick(url); });
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this] { emit DocumentHeightChanged(); });
+}
+
+void TThreadViewer::FollowApplicationFont() {
+    // The page a post stands on may keep the font the window had when the page was made.
+    QFont base = font();
+    base.setPointSizeF(QApplication::font().pointSizeF() > 0 ? QApplication::font().pointSizeF()
+                                                             : base.pointSizeF());
+    if (base != font())
+        setFont(base);
+}
+
+void TThreadViewer::changeEvent(QEvent* event) {
+    QTextBrowser::changeEvent(event);
+    if (event->type() == QEvent::ApplicationFontChange)
+        FollowApplicationFont();
 }
 
 void TThreadViewer::LoadHtml(const QString& html) {
@@ -224,6 +241,7 @@ void TThreadFrame::ShowThread(TovThread& thread) {
     thread_ = &thread;
     authorLabel_->setText(thread.Author);
     postedLabel_->setText(QStringLiteral("Posted on ") + ForumDateText(thread.CreateDate));
+    viewer_->setAccessibleName(QStringLiteral("Post by %1").arg(thread.Author));
     editButton_->setVisible(forumAuthorId_ == thread.AuthorId);
     viewer_->LoadHtml(FormatThreadHtml(thread, searchText_, site_));
     PostHeight();

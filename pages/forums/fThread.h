@@ -31,6 +31,8 @@ struct TForumContext;
 
 // The HTML viewer of a post: no scripts, no local files; pictures come through OnImageRequest
 // (only http and https ones), and a picture that arrives later is put in place when it comes.
+// The post's text sizes are relative to the viewer's base font, which is the application's: a
+// user's larger font makes the posts larger too.
 class TThreadViewer : public QTextBrowser {
     Q_OBJECT
 public:
@@ -54,8 +56,10 @@ signals:
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void FollowApplicationFont();
     void Reload();
 
     QString html_;

@@ -88,6 +88,7 @@ TAttributeInfoFrame::TAttributeInfoFrame(QWidget* parent, const TVehicleInfoCont
 
     grid_ = new TcxVerticalGrid(this);
     grid_->setObjectName(QStringLiteral("VehicleGrid"));
+    grid_->setAccessibleName(QStringLiteral("Vehicle Information"));
     grid_->setFrameShape(QFrame::NoFrame);
     grid_->SetCategoryTextColor(palette().color(QPalette::WindowText));
     layout->addWidget(grid_, 1);

@@ -41,10 +41,15 @@ TInstallsPage::TInstallsPage(QWidget* tabSheet) : TBasePage(tabSheet) {
     foldersColumn->addWidget(installsGrid_);
     installsView_ = installsGrid_->ActiveView();
     installsView_->setObjectName(QStringLiteral("InstallsView"));
+    installsView_->setAccessibleName(QStringLiteral("Custom Installs"));
     installsView_->DataController()->SetFieldCount(FieldCount);
     nameColumn_ = AddForumColumn(*installsView_, "NameColumn", "Name", NameField);
     nameColumn_->SetWidth(320);
-    AddForumColumn(*installsView_, "UpdatedColumn", "Date Modified", UpdatedField)->SetWidth(140);
+    TcxGridColumn* modified =
+        AddForumColumn(*installsView_, "UpdatedColumn", "Date Modified", UpdatedField);
+    modified->SetWidth(140);
+    // The date shows whole at any font, the name giving up the room.
+    modified->SetMinimumSample(WidestDateSample(true));
     // The folder is what a row opens; the user need not see it.
     AddForumColumn(*installsView_, "FolderColumn", "Folder", FolderField)->SetVisible(false);
     installsView_->SetColumnAutoWidth(true);

@@ -14,6 +14,8 @@
 #include "pages/installs/fInstallDescription.h"
 #include "pages/installs/uInstallProjects.h"
 #include "pages/uPictureBox.h"
+#include "platform/widgets/cxAccessible.h"
+#include "platform/widgets/cxControls.h"
 #include "platform/widgets/cxImageList.h"
 #include "shell/interfaces/ovInstallCategories.h"
 
@@ -22,9 +24,11 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -46,12 +50,43 @@ constexpr int kThumbnailStripHeight = 104;
 const QString kImagePathSetting = QStringLiteral("ImagePath");
 
 // The chosen picture; a click on it while it shows one opens it in the preview.
-class TFullImage : public TPictureBox {
+class TFullImage : public TPictureBox, public IcxAccessibleControl {
 public:
-    explicit TFullImage(QWidget* parent) : TPictureBox(Qt::SmoothTransformation, parent) {}
+    explicit TFullImage(QWidget* parent) : TPictureBox(Qt::SmoothTransformation, parent) {
+        InstallAccessibleControls();
+        setFocusPolicy(Qt::TabFocus);
+    }
     std::function<void()> OnClick;
 
+    // A picture that opens in the preview: Enter and Space open it as a click does.
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Graphic; }
+    QString AccessibleName() const override { return accessibleName(); }
+    QString AccessibleDescription() const override {
+        return QStringLiteral("Opens the picture in the document preview");
+    }
+    bool CanActivate() const override { return isEnabled() && bool(OnClick); }
+    void Activate() override {
+        if (CanActivate())
+            OnClick();
+    }
+
 protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (IsActivationKey(*event)) {
+            if (!event->isAutoRepeat())
+                Activate();
+            event->accept();
+            return;
+        }
+        TPictureBox::keyPressEvent(event);
+    }
+    void paintEvent(QPaintEvent* event) override {
+        TPictureBox::paintEvent(event);
+        if (hasFocus()) {
+            QPainter painter(this);
+            DrawFocusFrame(painter, *this, rect().adjusted(1, 1, -1, -1));
+        }
+    }
     void changeEvent(QEvent* event) override {
         TPictureBox::changeEvent(event);
         if (event->type() == QEvent::EnabledChange) {
@@ -91,6 +126,8 @@ QScrollArea* NewScrollBox(QWidget* parent, const char* name, QWidget* holder) {
     // The holder takes the box's width; the vertical bar shows only while the panels are taller.
     box->setWidgetResizable(true);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes to the panels, and the box scrolls to the one that takes the focus.
+    box->setFocusPolicy(Qt::NoFocus);
     box->setWidget(holder);
     return box;
 }
@@ -339,10 +376,12 @@ void TInstallsBase::RefreshView() {
         imageNamePanel_->SetTitle(QStringLiteral("No Image Selected"));
         imageNamePanel_->SetCaption(QString());
         fullImage_->Clear();
+        fullImage_->setAccessibleName(QStringLiteral("No Image Selected"));
     } else {
         imageNamePanel_->SetTitle(ImageName(image));
         imageNamePanel_->SetCaption(ShownDescription(ImageDescriptionFile(image)));
         fullImage_->LoadFromFile(image);
+        fullImage_->setAccessibleName(ImageName(image));
     }
     imageNamePanel_->setEnabled(!image.isEmpty());
     removeImagePanel_->setEnabled(!image.isEmpty());

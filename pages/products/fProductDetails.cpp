@@ -37,12 +37,15 @@ TProductDetailsFrame::TProductDetailsFrame(TPageServices services, QWidget* pare
 
     pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("ProductPageControl"));
+    pages_->setAccessibleName(QStringLiteral("Product Details"));
     pages_->setDocumentMode(true);
     summary_ = new TProductSummaryFrame(services_, pages_);
     auto* summaryScroll = new QScrollArea(pages_);
     summaryScroll->setObjectName(QStringLiteral("SummarySheet"));
     summaryScroll->setWidgetResizable(true);
     summaryScroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes to the summary's links, and the sheet scrolls to the one that takes the focus.
+    summaryScroll->setFocusPolicy(Qt::NoFocus);
     summaryScroll->setWidget(summary_);
     information_ = new TProductInformationFrame(services_, pages_);
     specifications_ = new TProductSpecificationsFrame(pages_);

@@ -82,6 +82,7 @@ TProductImagesFrame::TProductImagesFrame(const TPageServices& services, QWidget*
     grid_->SetBorderVisible(false);
     view_ = grid_->ActiveView();
     view_->setObjectName(QStringLiteral("DocumentsView"));
+    view_->setAccessibleName(QStringLiteral("Product Documents"));
     view_->DataController()->SetFieldCount(FieldCount);
     for (int field = 0; field < FieldCount; ++field) {
         TcxGridColumn* made = view_->CreateColumn();

@@ -291,6 +291,7 @@ TProductNotesFrame::TProductNotesFrame(QWidget* parent) : QWidget(parent) {
                             {"TrimLevel", "Trim Level"}},
                            splitter);
     grid_->setObjectName(QStringLiteral("VehicleGrid"));
+    grid_->setAccessibleName(QStringLiteral("Product Details"));
     TcxGridTableView* view = grid_->ActiveView();
     view->setObjectName(QStringLiteral("VehicleView"));
     view->SetIncSearch(true);

@@ -95,6 +95,7 @@ TNotesForm::TNotesForm(const QString& notes, QWidget* parent) : QDialog(parent) 
     column->addWidget(header_);
     notesMemo_ = new QPlainTextEdit(this);
     notesMemo_->setObjectName(QStringLiteral("NotesMemo"));
+    notesMemo_->setAccessibleName(QStringLiteral("Notes"));
     notesMemo_->setReadOnly(true);
     notesMemo_->setPlainText(notes);
     column->addWidget(notesMemo_, 1);

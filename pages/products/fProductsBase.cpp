@@ -57,6 +57,9 @@ TProductsBase::TProductsBase(QWidget* parent, TPageServices services)
         AddColumn(ManufacturerField, "ManufacturerColumn", "Manufacturer", 130);
     columns_[CreatedField] = AddColumn(CreatedField, "CreatedColumn", "Date Created", 110);
     columns_[UpdatedField] = AddColumn(UpdatedField, "UpdatedColumn", "Date Updated", 110);
+    // The dates show whole at any font, the other columns giving up the room.
+    columns_[CreatedField]->SetMinimumSample(WidestDateSample());
+    columns_[UpdatedField]->SetMinimumSample(WidestDateSample());
     columns_[DescriptionField] =
         AddColumn(DescriptionField, "DescriptionColumn", "Description", 200);
     TcxGridTableView& view = *View();

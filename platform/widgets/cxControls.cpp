@@ -1,8 +1,12 @@
 #include "platform/widgets/cxControls.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace {
 
@@ -21,8 +25,18 @@ bool HasExecuteHandler(const QAction* action) {
            TSignalProbe::IsConnected(*action, QMetaMethod::fromSignal(&QAction::triggered));
 }
 
+void DrawFocusFrame(QPainter& painter, QWidget& widget, const QRect& rect) {
+    QStyleOptionFocusRect focus;
+    focus.initFrom(&widget);
+    focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
+    focus.rect = rect;
+    focus.backgroundColor = widget.palette().color(widget.backgroundRole());
+    widget.style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, &widget);
+}
+
 TcxControl::TcxControl(QWidget* parent)
     : QWidget(parent), lookAndFeel_(std::make_unique<TcxLookAndFeel>()) {
+    InstallAccessibleControls();
     connect(lookAndFeel_.get(), &TcxLookAndFeel::Changed, this, [this] {
         if (!destroying_)
             LookAndFeelChanged();
@@ -93,4 +107,42 @@ void TcxControl::mouseDoubleClickEvent(QMouseEvent* event) {
     MouseDown(event->button(), event->position().toPoint(), true);
     if (event->button() == Qt::LeftButton)
         DblClick();
+}
+
+QAccessible::Role TcxControl::AccessibleRole() const {
+    return CanActivate() ? QAccessible::Button : QAccessible::Pane;
+}
+
+bool TcxControl::CanActivate() const {
+    return IsAssigned(&TcxControl::OnClick);
+}
+
+void TcxControl::keyPressEvent(QKeyEvent* event) {
+    if (IsActivationKey(*event) && CanActivate() && isEnabled()) {
+        // Holding the key down runs it once.
+        if (!event->isAutoRepeat())
+            Activate();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TcxControl::connectNotify(const QMetaMethod& signal) {
+    QWidget::connectNotify(signal);
+    if (signal == QMetaMethod::fromSignal(&TcxControl::OnClick))
+        UpdateKeyboardFocus();
+}
+
+void TcxControl::disconnectNotify(const QMetaMethod& signal) {
+    QWidget::disconnectNotify(signal);
+    if (signal == QMetaMethod::fromSignal(&TcxControl::OnClick))
+        UpdateKeyboardFocus();
+}
+
+void TcxControl::UpdateKeyboardFocus() {
+    if (destroying_ || focusPolicy() != automaticFocus_)
+        return;
+    automaticFocus_ = CanActivate() ? Qt::TabFocus : Qt::NoFocus;
+    setFocusPolicy(automaticFocus_);
 }

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSet>
@@ -21,6 +22,11 @@
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+// Room between a cell's edge and its text.
+constexpr int kCellPadding = 2;
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TcxGridColumn
@@ -61,6 +67,31 @@ void TcxGridColumn::SetWidth(int width) {
         return;
     width_ = width;
     Changed(false);
+}
+
+void TcxGridColumn::SetMinimumSample(const QVariant& sample) {
+    minimumSample_ = sample;
+    Changed(false);
+}
+
+int TcxGridColumn::MinimumWidth() const {
+    if (!minimumSample_.isValid())
+        return 8;
+    // The cell's text with its padding on both sides and a little air.
+    const QFontMetrics metrics(view_.font());
+    return metrics.horizontalAdvance(DisplayTextOf(minimumSample_)) + 4 * kCellPadding + 6;
+}
+
+QVariant WidestDateSample(bool withTime) {
+    const QLocale locale;
+    QDate widest(2000, 1, 28);
+    for (int month = 2; month <= 12; ++month) {
+        const QDate date(2000, month, 28);
+        if (locale.toString(date, QLocale::ShortFormat).size() >
+            locale.toString(widest, QLocale::ShortFormat).size())
+            widest = date;
+    }
+    return withTime ? QVariant(QDateTime(widest, QTime(23, 58))) : QVariant(widest);
 }
 
 void TcxGridColumn::SetAlignment(Qt::Alignment alignment) {
@@ -222,8 +253,6 @@ bool TcxGridDataController::removeRows(int row, int count, const QModelIndex& pa
 // Cell drawing
 
 namespace {
-
-constexpr int kCellPadding = 2;
 
 class TcxGridCellDelegate : public QStyledItemDelegate {
 public:
@@ -568,19 +597,50 @@ void TcxGridTableView::FitColumnsToWidth() {
     for (const TcxGridColumn* column : shown)
         total += column->Width();
     const int available = std::max(viewport()->width() - indentation(), int(shown.size()) * 8);
-    syncing_ = true;
+    // The widths in proportion, the last one taking what rounding leaves.
+    std::vector<int> sizes(shown.size());
     int used = 0;
     for (size_t i = 0; i < shown.size(); ++i) {
-        int size =
+        sizes[i] =
             i + 1 == shown.size()
                 ? available - used
                 : int(std::lround(double(shown[i]->Width()) * available / std::max(total, 1)));
-        size = std::max(size, 8);
-        if (i == 0)
-            size += indentation();
-        header()->resizeSection(shown[i]->Index(), size);
-        used += size - (i == 0 ? indentation() : 0);
+        sizes[i] = std::max(sizes[i], 8);
+        used += sizes[i];
     }
+    // A column narrower than its values need (a date at a larger font) gets that much; the
+    // others give it up in proportion to what they have above their own need. When the room is
+    // too small for every need, the columns keep their needs and the view scrolls.
+    std::vector<int> needs(shown.size());
+    int deficit = 0;
+    int spare = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        // The header makes no section narrower than its own minimum either.
+        needs[i] = std::max(shown[i]->MinimumWidth(), header()->minimumSectionSize());
+        if (sizes[i] < needs[i])
+            deficit += needs[i] - sizes[i];
+        else
+            spare += sizes[i] - needs[i];
+    }
+    if (deficit > 0) {
+        const double share = spare > 0 ? std::min(1.0, double(deficit) / spare) : 0.0;
+        for (size_t i = 0; i < shown.size(); ++i)
+            sizes[i] = sizes[i] < needs[i]
+                           ? needs[i]
+                           : sizes[i] - int(std::lround((sizes[i] - needs[i]) * share));
+        // What rounding left over or took too much goes to the last column that can take it.
+        int rest = available;
+        for (const int size : sizes)
+            rest -= size;
+        for (size_t i = shown.size(); i-- > 0 && rest != 0;) {
+            const int size = std::max(needs[i], sizes[i] + rest);
+            rest -= size - sizes[i];
+            sizes[i] = size;
+        }
+    }
+    syncing_ = true;
+    for (size_t i = 0; i < shown.size(); ++i)
+        header()->resizeSection(shown[i]->Index(), sizes[i] + (i == 0 ? indentation() : 0));
     syncing_ = false;
 }
 
@@ -1120,8 +1180,12 @@ void TcxGridTableView::DrawCellDefault(QPainter& painter, const TcxGridCellDrawI
                          palette.color(info.GridFocused ? QPalette::Active : QPalette::Inactive,
                                        QPalette::Highlight));
     }
-    QColor textColor =
-        info.Selected && info.GridFocused ? SysColor(clHighlightText) : SysColor(clWindowText);
+    // A selected row's text, its preview too, takes the colour made for the highlight it stands
+    // on, with or without the focus; grey on blue would be unreadable.
+    QColor textColor = info.Selected
+                           ? palette.color(info.GridFocused ? QPalette::Active : QPalette::Inactive,
+                                           QPalette::HighlightedText)
+                           : SysColor(clWindowText);
     if (info.Preview && !info.Selected && previewColor_.isValid())
         textColor = previewColor_;
     const QRect textRect = info.Rect.adjusted(kCellPadding, 0, -kCellPadding, 0);
@@ -1171,14 +1235,16 @@ void TcxGridTableView::drawRow(QPainter* painter, const QStyleOptionViewItem& op
         QFont bold = font();
         bold.setBold(true);
         painter->setFont(bold);
-        const bool highlighted = (selected || currentIndex() == index) && hasFocus();
-        painter->setPen(highlighted ? SysColor(clHighlightText) : SysColor(clWindowText));
+        const bool highlighted = selected || currentIndex() == index;
+        const QColor highlightedText = palette().color(
+            hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::HighlightedText);
+        painter->setPen(highlighted ? highlightedText : SysColor(clWindowText));
         const QRect textRect = rect.adjusted(branches.right() + 4, 0, -4, 0);
         const QString text = model_->data(index.siblingAtColumn(0), Qt::DisplayRole).toString();
         painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
         const int textWidth = QFontMetrics(bold).horizontalAdvance(text);
         painter->setFont(font());
-        painter->setPen(highlighted ? SysColor(clHighlightText) : SysColor(clGrayText));
+        painter->setPen(highlighted ? highlightedText : SysColor(clGrayText));
         painter->drawText(textRect.adjusted(textWidth + 6, 0, 0, 0),
                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                           QStringLiteral("(%1)").arg(model_->GroupCount(index)));
@@ -1230,8 +1296,9 @@ void TcxGridTableView::drawRow(QPainter* painter, const QStyleOptionViewItem& op
             indented.Selected = false;
             indented.Rect = previewRect.adjusted(previewLeft_, 0, -previewRight_, 0);
             QColor color = previewColor_.isValid() ? previewColor_ : SysColor(clGrayText);
-            if (info.Selected && info.GridFocused)
-                color = SysColor(clHighlightText);
+            if (info.Selected)
+                color = palette().color(hasFocus() ? QPalette::Active : QPalette::Inactive,
+                                        QPalette::HighlightedText);
             painter->setPen(color);
             painter->drawText(indented.Rect.adjusted(0, kCellPadding, 0, 0),
                               Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, indented.Text);
@@ -1273,6 +1340,19 @@ void TcxGridTableView::paintEvent(QPaintEvent* event) {
 
 void TcxGridTableView::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    // Enter opens the focused record as a double click on it does; so does Space in a grid that
+    // edits nothing, unless it continues a word typed for the incremental search. A grid whose
+    // double click does nothing leaves the keys to the window (a dialog's default button).
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool space = event->key() == Qt::Key_Space && !allowEditing_ && incSearchText_.isEmpty();
+    if ((enter || space) && modifiers == Qt::NoModifier && state() != EditingState &&
+        FocusedRecordIndex() >= 0 &&
+        isSignalConnected(QMetaMethod::fromSignal(&TcxGridTableView::CellDblClick))) {
+        if (!event->isAutoRepeat())
+            emit CellDblClick(FocusedRecordIndex(), FocusedColumn());
+        event->accept();
+        return;
+    }
     if (incSearch_ && state() != QAbstractItemView::EditingState) {
         const QString text = event->text();
         if (!text.isEmpty() && text.at(0).isPrint() &&

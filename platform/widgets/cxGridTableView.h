@@ -45,6 +45,13 @@ public:
     void SetVisibleForCustomization(bool value) { visibleForCustomization_ = value; }
     int Width() const { return width_; }
     void SetWidth(int width);
+    // A value as wide as the widest the column shows (a date, a count): a view that fits its
+    // columns to its width never makes the column narrower than the value's text needs at the
+    // view's font. None by default.
+    const QVariant& MinimumSample() const { return minimumSample_; }
+    void SetMinimumSample(const QVariant& sample);
+    // The width the sample needs, 8 without one.
+    int MinimumWidth() const;
     // The most that a best fit makes of the width; 0 for no limit.
     int BestFitMaxWidth() const { return bestFitMaxWidth_; }
     void SetBestFitMaxWidth(int width) { bestFitMaxWidth_ = width; }
@@ -95,6 +102,7 @@ private:
     bool visible_ = true;
     bool visibleForCustomization_ = true;
     int width_ = 64;
+    QVariant minimumSample_;
     int bestFitMaxWidth_ = 0;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
     TcxDataSortOrder sortOrder_ = soNone;
@@ -107,6 +115,10 @@ private:
     bool allowEditing_ = true;
     TcxSummaryKind footerKind_ = skNone;
 };
+
+// The widest date the locale writes in its short form (a two-digit day, the month with the
+// longest name), with a late time when asked: the sample a date column's width needs.
+QVariant WidestDateSample(bool withTime = false);
 
 // The records of a view that holds its own copy of the values (unbound mode): a table of
 // record count rows and one column per field.

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
+#include <QWidget>
 
 QVector<TcxTextSegment> HighlightSegments(const QString& cellText, const QString& searchText) {
     QVector<TcxTextSegment> segments;
@@ -28,8 +29,11 @@ QVector<TcxTextSegment> HighlightSegments(const QString& cellText, const QString
     return segments;
 }
 
-QColor GetCellTextColor(bool selected, bool gridFocused) {
-    return selected && gridFocused ? SysColor(clHighlightText) : SysColor(clWindowText);
+QColor GetCellTextColor(bool selected, bool gridFocused, const QPalette& palette) {
+    if (!selected)
+        return SysColor(clWindowText);
+    return palette.color(gridFocused ? QPalette::Active : QPalette::Inactive,
+                         QPalette::HighlightedText);
 }
 
 QColor GetMatchTextColor(bool selected, bool gridFocused) {
@@ -46,7 +50,10 @@ void DrawHighlightedText(QPainter& painter, const QRect& rect, const QString& ce
     const QFontMetrics metrics(painter.font(), painter.device());
     const bool anyMatch = std::any_of(segments.begin(), segments.end(),
                                       [](const TcxTextSegment& s) { return s.Match; });
-    const QColor cellColor = GetCellTextColor(selected, gridFocused);
+    // The grid's own palette, where a look gives it selection colours of its own.
+    const auto* widget = dynamic_cast<const QWidget*>(painter.device());
+    const QColor cellColor = GetCellTextColor(selected, gridFocused,
+                                              widget ? widget->palette() : QApplication::palette());
     const QColor matchColor = GetMatchTextColor(selected, gridFocused);
     const QPen ownPen = painter.pen();
     QRect area = rect;

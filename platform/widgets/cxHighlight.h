@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QApplication>
 #include <QColor>
+#include <QPalette>
 #include <QRect>
 #include <QString>
 #include <QVector>
@@ -22,10 +24,13 @@ struct TcxTextSegment {
 // text matches nothing: the whole text is one plain segment (none for an empty text).
 QVector<TcxTextSegment> HighlightSegments(const QString& cellText, const QString& searchText);
 
-// The colours of a highlighted cell: the plain parts in window text (highlight text for a
-// selected cell of the focused grid); the matches in blue, or for a selected cell yellow while
-// the grid has the focus and the tooltip background while it has not.
-QColor GetCellTextColor(bool selected, bool gridFocused);
+// The colours of a highlighted cell: the plain parts in window text, on a selected cell in the
+// palette's text for the highlight it stands on, with the grid's focus and without it (the
+// highlight without the focus is no pale grey here: window text on it would be unreadable); the
+// matches in blue, or for a selected cell yellow while the grid has the focus and the tooltip
+// background while it has not.
+QColor GetCellTextColor(bool selected, bool gridFocused,
+                        const QPalette& palette = QApplication::palette());
 QColor GetMatchTextColor(bool selected, bool gridFocused);
 
 // Draws the cell text into the rectangle, one line, left-aligned and vertically centred, the

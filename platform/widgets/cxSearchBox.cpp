@@ -20,6 +20,9 @@ TcxSearchBox::TcxSearchBox(QWidget* parent) : QWidget(parent) {
     layout->setSpacing(4);
     edit_ = new QLineEdit(this);
     edit_->setObjectName(QStringLiteral("SearchEdit"));
+    // A screen reader reads the box as "Search" and the prompt as its description, never as
+    // its text.
+    edit_->setAccessibleName(QStringLiteral("Search"));
     edit_->installEventFilter(this);
     action_ = new QAction(this);
     action_->setObjectName(QStringLiteral("SearchAction"));
@@ -112,6 +115,7 @@ void TcxSearchBox::Reset() {
         changingText_ = true;
         promptShown_ = false;
         edit_->clear();
+        edit_->setPlaceholderText(QString());
         changingText_ = false;
         SetTextColor(SysColor(clWindowText));
     } else {
@@ -121,9 +125,12 @@ void TcxSearchBox::Reset() {
 }
 
 void TcxSearchBox::ShowPrompt() {
+    // The prompt is the box's placeholder, shown only while it has no focus: the box's text
+    // stays empty.
     changingText_ = true;
     promptShown_ = true;
-    edit_->setText(kPrompt);
+    edit_->clear();
+    edit_->setPlaceholderText(kPrompt);
     changingText_ = false;
     SetTextColor(SysColor(clGrayText));
 }
@@ -134,6 +141,7 @@ void TcxSearchBox::HidePrompt() {
     changingText_ = true;
     promptShown_ = false;
     edit_->clear();
+    edit_->setPlaceholderText(QString());
     changingText_ = false;
     SetTextColor(SysColor(clWindowText));
 }
@@ -141,6 +149,7 @@ void TcxSearchBox::HidePrompt() {
 void TcxSearchBox::SetTextColor(const QColor& color) {
     QPalette palette = edit_->palette();
     palette.setColor(QPalette::Text, color);
+    palette.setColor(QPalette::PlaceholderText, SysColor(clGrayText));
     edit_->setPalette(palette);
 }
 
@@ -148,6 +157,7 @@ void TcxSearchBox::TextChanged() {
     if (changingText_)
         return;
     promptShown_ = false;
+    edit_->setPlaceholderText(QString());
     SetTextColor(SysColor(clWindowText));
     edited_ = !edit_->text().isEmpty();
     UpdateAction();

@@ -468,14 +468,22 @@ public:
 
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex&) const override {
-        editor->setGeometry(option.rect.adjusted(0, 0, -1, -1));
+        // Within the viewport: the editor's button (spin arrows, drop-down) stands at its right
+        // end and must not be cut off at the sheet's edge.
+        QRect rect = option.rect.adjusted(0, 0, -1, -1);
+        if (const QWidget* viewport = editor->parentWidget())
+            rect.setRight(std::min(rect.right(), viewport->width() - 1));
+        editor->setGeometry(rect);
     }
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            const bool tab = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+                             !(key->modifiers() & Qt::ControlModifier);
+            if (enter || tab) {
                 QWidget* editor = qobject_cast<QWidget*>(object);
                 if (auto* combo =
                         qobject_cast<QComboBox*>(editor ? editor->parentWidget() : nullptr))
@@ -483,7 +491,11 @@ protected:
                 if (editor) {
                     emit const_cast<TcxVGridDelegate*>(this)->commitData(editor);
                     emit const_cast<TcxVGridDelegate*>(this)->closeEditor(editor, NoHint);
-                    grid_.FocusNextEditorRow();
+                    if (enter)
+                        grid_.FocusNextEditorRow();
+                    else
+                        grid_.LeaveByTab(key->key() == Qt::Key_Tab &&
+                                         !(key->modifiers() & Qt::ShiftModifier));
                     return true;
                 }
             }

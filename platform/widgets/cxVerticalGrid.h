@@ -164,6 +164,10 @@ public:
     void ValueEdited(TcxVerticalGridRow* row, const QVariant& value);
     // Moves to the next editor row below the focused one and opens its editor.
     void FocusNextEditorRow();
+    // Tab and Shift+Tab in an editor: the value is kept and the focus goes on to the window's
+    // next (previous) control, so that the sheet is one stop of the tab order; Enter and the
+    // arrow keys move between its rows.
+    void LeaveByTab(bool forward) { focusNextPrevChild(forward); }
 
 signals:
     void FocusedRowChanged(TcxVerticalGridRow* previous, TcxVerticalGridRow* row);

@@ -255,6 +255,10 @@ TdxPreviewDialog::TdxPreviewDialog(TdxComponentPrinter& printer, TdxReportLink& 
     auto* view = new QToolBar(this);
     view->setToolButtonStyle(Qt::ToolButtonTextOnly);
     preview_ = new QPrintPreviewWidget(device_.get(), this);
+    // The pages' view, where the keys scroll, is read as the preview.
+    for (QWidget* part : preview_->findChildren<QWidget*>())
+        if (part->focusPolicy() != Qt::NoFocus)
+            part->setAccessibleName(QStringLiteral("Print Preview"));
     layout->addWidget(commands);
     layout->addWidget(view);
     layout->addWidget(preview_, 1);

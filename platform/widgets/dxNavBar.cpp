@@ -1,5 +1,6 @@
 #include "platform/widgets/dxNavBar.h"
 
+#include "platform/widgets/cxControls.h"
 #include "platform/widgets/cxGraphics.h"
 #include "platform/widgets/cxImageList.h"
 #include "platform/widgets/cxLookAndFeelPainters.h"
@@ -8,26 +9,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kLinkGap = 6;
 
-QString WithoutMnemonic(QString text) {
-    // "&&" stands for a literal ampersand; a single "&" marks the mnemonic.
-    text.replace(QLatin1String("&&"), QString(QChar(0x1F)));
-    text.remove(QLatin1Char('&'));
-    text.replace(QChar(0x1F), QLatin1Char('&'));
-    return text;
-}
-
-void DrawFocus(QPainter& painter, QWidget* widget, const QRect& rect) {
-    QStyleOptionFocusRect option;
-    option.initFrom(widget);
-    option.rect = rect;
-    widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, widget);
-}
 } // namespace
 
 TdxNavBarView NavBarViewOfNumber(int number) {
@@ -94,7 +80,7 @@ TdxNavBarItemLink::TdxNavBarItemLink(TdxNavBarGroup& group, QAction* action, QWi
 }
 
 QString TdxNavBarItemLink::Caption() const {
-    return action_ ? WithoutMnemonic(action_->text()) : QString();
+    return action_ ? AccessibleCaption(action_->text()) : QString();
 }
 
 void TdxNavBarItemLink::Sync() {
@@ -103,7 +89,7 @@ void TdxNavBarItemLink::Sync() {
     setVisible(action_->isVisible());
     setEnabled(action_->isEnabled());
     setToolTip(action_->toolTip() != action_->text() ? action_->toolTip() : QString());
-    setAccessibleName(Caption());
+    NotifyAccessibleNameChanged(this);
     updateGeometry();
     update();
 }
@@ -151,7 +137,7 @@ void TdxNavBarItemLink::paintEvent(QPaintEvent*) {
     if (hasFocus()) {
         const int textWidth =
             std::min(text.width(), QFontMetrics(font).horizontalAdvance(Caption()));
-        DrawFocus(painter, this, QRect(x - 2, 1, textWidth + 4, height() - 2));
+        DrawFocusFrame(painter, *this, QRect(x - 2, 1, textWidth + 4, height() - 2));
     }
 }
 
@@ -170,6 +156,16 @@ QSize TdxNavBarGroupHeader::sizeHint() const {
     QFont bold = font();
     bold.setBold(true);
     return QSize(120, std::max(imageSize + 6, QFontMetrics(bold).height() + 12));
+}
+
+QString TdxNavBarGroupHeader::AccessibleName() const {
+    return AccessibleCaption(group_.Caption());
+}
+
+void TdxNavBarGroupHeader::AddAccessibleState(QAccessible::State& state) const {
+    state.expandable = true;
+    state.expanded = group_.Bar().ActiveGroup() == &group_;
+    state.collapsed = !state.expanded;
 }
 
 void TdxNavBarGroupHeader::Activate() {
@@ -231,7 +227,7 @@ void TdxNavBarGroupHeader::paintEvent(QPaintEvent*) {
         captionRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
         QFontMetrics(bold).elidedText(group_.Caption(), Qt::ElideRight, captionRect.width()));
     if (hasFocus())
-        DrawFocus(painter, this, area.adjusted(2, 2, -2, -2));
+        DrawFocusFrame(painter, *this, area.adjusted(2, 2, -2, -2));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -240,7 +236,6 @@ void TdxNavBarGroupHeader::paintEvent(QPaintEvent*) {
 TdxNavBarGroup::TdxNavBarGroup(TdxNavBar& bar, const QString& caption)
     : bar_(bar), caption_(caption) {
     header_ = new TdxNavBarGroupHeader(*this, &bar);
-    header_->setAccessibleName(caption);
     control_ = new QWidget(&bar);
     control_->setAutoFillBackground(true);
     control_->setBackgroundRole(QPalette::Base);
@@ -257,7 +252,7 @@ TdxNavBarGroup::~TdxNavBarGroup() {
 
 void TdxNavBarGroup::SetCaption(const QString& caption) {
     caption_ = caption;
-    header_->setAccessibleName(caption);
+    NotifyAccessibleNameChanged(header_);
     header_->update();
     emit Changed();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/widgets/cxAccessible.h"
 #include "platform/widgets/cxImageList.h"
 
 #include <QAction>
@@ -22,15 +23,17 @@ enum TdxNavBarView { nbvStandard, nbvOfficeXP, nbvOffice11, nbvSkin };
 // other number the standard look.
 TdxNavBarView NavBarViewOfNumber(int number);
 
-// A part of the bar that the mouse lights up and that a click, Enter or Space activates.
-class TdxNavBarClickable : public QWidget {
+// A part of the bar that the mouse lights up and that a click, Enter or Space activates; the
+// accessibility tree offers the same activation.
+class TdxNavBarClickable : public QWidget, public IcxAccessibleControl {
     Q_OBJECT
 public:
-    using QWidget::QWidget;
+    explicit TdxNavBarClickable(QWidget* parent) : QWidget(parent) { InstallAccessibleControls(); }
     bool Hot() const { return hot_; }
 
+    bool CanActivate() const override { return true; }
+
 protected:
-    virtual void Activate() = 0;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -53,8 +56,11 @@ public:
     QString Caption() const;
     QSize sizeHint() const override;
 
-protected:
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Link; }
+    QString AccessibleName() const override { return Caption(); }
     void Activate() override;
+
+protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -72,8 +78,13 @@ public:
     TdxNavBarGroup& Group() const { return group_; }
     QSize sizeHint() const override;
 
-protected:
+    // A button that opens its group; the active group's reads as expanded.
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Button; }
+    QString AccessibleName() const override;
+    void AddAccessibleState(QAccessible::State& state) const override;
     void Activate() override;
+
+protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -39,7 +39,7 @@ constexpr SkinPalette kSkins[] = {
      "#97aec4", "#14283c", "#8799ab"},
     {"MoneyTwins", "#e6eef6", "#ffffff", "#1f2d3a", "#d3e0ed", "#9ec1e3", "#101c27", "#dbe7f3",
      "#a3bcd6", "#1b3550", "#8aa3bd"},
-    {"DarkSide", "#d5d6d9", "#f4f4f5", "#1a1b1e", "#c6c8cc", "#6d8fbf", "#ffffff", "#55595f",
+    {"DarkSide", "#d5d6d9", "#f4f4f5", "#1a1b1e", "#c6c8cc", "#4f6f9f", "#ffffff", "#55595f",
      "#303338", "#f0f0f0", "#6a6e75"},
     {"GlassOceans", "#e2f0f1", "#ffffff", "#12363a", "#cfe6e8", "#6cc3c9", "#06252a", "#cdeef0",
      "#7cc2c8", "#0b3a40", "#74b0b5"},

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -22,26 +21,6 @@
 namespace {
 
 constexpr int kBrowseImage = 38; // of the 16-pixel list
-
-// Turns Space and Enter on a focused panel button into its click.
-class TKeyClickFilter : public QObject {
-public:
-    explicit TKeyClickFilter(TcxCustomOfficeGizmo& button) : QObject(&button), button_(button) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &button_ && event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
-                emit button_.OnClick();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    TcxCustomOfficeGizmo& button_;
-};
 
 } // namespace
 
@@ -187,8 +166,8 @@ int ButtonSpacing(QWidget& form) {
 }
 
 void MakeKeyboardButton(TcxCustomOfficeGizmo& button) {
+    // The panel turns Space and Enter into its click itself; here it takes a click's focus too.
     button.setFocusPolicy(Qt::StrongFocus);
-    button.installEventFilter(new TKeyClickFilter(button));
 }
 
 int FindItem(const QComboBox& box, const QString& text) {

@@ -18,6 +18,7 @@
 #include "platform/base/Exception.h"
 #include "platform/widgets/GuardedApplication.h"
 #include "platform/widgets/ProgressDialog.h"
+#include "platform/widgets/cxFormLook.h"
 #include "platform/widgets/cxLookAndFeels.h"
 #include "platform/widgets/dxComponentPrinter.h"
 #include "platform/widgets/dxNavBar.h"
@@ -70,6 +71,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -534,7 +536,11 @@ void TMainForm::LoadSettings() {
     PackToolbarRows();
     ApplyOptionsToAll();
     statusBar()->setVisible(settings.ReadBool(QStringLiteral("StatusBar"), true));
-    navBarWidth_ = settings.ReadInteger(QStringLiteral("NavBarWidth"), kNavBarDesignWidth);
+    // The width is kept in pixels at the design font: the default of 200 grows with a larger font
+    // so that the entries are not cut, and a width the user set comes back as it was.
+    navBarScale_ = FontScale(font());
+    navBarWidth_ = int(std::lround(
+        settings.ReadInteger(QStringLiteral("NavBarWidth"), kNavBarDesignWidth) * navBarScale_));
     navBarSplitter_->setSizes({navBarWidth_, std::max(1, width() - navBarWidth_), 0});
     translateFrame_->LoadSettings(settings);
 }
@@ -544,7 +550,7 @@ void TMainForm::SaveSettings() {
     // The window is hidden by now: what counts is whether the bar was hidden on purpose.
     settings.WriteBool(QStringLiteral("StatusBar"), !statusBar()->isHidden());
     const int width = navBar_->isHidden() ? navBarWidth_ : navBar_->width();
-    settings.WriteInteger(QStringLiteral("NavBarWidth"), width);
+    settings.WriteInteger(QStringLiteral("NavBarWidth"), int(std::lround(width / navBarScale_)));
     SaveToolbarLayout();
     SaveLookAndFeel();
     translateFrame_->SaveSettings(settings);
@@ -952,6 +958,28 @@ void TMainForm::changeEvent(QEvent* event) {
     if ((event->type() == QEvent::ThemeChange || event->type() == QEvent::ApplicationFontChange) &&
         settingsLoaded_)
         looks_->ThemeChanged();
+    if (event->type() == QEvent::FontChange && settingsLoaded_)
+        FitNavigationBarToFont();
+}
+
+void TMainForm::FitNavigationBarToFont() {
+    // The bar keeps its width in proportion to the font, as it took it at the start.
+    const double scale = FontScale(font());
+    if (scale == navBarScale_)
+        return;
+    const double factor = scale / navBarScale_;
+    navBarScale_ = scale;
+    navBarWidth_ = int(std::lround(navBarWidth_ * factor));
+    if (navBar_->isHidden())
+        return;
+    QList<int> sizes = navBarSplitter_->sizes();
+    if (sizes.size() < 2)
+        return;
+    const int width = int(std::lround(sizes[0] * factor));
+    sizes[1] = std::max(1, sizes[1] - (width - sizes[0]));
+    sizes[0] = width;
+    navBarSplitter_->setSizes(sizes);
+    navBarWidth_ = width;
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

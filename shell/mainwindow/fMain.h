@@ -307,6 +307,7 @@ private:
     QWidget* NewPanel(const QString& name, const QString& caption, TcxOfficeGizmo*& header);
     void CreatePanelFrames();
     void PanelFocusChanged(QWidget* now);
+    void FitNavigationBarToFont();
     void RunUpdatesForm(const std::function<void(TUpdatesForm&)>& prepare);
 
     void Connect(const char* actionName, std::function<void()> run);
@@ -345,6 +346,8 @@ private:
     QWidget* translateHolderPanel_ = nullptr;
     TTranslateFrame* translateFrame_ = nullptr;
     int navBarWidth_ = 0;
+    // The font scale the navigation bar's width was last fitted to (FontScale).
+    double navBarScale_ = 1.0;
     TMainBars* bars_ = nullptr;
     TMainLooks* looks_ = nullptr;
     QTimer* actionUpdates_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "model/ovCrashReporter.h"
 #include "model/ovStartupDialogs.h"
+#include "platform/widgets/cxFormLook.h"
 #include "shell/mainwindow/fMain.h"
 #include "shell/mainwindow/fSplash.h"
 #include "shell/mainwindow/uImageLists.h"
@@ -74,6 +75,8 @@ int RunSelfixGuide(QApplication& application, const TStartupOptions& options) {
     QCoreApplication::setApplicationName(QStringLiteral("Selfix Guide"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Selfix Guide"));
     UseDefaultIconTheme();
+    // The desktop's selection colours, made readable where their contrast is too low.
+    application.setPalette(WithReadableHighlight(application.palette()));
 
     if (!HasImageSupport(QImageReader::supportedImageFormats())) {
         TShellPrompter prompter;

@@ -80,6 +80,7 @@ TPageTabs::TPageTabs(const std::vector<TovPage>& table, QString homeCaption, QWi
     : QTabWidget(parent), table_(table), homeCaption_(std::move(homeCaption)),
       bar_(new TPageTabBar(this)), closeButton_(new QToolButton(this)) {
     setObjectName(QStringLiteral("PageControl"));
+    setAccessibleName(QStringLiteral("Pages"));
     setTabBar(bar_);
     setDocumentMode(true);
     bar_->CanChange = [this](int from, int to) { return CanChangeTab(from, to); };
@@ -92,6 +93,8 @@ TPageTabs::TPageTabs(const std::vector<TovPage>& table, QString homeCaption, QWi
     closeButton_->setObjectName(QStringLiteral("CloseTabButton"));
     closeButton_->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
     closeButton_->setToolTip(QStringLiteral("Close"));
+    // A picture only: a screen reader reads the page it closes.
+    closeButton_->setAccessibleName(QStringLiteral("Close Page"));
     closeButton_->setAutoRaise(true);
     closeButton_->setVisible(false);
     setCornerWidget(closeButton_, Qt::TopRightCorner);
@@ -128,6 +131,7 @@ int TPageTabs::OpenPage(const QMetaObject& pageClass) {
     // prepared takes its sheet with it.
     auto* sheet = new QWidget;
     sheet->setFocusPolicy(Qt::ClickFocus);
+    sheet->setAccessibleName(caption);
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     TBasePage* page = nullptr;

@@ -10,6 +10,7 @@
 #include "shell/navigation/ovNavigatorHost.h"
 
 #include <QEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -93,10 +94,15 @@ void TCategoriesBaseFrame::CreateControls() {
     paddingPanel_->setObjectName(QStringLiteral("PaddingPanel"));
     favoritesTree_ = new TCategoryTreeView(favoritesPanel_);
     favoritesTree_->setObjectName(QStringLiteral("FavoritesTree"));
+    favoritesTree_->setAccessibleName(QStringLiteral("Favorite Folders"));
     favoritesTree_->setRootIsDecorated(false);
-    // The panel is sized to its rows: the tree never scrolls.
+    // The panel is sized to its rows: the tree never scrolls, and a long name ends in an
+    // ellipsis.
     favoritesTree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     favoritesTree_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    favoritesTree_->setTextElideMode(Qt::ElideRight);
+    favoritesTree_->header()->setSectionResizeMode(QHeaderView::Interactive);
+    favoritesTree_->header()->setStretchLastSection(true);
     favoritesPanel_->setVisible(false);
 
     headerPanel_ = NewHeaderPanel(QStringLiteral("HeaderPanel"), QStringLiteral("All Folders"));
@@ -109,6 +115,8 @@ void TCategoriesBaseFrame::CreateControls() {
     helpPanel_->SetImageIndex(kHelpImage);
 
     categoryTree_ = NewCategoryTree(QStringLiteral("CategoryTree"));
+    // Named by its header, as a screen reader announces it.
+    categoryTree_->setAccessibleName(QStringLiteral("All Folders"));
 
     layout_->addWidget(favoritesHeaderPanel_);
     layout_->addWidget(noFavoritesPanel_);

@@ -245,6 +245,7 @@ void TVehicleCategoriesFrame::CreateControls() {
     installsHeaderPanel_ =
         NewHeaderPanel(QStringLiteral("InstallsHeaderPanel"), QStringLiteral("Common Installs"));
     commonInstallsTree_ = NewCategoryTree(QStringLiteral("CommonInstallsTree"));
+    commonInstallsTree_->setAccessibleName(QStringLiteral("Common Installs"));
     upper->addWidget(installsHeaderPanel_);
     upper->addWidget(commonInstallsTree_, 1);
 

@@ -90,6 +90,9 @@ bool IsNodeOpeningKey(int key) {
     case Qt::Key_Up:
     case Qt::Key_Right:
     case Qt::Key_Down:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
         return true;
     default:
         return false;
@@ -111,7 +114,11 @@ TCategoryTreeView::TCategoryTreeView(QWidget* parent) : QTreeWidget(parent) {
     setDefaultDropAction(Qt::CopyAction);
     setDropIndicatorShown(false);
     setAutoExpandDelay(-1);
-    header()->setStretchLastSection(true);
+    // A name longer than the bar is wide shows whole: the tree scrolls sideways, as a tree of
+    // the desktop does, rather than cut the name.
+    setTextElideMode(Qt::ElideNone);
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
 }
 
 int TCategoryTreeView::RowHeight(const QFont& font, int iconHeight) {

@@ -140,6 +140,6 @@ private:
     bool enabled_;
 };
 
-// Whether the key is one of those that open the node they move to: Page Up, Page Down and the
-// four arrow keys.
+// Whether the key is one of those that open the node they move to (Page Up, Page Down and the
+// four arrow keys) or the node the cursor stands on (Enter and Space, as a click does).
 bool IsNodeOpeningKey(int key);

@@ -6,6 +6,7 @@
 #include "model/dmApplication.h"
 #include "services/users/fConnectionOptions.h"
 #include "services/users/ovConnectionHost.h"
+#include "services/users/ovServerChoice.h"
 #include "shell/options/fFolderOptions.h"
 #include "shell/options/fIntegrationOptions.h"
 #include "shell/options/fInterfaceOptions.h"
@@ -136,6 +137,7 @@ void TOptionsForm::CreateControls() {
         new QPushButton(style()->standardIcon(QStyle::SP_DialogHelpButton), QString(), this);
     helpButton_->setObjectName(QStringLiteral("HelpButton"));
     helpButton_->setToolTip(QStringLiteral("Display context sensitive help"));
+    helpButton_->setAccessibleName(QStringLiteral("Help"));
     okButton_ = new QPushButton(okAction_->text(), this);
     okButton_->setObjectName(QStringLiteral("OkButton"));
     okButton_->setDefault(true);
@@ -146,6 +148,8 @@ void TOptionsForm::CreateControls() {
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(16, 8, 16, 12);
+    // Not the column's spacing of 0, which a nested layout would take: the buttons keep apart.
+    buttons->setSpacing(ServerChoice::ButtonSpacing(*this));
     buttons->addWidget(helpButton_);
     buttons->addStretch(1);
     buttons->addWidget(okButton_);

@@ -28,6 +28,8 @@ TListPage::TListPage(QWidget* parent, TPageServices services, const TListSpec& s
     grid_->SetBorderVisible(false);
     view_ = grid_->ActiveView();
     view_->setObjectName(QString::fromLatin1(spec.ViewName));
+    // Read aloud by the list's title, as its report is captioned.
+    view_->setAccessibleName(QString::fromLatin1(spec.ReportTitle));
     view_->DataController()->SetFieldCount(spec.FieldCount);
     view_->SetCellSelect(false);
     view_->SetColumnAutoWidth(true);

@@ -27,8 +27,8 @@ QColor SelectionColor(const TcxGridTableView& view, bool gridFocused) {
                                 QPalette::Highlight);
 }
 
-QColor TextColor(const TcxGridCellDrawInfo& info) {
-    return info.Selected && info.GridFocused ? SysColor(clHighlightText) : SysColor(clWindowText);
+QColor TextColor(const TcxGridCellDrawInfo& info, const TcxGridTableView& view) {
+    return GetCellTextColor(info.Selected, info.GridFocused, view.palette());
 }
 
 // The preview row as the view paints it: the selection across it, the text word-wrapped between
@@ -39,8 +39,9 @@ void DrawPreviewDefault(QPainter& painter, const TcxGridCellDrawInfo& info,
         painter.fillRect(info.Rect, SelectionColor(view, info.GridFocused));
     QColor color =
         view.PreviewTextColor().isValid() ? view.PreviewTextColor() : SysColor(clGrayText);
-    if (info.Selected && info.GridFocused)
-        color = SysColor(clHighlightText);
+    // On the selection its text is the selection's, with the grid's focus and without it.
+    if (info.Selected)
+        color = TextColor(info, view);
     painter.setPen(color);
     const QRect text = info.Rect.adjusted(view.PreviewLeftIndent(), kPreviewTextTop,
                                           -view.PreviewRightIndent(), 0);
@@ -126,7 +127,7 @@ bool DrawListNameCell(QPainter& painter, const TcxGridCellDrawInfo& info,
         images->Draw(painter, info.Rect.left() + 2, info.Rect.top() + 1, imageIndex, true);
     QRect text = info.Rect;
     text.setLeft(info.Rect.left() + 2 + kSmallImage + 4);
-    painter.setPen(TextColor(info));
+    painter.setPen(TextColor(info, view));
     painter.setFont(view.font());
     if (!searchText.isEmpty()) {
         DrawHighlightedText(painter, text, info.Text, searchText, info.Selected, info.GridFocused);
@@ -147,7 +148,7 @@ bool DrawHighlightedCell(QPainter& painter, const TcxGridCellDrawInfo& info,
         painter.fillRect(info.Rect, SelectionColor(view, info.GridFocused));
     painter.setPen(info.Preview && !info.Selected && view.PreviewTextColor().isValid()
                        ? view.PreviewTextColor()
-                       : TextColor(info));
+                       : TextColor(info, view));
     painter.setFont(view.font());
     QRect text = info.Rect.adjusted(2, 0, -2, 0);
     if (info.Preview) {

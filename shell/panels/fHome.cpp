@@ -1,9 +1,11 @@
 #include "shell/panels/fHome.h"
 
 #include "foundation/WebBrowserEx.h"
+#include "platform/widgets/cxFormLook.h"
 #include "shell/panels/ovHomePageHost.h"
 #include "shell/panels/uHomeLinks.h"
 
+#include <QEvent>
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QPrintDialog>
@@ -24,7 +26,14 @@ THomePage::THomePage(QWidget* tabSheet) : TBasePage(tabSheet) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(webBrowser_);
+    webBrowser_->SetZoomFactor(FontScale(font()));
     ApplyLookAndFeel();
+}
+
+void THomePage::changeEvent(QEvent* event) {
+    TBasePage::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        webBrowser_->SetZoomFactor(FontScale(font()));
 }
 
 THomePage::~THomePage() = default;

@@ -40,6 +40,10 @@ public:
     // Decides a navigation of the browser: false cancels it.
     bool WebBrowserBeforeNavigate2(const TBrowserNavigation& navigation);
 
+protected:
+    // The page's text grows with the application's font, as the program's own texts do.
+    void changeEvent(QEvent* event) override;
+
 private:
     IovHomePageHost* host_ = nullptr;
     TWebBrowserEx* webBrowser_ = nullptr;

@@ -81,6 +81,7 @@ TLogFrame::TLogFrame(TovCallLog& log, TcxImageList* images16, QWidget* parent)
     logGrid_->setObjectName(QStringLiteral("LogGrid"));
     logView_ = logGrid_->ActiveView();
     logView_->setObjectName(QStringLiteral("LogView"));
+    logView_->setAccessibleName(QStringLiteral("Method Call Log"));
     TcxGridColumn* method = logView_->CreateColumn(QStringLiteral("LogViewColumn1"));
     method->SetCaption(QStringLiteral("Method"));
     method->SetField(TovCallLog::MethodColumn);

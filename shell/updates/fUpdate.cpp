@@ -153,6 +153,7 @@ TUpdatesForm::TUpdatesForm(TApplicationData& data, IovPrompter& prompter, IovMai
     helpButton_->setVisible(commands_ && commands_->IsCommandVisible(QStringLiteral("HelpAction")));
     setFixedSize(sizeHint().expandedTo(QSize(kDesignWidth, kDesignHeight)));
     SetActiveSheet(WelcomeSheet);
+    nextButton_->setFocus();
 }
 
 TUpdatesForm::~TUpdatesForm() {
@@ -271,6 +272,15 @@ void TUpdatesForm::CreateControls() {
     // The glyph stands after the caption.
     nextButton_->setLayoutDirection(Qt::RightToLeft);
     connect(nextButton_, &QPushButton::clicked, this, &TUpdatesForm::NextActionExecute);
+
+    // The buttons in the order they stand, Next first: the focus starts there, so Enter goes on
+    // (a focused button is the one Enter presses).
+    setTabOrder(helpButton_, backButton_);
+    setTabOrder(backButton_, nextButton_);
+    setTabOrder(nextButton_, cancelButton_);
+    // One height for the row, Next's glyph or not.
+    for (QPushButton* button : {helpButton_, backButton_, nextButton_, cancelButton_})
+        button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
 
     auto* separator = new QFrame(this);
     separator->setFrameShape(QFrame::HLine);

@@ -116,6 +116,10 @@ void TUpdatedDataForm::CreateControls(TcxImageList* images48) {
     chart_->setBackgroundRoundness(0);
     chartView_ = new QChartView(chart_, this);
     chartView_->setObjectName(QStringLiteral("ChartView"));
+    // A picture to read, not to work in: no stop of the tab order, but named for a screen reader.
+    chartView_->setFocusPolicy(Qt::NoFocus);
+    chartView_->viewport()->setFocusPolicy(Qt::NoFocus);
+    chartView_->setAccessibleName(QStringLiteral("Updated Data Statistics"));
     chartView_->setRenderHint(QPainter::Antialiasing);
     // Room for the period under the columns and for the value axis, at any font.
     const QFontMetrics metrics(QBarCategoryAxis().labelsFont());

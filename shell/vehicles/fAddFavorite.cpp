@@ -4,6 +4,7 @@
 #include "foundation/controls/cxOfficeGizmoPainters.h"
 #include "foundation/kpfUtils.h"
 #include "platform/widgets/cxFormLook.h"
+#include "services/users/ovServerChoice.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -89,6 +92,8 @@ void TAddFavoriteForm::CreateControls() {
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(12, 6, 12, 10);
+    // Not the column's spacing of 0, which a nested layout would take: the buttons keep apart.
+    buttons->setSpacing(ServerChoice::ButtonSpacing(*this));
     buttons->addWidget(helpButton_);
     buttons->addStretch(1);
     buttons->addWidget(okButton_);
@@ -110,12 +115,23 @@ void TAddFavoriteForm::CreateControls() {
 void TAddFavoriteForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!centred_) {
+        // The proposed name shows whole: the dialog widens for it (within the screen).
+        const int needed = nameEdit_->fontMetrics().horizontalAdvance(nameEdit_->text()) +
+                           nameEdit_->fontMetrics().averageCharWidth() * 2 + 12;
+        if (needed > nameEdit_->width()) {
+            const QScreen* screen = this->screen();
+            const int widest = screen ? screen->availableGeometry().width() * 9 / 10 : 1600;
+            setFixedSize(std::min(widest, width() + needed - nameEdit_->width()), height());
+        }
         // Centred on the screen, not on the main window.
         centred_ = true;
         if (const QScreen* screen = this->screen())
             move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     }
     nameEdit_->setFocus();
+    // The whole name is selected, to keep or to type over, and shows from its start.
+    const int length = int(nameEdit_->text().size());
+    nameEdit_->setSelection(length, -length);
 }
 
 void TAddFavoriteForm::HelpButtonClick() {

@@ -121,6 +121,7 @@ void TBrowsePage::CreateControls() {
     browseGrid_->setObjectName(QStringLiteral("BrowseGrid"));
     browseView_ = browseGrid_->ActiveView();
     browseView_->setObjectName(QStringLiteral("BrowseView"));
+    browseView_->setAccessibleName(QStringLiteral("Vehicles"));
     column->addWidget(browseGrid_, 1);
     CreateColumns();
     connect(browseView_, &TcxGridTableView::FocusedRecordChanged, this, [this] {

@@ -59,6 +59,7 @@ TVehicleFavoritesFrame::TVehicleFavoritesFrame(IovNavigatorHost& host, IovPrompt
     ApplyLookAndFeel();
 
     TCategoryTreeView* tree = CategoryTree();
+    tree->setAccessibleName(QStringLiteral("Favorite Vehicles"));
     // The favourites are renamed in place: by the Rename command, F2 or a click on the selected
     // node. Only favourite nodes are editable; the root is not.
     tree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);

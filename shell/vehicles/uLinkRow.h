@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/widgets/cxAccessible.h"
+
 #include <QLabel>
 #include <QPointer>
 
@@ -7,13 +9,19 @@ class QAction;
 class TcxImageList;
 class TImageEx;
 
-// A link of a page or frame: a small picture and a link text beside it, run by a click. The
-// caption's leading blanks leave room for the picture, which stands over them. Bound to an
-// action, the link runs it and is enabled while the action is.
-class TLinkRow : public QLabel {
+// A link of a page or frame: a small picture and a link text beside it, run by a click, or by
+// Enter or Space once Tab brought the focus to it. The caption's leading blanks leave room for
+// the picture, which stands over them. Bound to an action, the link runs it and is enabled while
+// the action is. A screen reader reads it as a link named by its caption without the blanks.
+class TLinkRow : public QLabel, public IcxAccessibleControl {
     Q_OBJECT
 public:
     TLinkRow(const QString& caption, QWidget* parent = nullptr);
+
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Link; }
+    QString AccessibleName() const override { return AccessibleCaption(text()); }
+    bool CanActivate() const override { return isEnabled(); }
+    void Activate() override;
 
     TImageEx* Image() const { return image_; }
     void SetImage(TcxImageList* images, int imageIndex);
@@ -27,6 +35,8 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 

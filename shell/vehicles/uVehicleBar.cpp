@@ -60,8 +60,11 @@ TVehicleBar::TVehicleBar(TMainForm& main, QToolBar& toolBar)
     toolBar_.addSeparator();
     QAction* go = main_.Action(QStringLiteral("DisplayInfoAction"));
     toolBar_.addAction(go);
-    if (auto* button = qobject_cast<QToolButton*>(toolBar_.widgetForAction(go)))
+    if (auto* button = qobject_cast<QToolButton*>(toolBar_.widgetForAction(go))) {
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        // A toolbar's buttons take no focus; Go is how the keyboard shows the chosen vehicle.
+        button->setFocusPolicy(Qt::TabFocus);
+    }
 
     TVehicleChooser::TOptions options;
     options.TrimsWithChassis = true;

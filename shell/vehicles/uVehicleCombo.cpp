@@ -41,6 +41,7 @@ TVehicleComboBox::TVehicleComboBox(QWidget* parent) : QComboBox(parent) {
     completer->setCompletionMode(QCompleter::PopupCompletion);
     setCompleter(completer);
     connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        ShowFromStart();
         if (!programmatic_)
             emit ValueChanged();
     });
@@ -108,25 +109,36 @@ bool TVehicleComboBox::ChooseText(const QString& text) {
 
 void TVehicleComboBox::TextEdited(const QString& text) {
     const int index = findText(text, Qt::MatchFixedString);
-    if (index >= 0 && index != currentIndex())
+    if (index >= 0 && index != currentIndex()) {
+        ProgrammaticChange typing(typing_);
         setCurrentIndex(index);
+    }
 }
 
 void TVehicleComboBox::focusInEvent(QFocusEvent* event) {
     QComboBox::focusInEvent(event);
     UpdateCursor();
-    // The whole text is selected once the focus change is complete.
+    // The whole text is selected once the focus change is complete, the cursor at its start so
+    // that the box keeps showing the beginning.
     QTimer::singleShot(0, this, [this] {
-        if (hasFocus())
-            lineEdit()->selectAll();
+        if (hasFocus()) {
+            const int length = int(lineEdit()->text().size());
+            lineEdit()->setSelection(length, -length);
+        }
     });
     emit FocusChanged(true);
 }
 
 void TVehicleComboBox::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
+    ShowFromStart();
     UpdateCursor();
     emit FocusChanged(false);
+}
+
+void TVehicleComboBox::ShowFromStart() {
+    if (!typing_)
+        lineEdit()->setCursorPosition(0);
 }
 
 void TVehicleComboBox::enterEvent(QEnterEvent* event) {

@@ -11,7 +11,8 @@ class QMenu;
 // leaving the box with the beginning of one completes it.
 //
 // The program's own changes (Clear, AddEntry, Choose...) raise no signal; the chooser that owns
-// the box runs what follows them itself. A choice by the user raises ValueChanged.
+// the box runs what follows them itself. A choice by the user raises ValueChanged. A text longer
+// than the box shows from its start ("LEFT HAND DRIVE" must not read "HAND DRIVE").
 class TVehicleComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -55,9 +56,13 @@ protected:
 private:
     void TextEdited(const QString& text);
     void UpdateCursor();
+    // Scrolls the text to its beginning, unless the user is typing in it.
+    void ShowFromStart();
 
     QPointer<QMenu> editPopup_;
     bool programmatic_ = false;
     bool focusCursors_ = false;
+    // The user's typing chose the entry: the cursor stays where they type.
+    bool typing_ = false;
     int designWidth_ = 0;
 };

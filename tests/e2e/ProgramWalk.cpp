@@ -78,19 +78,6 @@ void Pump(int ms) {
     QTest::qWait(ms);
 }
 
-QTreeWidgetItem* FindNode(TCategoryTreeView& tree, const QString& text) {
-    const QList<QTreeWidgetItem*> found =
-        tree.findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? nullptr : found.first();
-}
-
-// A node chosen as a click chooses it: selected alone in its tree, then opened.
-void Choose(TCategoriesBaseFrame& frame, QTreeWidgetItem* node) {
-    ASSERT_TRUE(node);
-    node->treeWidget()->setCurrentItem(node, 0, QItemSelectionModel::ClearAndSelect);
-    frame.OpenCategoryNode(node);
-}
-
 // The editable text rows of the sheet, as a user finds them.
 TcxVerticalGridRow* EditableTextRow(const TcxVerticalGrid& grid) {
     for (TcxVerticalGridRow* row : grid.AllRows())
@@ -138,6 +125,18 @@ const TVehiclePick kDemoVehicle = {"2018", "SUV", "BASE", "RIGHT HAND DRIVE", 10
 const TVehiclePick kNextVehicle = {"2018", "SUV", "GT", nullptr, 100352};
 
 } // namespace
+
+QTreeWidgetItem* FindNode(TCategoryTreeView& tree, const QString& text) {
+    const QList<QTreeWidgetItem*> found =
+        tree.findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+void Choose(TCategoriesBaseFrame& frame, QTreeWidgetItem* node) {
+    ASSERT_TRUE(node);
+    node->treeWidget()->setCurrentItem(node, 0, QItemSelectionModel::ClearAndSelect);
+    frame.OpenCategoryNode(node);
+}
 
 void ProgramWalk::SetUp() {
     TestApplication();

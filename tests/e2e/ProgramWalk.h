@@ -20,8 +20,16 @@
 #include <memory>
 #include <vector>
 
+class QTreeWidgetItem;
 class QWidget;
+class TCategoriesBaseFrame;
+class TCategoryTreeView;
 class TInfoPage;
+
+// The first node of the tree with that text, at any depth; null when there is none.
+QTreeWidgetItem* FindNode(TCategoryTreeView& tree, const QString& text);
+// A node chosen as a click chooses it: selected alone in its tree, then opened.
+void Choose(TCategoriesBaseFrame& frame, QTreeWidgetItem* node);
 
 // A vehicle of the demo catalogue as the selection boxes offer it; a null trim or chassis:
 // the box leaves no choice and is not shown.

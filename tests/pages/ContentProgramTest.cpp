@@ -33,6 +33,7 @@
 #include "shell/panels/fManufacturers.h"
 #include "tests/pages/VehicleInfoModels.h"
 #include "tests/shell/DemoProfileFixture.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/shell/ServerFramesFixture.h"
 #include "tests/support/TestScreenshot.h"
 #include "testserver/tsVehicleCatalogue.h"
@@ -91,12 +92,18 @@ TEST_F(ContentProgramTest, ThePagesOpenInTheMainWindowWithTheProgramsModels) {
             TProductDetailsFrame& details = *products->ProductDetailsFrame();
             EXPECT_FALSE(details.isHidden());
             SaveShot(&window, QStringLiteral("product-summary-%1pt").arg(points));
+            ExpectLayoutHolds(*window.GetActivePage(),
+                              QStringLiteral("product-summary-%1pt").arg(points));
             details.ProductPageControl()->setCurrentIndex(TProductDetailsFrame::Details);
             Pump(50);
             SaveShot(&window, QStringLiteral("product-details-%1pt").arg(points));
+            ExpectLayoutHolds(*window.GetActivePage(),
+                              QStringLiteral("product-details-%1pt").arg(points));
             details.ProductPageControl()->setCurrentIndex(TProductDetailsFrame::Accessories);
             Pump(50);
             SaveShot(&window, QStringLiteral("product-accessories-%1pt").arg(points));
+            ExpectLayoutHolds(*window.GetActivePage(),
+                              QStringLiteral("product-accessories-%1pt").arg(points));
 
             // Document Browse over the first category with documents.
             auto* documents = OpenPage<TDocumentsPage>(window, "TDocumentsPage");
@@ -112,6 +119,8 @@ TEST_F(ContentProgramTest, ThePagesOpenInTheMainWindowWithTheProgramsModels) {
             Pump(50);
             EXPECT_GT(documents->DocumentsView()->RecordCount(), 0);
             SaveShot(&window, QStringLiteral("document-browse-%1pt").arg(points));
+            ExpectLayoutHolds(*window.GetActivePage(),
+                              QStringLiteral("document-browse-%1pt").arg(points));
 
             // A document in the preview, through the data module as the lists open it.
             const QString file =
@@ -126,6 +135,8 @@ TEST_F(ContentProgramTest, ThePagesOpenInTheMainWindowWithTheProgramsModels) {
             EXPECT_TRUE(preview->Browser()->ShowsPdf());
             Pump(400);
             SaveShot(&window, QStringLiteral("document-preview-%1pt").arg(points));
+            ExpectLayoutHolds(*window.GetActivePage(),
+                              QStringLiteral("document-preview-%1pt").arg(points));
 
             // The manufacturers, as the main window's command fills the page.
             auto* makers = OpenPage<TManufacturersPage>(window, "TManufacturersPage");
@@ -137,6 +148,8 @@ TEST_F(ContentProgramTest, ThePagesOpenInTheMainWindowWithTheProgramsModels) {
             EXPECT_EQ(makers->Card()->WebsiteLabel()->palette().color(QPalette::WindowText),
                       ShellHyperlinkColor());
             SaveShot(&window, QStringLiteral("manufacturers-%1pt").arg(points));
+            ExpectLayoutHolds(*window.GetActivePage(),
+                              QStringLiteral("manufacturers-%1pt").arg(points));
         });
     });
 }

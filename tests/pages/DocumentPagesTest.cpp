@@ -182,7 +182,7 @@ TEST_F(DocumentListTest, SearchResultsSortPlainlyAndCancellingRestoresTheCategor
     EXPECT_FALSE(frame.ShowsSearchResults());
     EXPECT_EQ(frame.ShownList(), &root_->Documents());
     EXPECT_TRUE(frame.SearchBox()->PromptShown());
-    EXPECT_EQ(frame.SearchBox()->Edit()->text(), QStringLiteral("Enter Text to Search"));
+    EXPECT_EQ(frame.SearchBox()->Edit()->placeholderText(), QStringLiteral("Enter Text to Search"));
 }
 
 TEST_F(DocumentListTest, ABlankFileNameOpensNothingAndACategoryMovesTheTree) {

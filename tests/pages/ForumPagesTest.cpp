@@ -15,6 +15,7 @@
 #include "pages/forums/fThread.h"
 #include "pages/forums/ovForumContext.h"
 #include "pages/forums/uPostImages.h"
+#include "pages/forums/uThreadFormatting.h"
 #include "pages/info/fCommunityInfo.h"
 #include "platform/widgets/cxGrid.h"
 #include "platform/widgets/cxGridTableView.h"
@@ -27,6 +28,7 @@
 #include "tests/shell/DemoProfileFixture.h"
 #include "tests/shell/GridServicesFixture.h"
 #include "tests/support/AppFont.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/RecordedErrors.h"
 #include "tests/support/TestApplication.h"
 #include "tests/support/TestScreenshot.h"
@@ -51,6 +53,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimeZone>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -693,25 +697,29 @@ TEST_F(ForumPagesTest, PicturesComeFromTheSiteAndAMissingOneShowsNothing) {
     EXPECT_FALSE(topics->ImageLoader()->IsLoading(QUrl(QStringLiteral("file:///etc/hostname"))));
 
     // The thread as the user sees it.
-    for (const double points : {9.0, 13.5}) {
+    for (const double points : kFontSizes) {
         TAppFontSize size(points);
         page->ApplyLookAndFeel();
         topics->ShowTopic(*topics->CurrentTopic());
         Settle(1500);
         SaveShot(host_.get(), QStringLiteral("forum-thread-%1pt").arg(points));
+        ExpectLayoutHolds(*host_, QStringLiteral("forum-thread-%1pt").arg(points));
         // Further down: the quote inside a quote and the edit notes.
         for (TThreadFrame* frame : topics->ThreadFrames())
             if (frame->Thread()->ThreadId == 30699)
                 topics->ThreadsScrollBox()->ensureWidgetVisible(frame, 0, 0);
         Settle(100);
         SaveShot(host_.get(), QStringLiteral("forum-thread-quotes-%1pt").arg(points));
+        ExpectLayoutHolds(*host_, QStringLiteral("forum-thread-quotes-%1pt").arg(points));
         topics->StartQuote(*topics->CurrentTopic(), *topics->CurrentTopic()->Threads().GetItems(2));
         Settle(100);
         SaveShot(host_.get(), QStringLiteral("forum-editor-%1pt").arg(points));
+        ExpectLayoutHolds(*host_, QStringLiteral("forum-editor-%1pt").arg(points));
         topics->ForumPostPagePostCloseButtonClick();
         page->ShowForumCategory(*Categories().GetItems(0));
         Settle(100);
         SaveShot(host_.get(), QStringLiteral("forum-list-%1pt").arg(points));
+        ExpectLayoutHolds(*host_, QStringLiteral("forum-list-%1pt").arg(points));
         page->ShowForum(forum);
         topics->TopicsView()->SetFocusedRecordIndex(forum.Topics().IndexOfTopicId(9037));
     }
@@ -739,6 +747,29 @@ TEST_F(ForumPagesTest, AnOversizedOrSlowPictureGivesNone) {
     loader.Request(QUrl(QStringLiteral("http://127.0.0.1:%1/slow.png").arg(silent.serverPort())));
     ASSERT_TRUE(WaitFor([&] { return got != "unset"; }));
     EXPECT_TRUE(got.isEmpty());
+}
+
+TEST(ThreadViewerTest, APostsTextGrowsWithTheApplicationsFont) {
+    TestApplication();
+    TovThread thread;
+    thread.Body = QStringLiteral("New head unit, wiring done.");
+    // A page that kept the font its window had when it was made.
+    QWidget page;
+    QFont kept = page.font();
+    kept.setPointSizeF(9);
+    page.setFont(kept);
+    for (const double points : kFontSizes) {
+        SCOPED_TRACE(points);
+        TAppFontSize size(points);
+        TThreadViewer viewer(&page);
+        viewer.LoadHtml(
+            FormatThreadHtml(thread, QString(), QStringLiteral("https://forum.example")));
+        EXPECT_DOUBLE_EQ(viewer.document()->defaultFont().pointSizeF(), points);
+        // The post's own size 2 stays, relative to that base.
+        QTextCursor cursor(viewer.document());
+        cursor.movePosition(QTextCursor::NextWord);
+        EXPECT_NEAR(cursor.charFormat().font().pointSizeF(), points * 0.8, 0.01);
+    }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "tests/foundation/TestPrinting.h"
 #include "tests/pages/VehicleInfoTest.h"
 #include "tests/support/AppFont.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/TestScreenshot.h"
 
 #include <QImage>
@@ -275,12 +276,13 @@ TEST_F(InfoPageTest, TheSwitchTakesTheLinkColourOfTheLook) {
 
 TEST_F(InfoPageTest, Screenshots) {
     context_.Picture = [](int number) { return WatermarkPicture(number); };
-    for (const double points : {9.0, 13.5}) {
+    for (const double points : kFontSizes) {
         TAppFontSize font(points);
         NewPage();
         Choose(Category(0));
         RunEvents(30);
         SaveScreenshot(*page_, QStringLiteral("info-page-%1pt").arg(points));
+        ExpectLayoutHolds(*page_, QStringLiteral("info-page-%1pt").arg(points));
         SaveScreenshot(*page_->AttributeInfoFrame(),
                        QStringLiteral("attribute-sheet-%1pt").arg(points));
         models_->Trees.Select(TabularNode());
@@ -289,6 +291,7 @@ TEST_F(InfoPageTest, Screenshots) {
         RunEvents(30);
         page_->TabularInfoFrame()->AdjustGroupHeights();
         SaveScreenshot(*page_, QStringLiteral("tabular-view-%1pt").arg(points));
+        ExpectLayoutHolds(*page_, QStringLiteral("tabular-view-%1pt").arg(points));
         EXPECT_GE(page_->HeaderPanel()->height(), page_->VehicleLabel()->height());
     }
 }

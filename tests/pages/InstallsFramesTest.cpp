@@ -15,6 +15,7 @@
 #include "platform/widgets/cxGridTableView.h"
 #include "shell/interfaces/ovVehicleCategoryTrees.h"
 #include "tests/pages/InstallsFixture.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/TestScreenshot.h"
 
 #include <QApplication>
@@ -462,9 +463,11 @@ TEST_F(InstallsTest, Screenshots) {
         frame->ShowProjects(VehicleFolder());
         QApplication::processEvents();
         SaveShot(host_.get(), "installs-manage-" + size);
+        ExpectLayoutHolds(*host_, "installs-manage-" + size);
         frame->ShowProject(remote);
         QApplication::processEvents();
         SaveShot(host_.get(), "installs-view-" + size);
+        ExpectLayoutHolds(*host_, "installs-view-" + size);
         delete frame;
 
         auto* page = new TInstallsPage(host_.get());
@@ -472,6 +475,7 @@ TEST_F(InstallsTest, Screenshots) {
         page->ShowYear(2005);
         QApplication::processEvents();
         SaveShot(host_.get(), "installs-page-" + size);
+        ExpectLayoutHolds(*host_, "installs-page-" + size);
         delete page;
 
         TInstallDescriptionForm form(nullptr, this, host_->Images48());
@@ -480,6 +484,7 @@ TEST_F(InstallsTest, Screenshots) {
         form.show();
         QApplication::processEvents();
         SaveShot(&form, "installs-dialog-" + size);
+        ExpectLayoutHolds(form, "installs-dialog-" + size);
     });
 }
 

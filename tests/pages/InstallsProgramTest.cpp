@@ -26,6 +26,7 @@
 #include "shell/navigation/fVehicleCategories.h"
 #include "shell/navigation/uNavigationBar.h"
 #include "tests/shell/DemoProfileFixture.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/TestScreenshot.h"
 #include "testserver/tsVehicleCatalogue.h"
 
@@ -174,6 +175,7 @@ TEST_F(InstallsProgramTest, TheNavigationTreesAndTheInstallsPagesStayInStep) {
             EXPECT_EQ(bar.ActiveGroup(), window.NavigatorGroup(QStringLiteral("InstallsGroup")));
             QApplication::processEvents();
             SaveShot(&window, QStringLiteral("installs-tree-and-page-") + size);
+            ExpectLayoutHolds(window, QStringLiteral("installs-tree-and-page-") + size);
 
             // The displayed vehicle's Installs sheet: a project made there reaches both trees, and
             // the Custom Installs page's frame while it lists that vehicle's folder.
@@ -205,6 +207,7 @@ TEST_F(InstallsProgramTest, TheNavigationTreesAndTheInstallsPagesStayInStep) {
                       QStringLiteral("Subwoofer"));
             QApplication::processEvents();
             SaveShot(&window, QStringLiteral("installs-vehicle-sheet-") + size);
+            ExpectLayoutHolds(window, QStringLiteral("installs-vehicle-sheet-") + size);
 
             // Deleted on the sheet, it leaves both trees, and the vehicle's tree and sheet go back
             // to the vehicle's list of projects.
@@ -290,6 +293,7 @@ TEST_F(InstallsProgramTest, TheInstallsPageWorksOnTheProgramsFolderAndHub) {
         EXPECT_TRUE(QDir(vehicle + "Remote Start").exists());
         QApplication::processEvents();
         SaveShot(&window, QStringLiteral("installs-in-main-window"));
+        ExpectLayoutHolds(window, QStringLiteral("installs-in-main-window"));
         data.GetMessageDispatcher().Unregister(&listener);
     });
 }

@@ -8,6 +8,7 @@
 #include "pages/products/fProductsBase.h"
 #include "pages/products/uProductRules.h"
 #include "pages/uPictureBox.h"
+#include "platform/widgets/cxGraphics.h"
 #include "platform/widgets/cxGridTableView.h"
 #include "platform/widgets/cxSearchBox.h"
 #include "services/common/ovCommon_Intf.h"
@@ -19,6 +20,9 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
+#include <QApplication>
+#include <QImage>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -244,6 +248,49 @@ TEST_F(ProductListTest, TheManufacturerColumnSortsByRankAndCategoriesStayOnTop) 
     EXPECT_EQ(page.GetRowProduct(3)->ProductID, 31);
     EXPECT_EQ(page.ProductsView()->DataController()->Value(0, TProductsBase::DescriptionField),
               QStringLiteral("Category for distinguishing zeta products"));
+}
+
+TEST_F(ProductListTest, ASelectedRowReadsInTheSelectionsTextWithAndWithoutTheFocus) {
+    QWidget window;
+    auto* page = new TProductsPage(&window, services_);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(page);
+    window.resize(900, 400);
+    window.show();
+    page->ShowCategory(*root_, kAllProducts);
+    TcxGridTableView& view = *page->ProductsView();
+    view.SetFocusedRecordIndex(view.FilteredRecords().at(2));
+    QApplication::processEvents();
+    const QModelIndex index = view.IndexOfRecord(view.FocusedRecordIndex(), 0);
+    ASSERT_TRUE(view.selectionModel()->isRowSelected(index.row(), index.parent()));
+    const QColor preview =
+        view.PreviewTextColor().isValid() ? view.PreviewTextColor() : SysColor(clGrayText);
+    auto near = [](QRgb pixel, const QColor& colour, int tolerance) {
+        return std::abs(qRed(pixel) - colour.red()) <= tolerance &&
+               std::abs(qGreen(pixel) - colour.green()) <= tolerance &&
+               std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
+    };
+    for (const bool focused : {true, false}) {
+        SCOPED_TRACE(focused ? "with the focus" : "without the focus");
+        if (focused)
+            view.setFocus();
+        else
+            view.clearFocus();
+        QApplication::processEvents();
+        const QImage image = view.viewport()->grab().toImage();
+        const QRect row(0, view.visualRect(index).top(), image.width(),
+                        view.visualRect(index).height());
+        const QColor text = view.palette().color(focused ? QPalette::Active : QPalette::Inactive,
+                                                 QPalette::HighlightedText);
+        int texts = 0, greys = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x <= row.right(); ++x) {
+                texts += near(image.pixel(x, y), text, 16);
+                greys += near(image.pixel(x, y), preview, 6);
+            }
+        EXPECT_GT(texts, 20) << "the name and the preview take the selection's text colour";
+        EXPECT_EQ(greys, 0) << "no grey preview text on the selection";
+    }
 }
 
 TEST_F(ProductListTest, TheVehicleSearchListsOnlyShownProductsOfTheVehicleAndCancelGoesBack) {

@@ -21,13 +21,16 @@ protected:
     }
     void TearDown() override { models_.reset(); }
 
-    // Lets queued calls and timers run for the time given.
+    // Lets queued calls and timers run for the time given, and for some rounds at least: a
+    // page's layout settles in a chain of posted steps (a header's height, then its parent's
+    // layout, then the labels within), which a loaded machine may not finish within the time.
     static void RunEvents(int ms) {
         QElapsedTimer timer;
         timer.start();
+        int rounds = 0;
         do
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        while (timer.elapsed() < ms);
+        while (timer.elapsed() < ms || ++rounds < 10);
     }
 
     std::unique_ptr<TVehicleInfoModels> models_;

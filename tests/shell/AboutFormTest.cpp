@@ -5,6 +5,7 @@
 
 #include "BuildConfig.h"
 #include "shell/panels/fAbout.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/TestScreenshot.h"
 
 #include <QDate>
@@ -74,7 +75,9 @@ TEST_F(AboutFormTest, TheBoxShowsTheProgramTheMachineAndTheMaker) {
         EXPECT_TRUE(form.OkButton()->hasFocus() || form.OkButton()->isDefault());
         EXPECT_GE(form.width(), 527);
         EXPECT_GE(form.height(), 461);
-        form.grab().save(ScreenshotPath(QStringLiteral("about-%1pt").arg(points)));
+        const QString shot = QStringLiteral("about-%1pt").arg(points);
+        form.grab().save(ScreenshotPath(shot));
+        ExpectLayoutHolds(form, shot);
     });
 }
 

@@ -9,6 +9,7 @@
 #include "shell/navigation/fNavigatorBase.h"
 #include "shell/navigation/ovNavigatorHost.h"
 #include "shell/pagebase/fBase.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/RecordedErrors.h"
 #include "tests/support/TestApplication.h"
 #include "tests/support/TestScreenshot.h"
@@ -119,15 +120,18 @@ protected:
 
     QString Folder(const QString& name) const { return dir_.filePath(name); }
 
-    // The widget at both fonts of the screenshots, saved under the name and the size.
+    // The widget at each font of the screenshots, saved under the name and the size; its layout
+    // holds at each.
     static void Shots(QWidget* widget, const QString& name) {
         const QFont original = QApplication::font();
-        for (const double points : {9.0, 13.5}) {
+        for (const double points : kFontSizes) {
             QFont font = original;
             font.setPointSizeF(points);
             widget->setFont(font);
             QApplication::processEvents();
-            SaveShot(widget, name + QStringLiteral("-%1pt").arg(points));
+            const QString picture = name + QStringLiteral("-%1pt").arg(points);
+            SaveShot(widget, picture);
+            ExpectLayoutHolds(*widget, picture);
         }
         widget->setFont(original);
     }

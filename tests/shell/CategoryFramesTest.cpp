@@ -182,16 +182,26 @@ TEST_F(CategoriesBaseTest, TheFavouritesAreaShowsTheHintUntilTheFirstAndGrowsOne
     Shots(frame_.get(), QStringLiteral("categories-favourites"));
 }
 
-TEST_F(CategoriesBaseTest, TheMovingKeysOpenTheNodeButHomeAndEndDoNot) {
+TEST_F(CategoriesBaseTest, TheMovingKeysAndEnterAndSpaceOpenTheNodeButHomeAndEndDoNot) {
     TCategoryTreeView* tree = frame_->CategoryTree();
     tree->setFocus();
     tree->SelectNode(NodeNamed(tree, QStringLiteral("Alpha")));
     const struct {
         Qt::Key Key;
         bool Opens;
-    } keys[] = {{Qt::Key_Down, true},  {Qt::Key_End, false},     {Qt::Key_Up, true},
-                {Qt::Key_Home, false}, {Qt::Key_PageDown, true}, {Qt::Key_PageUp, true},
-                {Qt::Key_Right, true}, {Qt::Key_Left, true},     {Qt::Key_A, false}};
+    } keys[] = {{Qt::Key_Down, true},
+                {Qt::Key_End, false},
+                {Qt::Key_Up, true},
+                {Qt::Key_Home, false},
+                {Qt::Key_PageDown, true},
+                {Qt::Key_PageUp, true},
+                {Qt::Key_Right, true},
+                {Qt::Key_Left, true},
+                {Qt::Key_A, false},
+                // Enter and Space open the node the cursor stands on, as a click does.
+                {Qt::Key_Return, true},
+                {Qt::Key_Enter, true},
+                {Qt::Key_Space, true}};
     for (const auto& k : keys) {
         frame_->Chosen.clear();
         QTest::keyClick(tree, k.Key);
@@ -496,6 +506,8 @@ TEST_F(InstallCategoriesTest, VehicleFoldersStandUnderTheirYearsLatestFirstAndOt
     page_.Calls.clear();
     frame_->OpenCategoryNode(Node(QStringLiteral("P1")));
     EXPECT_TRUE(page_.Calls.isEmpty());
+    frame_->resize(260, 420);
+    frame_->show();
     Shots(frame_.get(), QStringLiteral("install-categories"));
 }
 

@@ -6,10 +6,14 @@
 #include "tests/shell/ShellDataFixture.h"
 
 #include "foundation/WebBrowserEx.h"
+#include "platform/widgets/cxFormLook.h"
 #include "shell/panels/fHome.h"
 #include "shell/panels/uHomeLinks.h"
 #include "tests/support/TestScreenshot.h"
 
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -203,6 +207,32 @@ protected:
     std::unique_ptr<QWidget> sheet_;
     THomePage* page_ = nullptr;
 };
+
+TEST_F(HomePageTest, ThePageGrowsWithTheApplicationsFontAndCtrlTabLeavesIt) {
+    QWebEngineView* view = page_->WebBrowser()->View();
+    EXPECT_DOUBLE_EQ(view->zoomFactor(), FontScale(page_->font()));
+    {
+        TAppFontSize size(13.5);
+        QApplication::processEvents();
+        EXPECT_GT(FontScale(page_->font()), 1.2);
+        EXPECT_DOUBLE_EQ(view->zoomFactor(), FontScale(page_->font()));
+        // A page loaded afterwards keeps the zoom.
+        page_->RefreshPage();
+        ASSERT_TRUE(PumpUntil([this] { return Title() == QLatin1String("Selfix Guide Home"); }));
+        EXPECT_DOUBLE_EQ(view->zoomFactor(), FontScale(page_->font()));
+    }
+    // The keyboard is never kept in the page: Ctrl+Tab goes on to the next control.
+    auto* after = new QPushButton(QStringLiteral("After"), sheet_.get());
+    sheet_->layout()->addWidget(after);
+    QApplication::setActiveWindow(sheet_.get());
+    QWidget* inside = view->focusProxy() ? view->focusProxy() : view;
+    inside->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(view->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == view);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+}
 
 TEST_F(HomePageTest, CommandLinksRunTheirCommandsAndStayOnThePage) {
     EXPECT_EQ(page_->StartAddress(), commands_.Home);

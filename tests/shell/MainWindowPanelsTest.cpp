@@ -19,6 +19,7 @@
 #include "shell/panels/fTranslate.h"
 #include "tests/shell/DemoProfileFixture.h"
 #include "tests/shell/ShellDataFixture.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/TestScreenshot.h"
 
 #include <QAction>
@@ -93,8 +94,9 @@ TEST_F(MainWindowPanelsTest, TranslationAndCallLogPanels) {
 
         AtScreenshotFonts([&](double points) {
             PumpEvents(600);
-            window.grab().save(
-                ScreenshotPath(QStringLiteral("main-window-panels-%1pt").arg(points)));
+            const QString shot = QStringLiteral("main-window-panels-%1pt").arg(points);
+            window.grab().save(ScreenshotPath(shot));
+            ExpectLayoutHolds(window, shot);
         });
 
         window.SetLogPanelShown(false);

@@ -7,6 +7,7 @@
 #include "model/ovCrashReporter.h"
 #include "pages/uContentPages.h"
 #include "platform/registry/Registry.h"
+#include "platform/widgets/cxFormLook.h"
 #include "platform/widgets/dxNavBar.h"
 #include "shell/mainwindow/fMain.h"
 #include "shell/mainwindow/uEntry.h"
@@ -16,12 +17,16 @@
 #include "shell/navigation/fProductCategories.h"
 #include "shell/navigation/fSolverCategories.h"
 #include "shell/navigation/fVehicleCategories.h"
+#include "shell/navigation/uCategoryTree.h"
 #include "shell/navigation/uNavigationBar.h"
 #include "shell/pagebase/fBase.h"
 #include "shell/vehicles/fVehicleFavorites.h"
 #include "tests/shell/DemoProfileFixture.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/TestScreenshot.h"
 #include "testserver/tsVehicleCatalogue.h"
+
+#include <QHeaderView>
 
 namespace {
 
@@ -56,6 +61,11 @@ TEST_F(NavigationBarTest, TheBarHostsTheFramesAndADisplayedVehicleBringsItsTree)
                       navigation.VehicleCategories());
             EXPECT_EQ(window.NavigatorGroup(QStringLiteral("FavoritesGroup"))->Frame(),
                       navigation.VehicleFavorites());
+            // The bar's default width follows the font, 200 pixels at the design font: the
+            // entries of the tasks group show whole.
+            QApplication::processEvents();
+            EXPECT_EQ(bar.width(), ScaledToFont(200, window.font())) << points << " pt";
+            ExpectLayoutHolds(bar, QStringLiteral("navigation bar %1 pt").arg(points));
             // The document and product frames keep their favourites without a group to show in.
             ASSERT_NE(navigation.ProductCategories(), nullptr);
             ASSERT_NE(navigation.DocumentCategories(), nullptr);
@@ -65,6 +75,20 @@ TEST_F(NavigationBarTest, TheBarHostsTheFramesAndADisplayedVehicleBringsItsTree)
             bar.SetActiveGroup(window.NavigatorGroup(QStringLiteral("SolversGroup")));
             EXPECT_EQ(navigation.SolverCategories()->CategoryTree()->topLevelItemCount(), 2);
             EXPECT_TRUE(navigation.IsActiveNavigator(navigation.SolverCategories()));
+            // Every solver's name shows whole in the tree, the deepest included: within the
+            // bar, or where the tree scrolls sideways to it, never cut.
+            QApplication::processEvents();
+            TCategoryTreeView& solvers = *navigation.SolverCategories()->CategoryTree();
+            EXPECT_EQ(solvers.textElideMode(), Qt::ElideNone);
+            const int column = std::max(solvers.viewport()->width(), solvers.header()->length());
+            for (QTreeWidgetItem* node : solvers.FlatNodes()) {
+                const QRect row = solvers.visualItemRect(node);
+                const int right = row.left() + solvers.header()->offset() +
+                                  solvers.iconSize().width() + 4 +
+                                  solvers.fontMetrics().horizontalAdvance(node->text(0));
+                EXPECT_LE(right, column)
+                    << node->text(0).toStdString() << " at " << points << " pt";
+            }
 
             // A displayed vehicle brings its tree forward, which opens the information page on it.
             window.ApplicationData().DisplayVehicle(vehicleId);
@@ -82,9 +106,12 @@ TEST_F(NavigationBarTest, TheBarHostsTheFramesAndADisplayedVehicleBringsItsTree)
             EXPECT_TRUE(vehicles->CommonInstallsTree()->updatesEnabled());
             EXPECT_TRUE(navigation.SolverCategories()->CategoryTree()->updatesEnabled());
             vehicles->SetBottomPanelHeight(bottomHeight);
-            QApplication::processEvents();
-            EXPECT_TRUE(window.grab().save(
-                ScreenshotPath(QStringLiteral("main-window-vehicle-%1pt").arg(points))));
+            // The page lays its header out again once the window's layout gave it its width.
+            for (int i = 0; i < 5; ++i)
+                QApplication::processEvents();
+            const QString shot = QStringLiteral("main-window-vehicle-%1pt").arg(points);
+            EXPECT_TRUE(window.grab().save(ScreenshotPath(shot)));
+            ExpectLayoutHolds(window, shot);
         });
         // The frame stored its height in the settings before they were written out.
         TRegistry registry;

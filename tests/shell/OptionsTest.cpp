@@ -18,6 +18,7 @@
 #include "shell/options/fProductOptions.h"
 #include "shell/options/fUnitOptions.h"
 #include "shell/options/uOptionsPanel.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/TestScreenshot.h"
 
 #include <QCheckBox>
@@ -499,18 +500,21 @@ TEST_F(ProductOptionsTest, SaveWritesEveryRankFromTheListOrder) {
     EXPECT_FALSE(host_->data->GetRankSettings().ReadBool(QStringLiteral("Ranked"), true));
 }
 
-// The menu and every page as the user sees them, at both fonts.
+// The menu and every page as the user sees them, at every font: every text fits and nothing
+// overlaps.
 TEST_F(ProductOptionsTest, ScreenshotsOfTheMenuAndEveryPage) {
     const QFont original = QApplication::font();
-    for (const double points : {9.0, 13.5}) {
+    for (const double points : kFontSizes) {
         QFont font = original;
         font.setPointSizeF(points);
         QApplication::setFont(font);
         NewForm();
         form_->show();
         form_->adjustSize();
+        QApplication::processEvents();
         const QString suffix = QStringLiteral("-%1pt").arg(points);
         SaveShot(form_.get(), QStringLiteral("options-menu") + suffix);
+        ExpectLayoutHolds(*form_, QStringLiteral("options-menu") + suffix);
         const std::pair<void (TOptionsForm::*)(), const char*> pages[] = {
             {&TOptionsForm::IntegrationPanelClick, "options-integration"},
             {&TOptionsForm::FolderPanelClick, "options-folders"},
@@ -528,6 +532,7 @@ TEST_F(ProductOptionsTest, ScreenshotsOfTheMenuAndEveryPage) {
             EXPECT_LE(hint.height(), form_->OpenPage()->height()) << name << ' ' << points;
             EXPECT_LE(hint.width(), form_->OpenPage()->width()) << name << ' ' << points;
             SaveShot(form_.get(), QString::fromLatin1(name) + suffix);
+            ExpectLayoutHolds(*form_, QString::fromLatin1(name) + suffix);
         }
         form_.reset();
     }

@@ -12,6 +12,7 @@
 #include "shell/mainwindow/uPages.h"
 #include "shell/pagebase/fBase.h"
 #include "tests/shell/DemoProfileFixture.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/TestScreenshot.h"
 
 #include <QDialog>
@@ -19,6 +20,8 @@
 #include <QJsonArray>
 #include <QStatusBar>
 #include <QTimer>
+
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -35,8 +38,9 @@ TEST_F(ProgramStartTest, DemoProfileShowsTheMainWindowAndStoresItsSettingsOnClos
             EXPECT_EQ(window.windowTitle(), QStringLiteral("Selfix Guide"));
             EXPECT_TRUE(window.ApplicationData().GetSessionManager().LoggedIn());
             EXPECT_TRUE(window.statusBar()->isVisible());
-            EXPECT_TRUE(
-                window.grab().save(ScreenshotPath(QStringLiteral("main-window-%1pt").arg(points))));
+            const QString shot = QStringLiteral("main-window-%1pt").arg(points);
+            EXPECT_TRUE(window.grab().save(ScreenshotPath(shot)));
+            ExpectLayoutHolds(window, shot);
             if (points > 9) {
                 // The second start restored where the first one was closed.
                 EXPECT_EQ(window.ApplicationData().GetSettings().ReadInteger(
@@ -52,16 +56,17 @@ TEST_F(ProgramStartTest, DemoProfileShowsTheMainWindowAndStoresItsSettingsOnClos
         });
     });
 
-    // The session was opened with the saved account and closed at the end, twice, and each
-    // start filled the vehicle bar with one call; the update check, never made before, ran in
-    // one of the two runs (whichever got to its first activation before it was closed) and not
+    // The session was opened with the saved account and closed at the end, once a start, and
+    // each start filled the vehicle bar with one call; the update check, never made before, ran
+    // in one of the runs (whichever got to its first activation before it was closed) and not
     // again within the week.
     QStringList operations = Operations();
     EXPECT_EQ(operations.removeAll(QStringLiteral("CheckForUpdates")), 1);
-    const QString login = QStringLiteral("Login25");
-    const QString bar = QStringLiteral("GetVehicleMakesDown3");
-    const QString logoff = QStringLiteral("Logoff");
-    EXPECT_EQ(operations, (QStringList{login, bar, logoff, login, bar, logoff}));
+    QStringList expected;
+    for (size_t start = 0; start < std::size(kFontSizes); ++start)
+        expected << QStringLiteral("Login25") << QStringLiteral("GetVehicleMakesDown3")
+                 << QStringLiteral("Logoff");
+    EXPECT_EQ(operations, expected);
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKeyReadOnly(QLatin1Char('\\') + SettingsKey()));
     EXPECT_TRUE(registry.ReadBool(QStringLiteral("StatusBar")));

@@ -8,6 +8,7 @@
 #include "foundation/WebBrowserEx.h"
 #include "shell/updates/fUpdate.h"
 #include "shell/updates/uUpdateDownload.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/RecordedErrors.h"
 #include "tests/support/TestScreenshot.h"
 
@@ -257,11 +258,18 @@ TEST_F(UpdateWizardTest, TheSheetsAtBothFonts) {
         EXPECT_GE(form.width(), 569);
         EXPECT_GE(form.height(), 400);
         EXPECT_FALSE(form.HelpButton()->isVisible()) << "no help without the Help command";
-        form.grab().save(ScreenshotPath(QStringLiteral("update-wizard-welcome-%1pt").arg(points)));
+        QApplication::processEvents();
+        const QString welcome = QStringLiteral("update-wizard-welcome-%1pt").arg(points);
+        form.grab().save(ScreenshotPath(welcome));
+        ExpectLayoutHolds(form, welcome);
+        // Enter goes on: Next holds the focus, so it is the button Enter presses.
+        EXPECT_EQ(form.focusWidget(), form.NextButton()) << welcome.toStdString();
         form.ShowAvailableUpdate(QStringLiteral("25.1.0"), SiteBase(),
                                  QStringLiteral("<h3>What's new</h3><ul><li>Faster</li></ul>"));
         PumpEvents(300);
-        form.grab().save(ScreenshotPath(QStringLiteral("update-wizard-start-%1pt").arg(points)));
+        const QString start = QStringLiteral("update-wizard-start-%1pt").arg(points);
+        form.grab().save(ScreenshotPath(start));
+        ExpectLayoutHolds(form, start);
         // Every text fits: the labels are as high as they need at this font.
         EXPECT_GE(form.UpdatesLabel()->height(),
                   form.UpdatesLabel()->heightForWidth(form.UpdatesLabel()->width()));

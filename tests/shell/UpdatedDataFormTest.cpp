@@ -5,6 +5,7 @@
 
 #include "services/vehicles/ovVehicles_Intf.h"
 #include "shell/updates/fUpdatedData.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/TestScreenshot.h"
 
 #include <QBarSeries>
@@ -79,7 +80,9 @@ TEST_F(UpdatedDataFormTest, TheCountsOfTheServerShowAsSixColumns) {
     AtScreenshotFonts([&](double points) {
         TUpdatedDataForm shown(Data().GetSessionManager(), &commands_, nullptr, {});
         shown.show();
-        shown.grab().save(ScreenshotPath(QStringLiteral("updated-data-%1pt").arg(points)));
+        const QString shot = QStringLiteral("updated-data-%1pt").arg(points);
+        shown.grab().save(ScreenshotPath(shot));
+        ExpectLayoutHolds(shown, shot);
     });
 }
 

@@ -10,6 +10,7 @@
 #include "shell/vehicles/fVehicleFavorites.h"
 #include "shell/vehicles/uLinkRow.h"
 #include "tests/shell/ServerFramesFixture.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/QStringPrinter.h"
 
 #include <QLineEdit>
@@ -318,8 +319,20 @@ TEST(AddFavoriteForm, OkGivesTheNameCancelAddsNothingAndHelpShowsWhenTheProgramH
     FillImageList(images32);
     AtScreenshotFonts([&](double points) {
         TAddFavoriteForm dialog(&images32, [](int) {});
-        dialog.NameEdit()->setText(QStringLiteral("2016 AURELIX UMBRA HATCHBACK SPORT"));
-        SaveShot(&dialog, QStringLiteral("add-favorite-%1pt").arg(points));
+        const QString name = QStringLiteral("2016 AURELIX UMBRA HATCHBACK SPORT LIMITED EDITION");
+        dialog.NameEdit()->setText(name);
+        dialog.show();
+        QApplication::processEvents();
+        const QString shot = QStringLiteral("add-favorite-%1pt").arg(points);
+        SaveShot(&dialog, shot);
+        // The header's title, the texts and the buttons fit; the proposed name shows whole,
+        // from its start.
+        ExpectLayoutHolds(dialog, shot);
+        EXPECT_GE(dialog.NameEdit()->contentsRect().width(),
+                  dialog.NameEdit()->fontMetrics().horizontalAdvance(name))
+            << shot.toStdString();
+        EXPECT_EQ(dialog.NameEdit()->cursorPosition(), 0);
+        dialog.hide();
     });
 }
 

@@ -16,6 +16,7 @@
 #include "shell/vehicles/fSelect.h"
 #include "shell/vehicles/uVehicleBar.h"
 #include "shell/vehicles/uVehicleCombo.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/TestScreenshot.h"
 
 #include <QJsonValue>
@@ -81,7 +82,7 @@ protected:
             texts << box->itemText(i);
         return texts;
     }
-    // The window at the screenshot fonts, as "<name>-<points>pt.png".
+    // The window at the screenshot fonts, as "<name>-<points>pt.png"; its layout holds at each.
     static void Shoot(TMainForm& window, const QString& name) {
         const QFont original = window.font();
         AtScreenshotFonts([&](double points) {
@@ -91,8 +92,9 @@ protected:
             window.ApplyLookAndFeelToAll();
             for (int i = 0; i < 5; ++i)
                 QCoreApplication::processEvents();
-            EXPECT_TRUE(window.grab().save(
-                ScreenshotPath(QStringLiteral("%1-%2pt").arg(name).arg(points))));
+            const QString picture = QStringLiteral("%1-%2pt").arg(name).arg(points);
+            EXPECT_TRUE(window.grab().save(ScreenshotPath(picture)));
+            ExpectLayoutHolds(window, picture);
         });
         window.setFont(original);
         window.ApplyLookAndFeelToAll();

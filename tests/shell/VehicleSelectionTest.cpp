@@ -9,11 +9,17 @@
 #include "platform/widgets/cxGridTableView.h"
 #include "shell/vehicles/uBrowseRows.h"
 #include "shell/vehicles/uLinkRow.h"
+#include "shell/vehicles/uVehicleCombo.h"
 #include "tests/support/TestScreenshot.h"
 
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSet>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <array>
 
@@ -111,7 +117,12 @@ TEST_F(VehicleSelectionTest, TheBarFillsFromOneCallAndEachChoiceRunsTheChainOnce
                 EXPECT_EQ(data.GetSelectedVehicle().GetVehicleID(), counter.LastVehicleId);
                 EXPECT_EQ(bar->Box(choice.Level)->currentText(), QString::fromLatin1(choice.Text));
             }
-            // Go displays the selected vehicle.
+            // Go displays the selected vehicle; unlike the toolbars' other buttons, it is a stop
+            // of the tab order, so that the keyboard shows the vehicle too.
+            auto* go = qobject_cast<QToolButton*>(window.VehicleSelectBar()->widgetForAction(
+                window.Action(QStringLiteral("DisplayInfoAction"))));
+            ASSERT_TRUE(go);
+            EXPECT_TRUE(go->focusPolicy() & Qt::TabFocus);
             ClearJournal();
             ASSERT_TRUE(window.RunCommand(QStringLiteral("DisplayInfoAction")));
             EXPECT_EQ(data.CurrentVehicleId(), data.GetSelectedVehicle().GetVehicleID());
@@ -336,6 +347,46 @@ TEST_F(VehicleSelectionTest, TheBrowsePageFetchesAMakeOnceAndListsItsYearsNewest
             Shoot(window, QStringLiteral("browse-page"));
         }),
         0);
+}
+
+TEST(VehicleComboBoxTest, ALongValueShowsFromItsStartWithAndWithoutTheFocus) {
+    TestApplication();
+    QWidget window;
+    auto* box = new TVehicleComboBox(&window);
+    auto* other = new QLineEdit(&window);
+    auto* row = new QHBoxLayout(&window);
+    row->addWidget(box);
+    row->addWidget(other);
+    box->SetDesignWidth(100);
+    box->AddEntry(QStringLiteral("RIGHT HAND DRIVE"), nullptr);
+    box->AddEntry(QStringLiteral("LEFT HAND DRIVE"), nullptr);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    // Chosen from the list (or by the program), with the focus in the box and elsewhere.
+    for (QWidget* focus : {static_cast<QWidget*>(other), static_cast<QWidget*>(box)}) {
+        focus->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        for (const int entry : {0, 1, 0}) {
+            box->setCurrentIndex(entry);
+            EXPECT_EQ(box->lineEdit()->cursorPosition(), 0)
+                << "the side shows, not the end; focus in the box: " << box->hasFocus();
+        }
+    }
+    // Entering it selects the whole text, still from its start; leaving it keeps the start.
+    other->setFocus(Qt::TabFocusReason);
+    box->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(box->lineEdit()->selectedText(), QStringLiteral("RIGHT HAND DRIVE"));
+    EXPECT_EQ(box->lineEdit()->cursorPosition(), 0);
+    other->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(box->lineEdit()->cursorPosition(), 0);
+    // Typed, the entry is chosen and the cursor stays where the user types.
+    box->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QTest::keyClicks(box->lineEdit(), QStringLiteral("LEFT HAND DRIVE"));
+    EXPECT_EQ(box->currentIndex(), 1);
+    EXPECT_EQ(box->lineEdit()->cursorPosition(), 15);
 }
 
 } // namespace

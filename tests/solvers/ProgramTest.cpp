@@ -9,6 +9,7 @@
 #include "shell/mainwindow/uPageTabs.h"
 #include "shell/mainwindow/uPages.h"
 #include "shell/navigation/fSolverCategories.h"
+#include "shell/navigation/uCategoryTree.h"
 #include "shell/navigation/uNavigationBar.h"
 #include "solvers/fCircuitSolvers.h"
 #include "solvers/fSolverList.h"
@@ -16,9 +17,13 @@
 #include "solvers/uSolverPages.h"
 #include "tests/shell/DemoProfileFixture.h"
 #include "tests/solvers/SolverTestSupport.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/TestScreenshot.h"
 
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
+#include <QTreeWidgetItem>
 
 namespace {
 
@@ -62,6 +67,8 @@ TEST_F(SolversProgramTest, TheSolversOpenInTheMainWindow) {
             page->OpenNode(FindSolverNode(*tree, 1));
             QApplication::processEvents();
             SaveShot(&window, QStringLiteral("solvers-list-%1pt").arg(points));
+            ExpectLayoutHolds(*window.GetActivePage(),
+                              QStringLiteral("solvers-list-%1pt").arg(points));
             for (const auto& family : kFamilies) {
                 page->OpenNode(FindSolverNode(*tree, family.Id));
                 QApplication::processEvents();
@@ -71,6 +78,8 @@ TEST_F(SolversProgramTest, TheSolversOpenInTheMainWindow) {
                 for (const TImageEx* picture : frame->findChildren<TImageEx*>())
                     EXPECT_EQ(picture->Images(), window.GetImages48()) << family.Name;
                 SaveShot(&window, QStringLiteral("solvers-%1-%2pt").arg(family.Name).arg(points));
+                ExpectLayoutHolds(*window.GetActivePage(),
+                                  QStringLiteral("solvers-%1-%2pt").arg(family.Name).arg(points));
             }
             EXPECT_EQ(page->PageControl()->count(), 1 + int(std::size(kFamilies)));
         });
@@ -101,6 +110,65 @@ TEST_F(SolversProgramTest, TheSolverTreeOfTheNavigationBarOpensThePage) {
         page->OpenSolver(4);
         EXPECT_EQ(tree->SelectedNode()->text(0), QStringLiteral("Ohm's Law"));
         EXPECT_EQ(rows->RecordCount(), 4);
+    });
+}
+
+// A keyboard user opens solvers as a mouse user does: Enter or Space on a leaf of the navigation
+// bar's solver tree opens it as a click does, on a row of the page's list as a double click
+// does (the tab order of every solver is walked with all other windows').
+TEST_F(SolversProgramTest, TheKeyboardOpensSolversFromTheTreeAndTheList) {
+    RunProgram([&](TMainForm& window) {
+        TMainNavigation& navigation = window.Navigation();
+        TSolverCategoriesFrame* frame = navigation.SolverCategories();
+        navigation.ActivateNavigator(frame);
+        auto* page = qobject_cast<TSolversPage*>(window.GetActivePage());
+        ASSERT_TRUE(page);
+        TCategoryTreeView* tree = frame->CategoryTree();
+        struct Case {
+            const char* Solver;
+            Qt::Key Key;
+        };
+        for (const Case& c :
+             {Case{"Series Circuit", Qt::Key_Return}, Case{"Parallel Circuit", Qt::Key_Space}}) {
+            SCOPED_TRACE(c.Solver);
+            const QList<QTreeWidgetItem*> found = tree->findItems(
+                QString::fromLatin1(c.Solver), Qt::MatchExactly | Qt::MatchRecursive);
+            ASSERT_EQ(found.size(), 1);
+            tree->setCurrentItem(found.first());
+            tree->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(tree, c.Key);
+            QApplication::processEvents();
+            EXPECT_NE(page->PageControl()->currentWidget(), page->CategorySheet())
+                << "the tree's key opened the solver";
+            EXPECT_TRUE(page->PageControl()->currentWidget()->findChild<TSolverBase*>());
+        }
+
+        // Back to the list of a category: a row that is a solver opens it on Enter, Space alike.
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+            SCOPED_TRACE(key == Qt::Key_Return ? "Enter" : "Space");
+            page->OpenSolver(4);
+            page->PageControl()->setCurrentWidget(page->CategorySheet());
+            QApplication::processEvents();
+            TcxGridTableView* view = page->SolversList()->SolversView();
+            int solver = -1;
+            for (int record : view->FilteredRecords())
+                if (!view->DataController()
+                         ->Value(record, TSolversList::HasChildrenField)
+                         .toBool()) {
+                    solver = record;
+                    break;
+                }
+            ASSERT_GE(solver, 0) << "a solver among the rows";
+            const int id =
+                view->DataController()->Value(solver, TSolversList::SolverIdField).toInt();
+            view->setFocus(Qt::TabFocusReason);
+            view->SetFocusedRecordIndex(solver);
+            QTest::keyClick(view, key);
+            QApplication::processEvents();
+            QWidget* sheet = page->PageControl()->currentWidget();
+            ASSERT_NE(sheet, page->CategorySheet()) << "the row's key opened solver " << id;
+            ASSERT_TRUE(sheet->findChild<TSolverBase*>());
+        }
     });
 }
 

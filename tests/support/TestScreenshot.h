@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/AppFont.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFont>
@@ -25,11 +27,11 @@ inline QString ScreenshotPath(const QString& name) {
     return folder + QLatin1Char('/') + name + QStringLiteral(".png");
 }
 
-// Runs `shoot` at each application font the screenshots are taken at, 9 and 13.5 points, and
-// gives the application its font back afterwards.
+// Runs `shoot` at each application font the screenshots are taken at (kFontSizes: 9, 11 and
+// 13.5 points), and gives the application its font back afterwards.
 inline void AtScreenshotFonts(const std::function<void(double points)>& shoot) {
     const QFont original = QApplication::font();
-    for (const double points : {9.0, 13.5}) {
+    for (const double points : kFontSizes) {
         QFont font = original;
         font.setPointSizeF(points);
         QApplication::setFont(font);

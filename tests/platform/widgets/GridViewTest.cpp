@@ -3,6 +3,7 @@
 
 #include "WidgetsTestSupport.h"
 
+#include "platform/widgets/cxFormLook.h"
 #include "platform/widgets/cxGrid.h"
 #include "platform/widgets/cxGridHeader.h"
 #include "platform/widgets/cxGridLayout.h"
@@ -10,20 +11,27 @@
 #include "platform/widgets/cxGridSetup.h"
 #include "platform/widgets/cxGridSite.h"
 #include "platform/widgets/cxGridTableView.h"
+#include "platform/widgets/cxLookAndFeels.h"
 #include "platform/widgets/cxGridViewModel.h"
 #include "platform/widgets/cxVerticalGrid.h"
+#include "platform/widgets/dxSkins.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QImage>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <algorithm>
 #include <memory>
 
@@ -688,4 +696,183 @@ TEST(GridSite, TheProgramsGridViewsAreMarkedAsGrids) {
     EXPECT_EQ(AsGridView(table.viewport()), &table);
     EXPECT_EQ(AsGridView(&vertical), &vertical);
     EXPECT_EQ(AsGridView(&plain), nullptr);
+}
+
+TEST_F(GridView, AColumnWithASampleKeepsItsTextWholeWhenTheRowIsNarrow) {
+    grid_->resize(420, 200);
+    grid_->show();
+    view_->SetColumnAutoWidth(true);
+    QFont large = view_->font();
+    large.setPointSizeF(13.5);
+    view_->setFont(large);
+    year_->SetMinimumSample(WidestDateSample());
+    // The row's width changes: the columns are fitted to it again.
+    grid_->resize(400, 200);
+    QApplication::processEvents();
+    EXPECT_GE(view_->header()->sectionSize(year_->Index()), year_->MinimumWidth());
+    EXPECT_GT(year_->MinimumWidth(),
+              QFontMetrics(large).horizontalAdvance(year_->DisplayTextOf(WidestDateSample())));
+    // The others shared what was left, and the row still fills the width.
+    int total = 0;
+    for (const TcxGridColumn* column : view_->VisibleColumns())
+        total += view_->header()->sectionSize(column->Index());
+    EXPECT_EQ(total, view_->viewport()->width());
+    grid_->hide();
+}
+
+TEST_F(GridView, ASelectedRowsTextIsReadableWithAndWithoutTheFocus) {
+    // The preview colour is one that no blend of the highlight and its text comes near.
+    const QColor preview(255, 0, 0);
+    view_->SetPreviewColumn(trim_);
+    view_->SetPreviewVisible(true);
+    view_->SetPreviewTextColor(preview);
+    grid_->show();
+    view_->SetFocusedRecordIndex(0);
+    view_->selectionModel()->select(view_->IndexOfRecord(0), QItemSelectionModel::ClearAndSelect |
+                                                                 QItemSelectionModel::Rows);
+    auto reddish = [](QRgb pixel) {
+        return qRed(pixel) > 180 && qGreen(pixel) < 110 && qBlue(pixel) < 110;
+    };
+    auto countIn = [&](const QImage& image, const QRect& rect,
+                       const std::function<bool(QRgb)>& test) {
+        int count = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                if (rect.intersects(image.rect()) && image.rect().contains(x, y) &&
+                    test(image.pixel(x, y)))
+                    ++count;
+        return count;
+    };
+    for (const bool focused : {true, false}) {
+        SCOPED_TRACE(focused ? "with the focus" : "without the focus");
+        if (focused)
+            view_->setFocus();
+        else
+            view_->clearFocus();
+        QApplication::processEvents();
+        const QImage image = view_->viewport()->grab().toImage();
+        const QRect selected = view_->visualRect(view_->IndexOfRecord(0, model_->Index()));
+        const QRect other = view_->visualRect(view_->IndexOfRecord(1, model_->Index()));
+        const QRect selectedRow(0, selected.top(), image.width(), selected.height());
+        const QRect otherRow(0, other.top(), image.width(), other.height());
+        EXPECT_GT(countIn(image, otherRow, reddish), 0) << "another row's preview is red";
+        EXPECT_EQ(countIn(image, selectedRow, reddish), 0)
+            << "the selected row's preview takes the highlighted text colour";
+        const QPalette::ColorGroup group = focused ? QPalette::Active : QPalette::Inactive;
+        const QColor text = view_->palette().color(group, QPalette::HighlightedText);
+        EXPECT_GT(countIn(image, selectedRow,
+                          [&](QRgb pixel) {
+                              return std::abs(qRed(pixel) - text.red()) < 24 &&
+                                     std::abs(qGreen(pixel) - text.green()) < 24 &&
+                                     std::abs(qBlue(pixel) - text.blue()) < 24;
+                          }),
+                  0);
+    }
+    grid_->hide();
+}
+
+// Every look the program offers, as the program applies it: the desktop's palette made
+// readable at the start, then the look's style sheet, or a form that follows the Office 2003
+// look with its own palette.
+TEST(Looks, ASelectionsTextIsReadableOnItsHighlightInEveryLook) {
+    TestApplication();
+    const QPalette desktop = QApplication::palette();
+    QApplication::setPalette(WithReadableHighlight(desktop));
+    struct Look {
+        QString Name;
+        QString Sheet;
+    };
+    std::vector<Look> looks = {
+        {QStringLiteral("Standard"), dxSkins::LookStyleSheet(lfStandard)},
+        {QStringLiteral("Office XP"), dxSkins::LookStyleSheet(lfUltraFlat)},
+        {QStringLiteral("Office 2003"), dxSkins::LookStyleSheet(lfOffice11)},
+    };
+    for (const QString& skin : dxSkins::BuiltInSkinNames())
+        looks.push_back({skin, dxSkins::SkinStyleSheet(skin)});
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.Name.toStdString());
+        qApp->setStyleSheet(look.Sheet);
+        TcxGrid grid;
+        grid.ActiveView()->ensurePolished();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            const QPalette palette = grid.ActiveView()->palette();
+            EXPECT_GE(ContrastRatio(palette.color(group, QPalette::Highlight),
+                                    palette.color(group, QPalette::HighlightedText)),
+                      kReadableContrast)
+                << palette.color(group, QPalette::Highlight).name().toStdString() << " / "
+                << palette.color(group, QPalette::HighlightedText).name().toStdString();
+        }
+    }
+    qApp->setStyleSheet(QString());
+    // The dialogs of the Office 2003 look take a palette of their own.
+    TcxLookAndFeel& root = TcxLookAndFeel::Root();
+    const TcxLookAndFeelKind kind = root.Kind();
+    const bool native = root.NativeStyle();
+    root.SetNativeStyle(false);
+    root.SetKind(lfOffice11);
+    QWidget form;
+    FollowApplicationLook(form);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        EXPECT_GE(ContrastRatio(form.palette().color(group, QPalette::Highlight),
+                                form.palette().color(group, QPalette::HighlightedText)),
+                  kReadableContrast);
+    root.SetKind(kind);
+    root.SetNativeStyle(native);
+    QApplication::setPalette(desktop);
+}
+
+TEST(Looks, ContrastRatioMeasuresAsTheGuidelinesDo) {
+    EXPECT_NEAR(ContrastRatio(Qt::black, Qt::white), 21.0, 0.01);
+    EXPECT_NEAR(ContrastRatio(Qt::white, Qt::white), 1.0, 0.01);
+    // The desktop's blue under white text is too faint, and becomes readable.
+    QPalette palette;
+    palette.setColor(QPalette::Highlight, QColor(48, 140, 198));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    EXPECT_LT(ContrastRatio(palette.color(QPalette::Highlight), Qt::white), kReadableContrast);
+    const QPalette readable = WithReadableHighlight(palette);
+    EXPECT_GE(ContrastRatio(readable.color(QPalette::Active, QPalette::Highlight), Qt::white),
+              kReadableContrast);
+    EXPECT_EQ(readable.color(QPalette::Active, QPalette::HighlightedText), QColor(Qt::white));
+    // It stays a blue.
+    EXPECT_GT(readable.color(QPalette::Active, QPalette::Highlight).blue(),
+              readable.color(QPalette::Active, QPalette::Highlight).red());
+}
+
+TEST(GridKeys, EnterAndSpaceOpenTheFocusedRecordAsADoubleClickDoes) {
+    TestApplication();
+    TcxGrid grid;
+    grid.resize(400, 200);
+    TcxGridTableView* view = grid.ActiveView();
+    TcxGridColumn* name = view->CreateColumn(QStringLiteral("NameColumn"));
+    view->DataController()->SetRecordCount(3);
+    for (const auto& [record, text] : {std::pair{0, "Ohm's Law"}, {1, "Circuits"}, {2, "Current"}})
+        view->DataController()->SetValue(record, name->Field(), QString::fromLatin1(text));
+    SetupGridView(*view, false);
+    view->SetIncSearchColumn(name);
+    QList<int> opened;
+    QObject::connect(view, &TcxGridTableView::CellDblClick,
+                     [&](int record, TcxGridColumn*) { opened << record; });
+    grid.show();
+    view->setFocus();
+    view->SetFocusedRecordIndex(1);
+    QTest::keyClick(view, Qt::Key_Return);
+    view->SetFocusedRecordIndex(2);
+    QTest::keyClick(view, Qt::Key_Enter);
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(opened, (QList<int>{1, 2, 2}));
+    // A blank within a word typed for the incremental search goes on with the search.
+    QTest::keyClicks(view, QStringLiteral("ohm's"));
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(view->IncSearchText(), QStringLiteral("ohm's "));
+    EXPECT_EQ(opened.size(), 3);
+    // A grid whose double click does nothing leaves Enter to the window.
+    TcxGrid plain;
+    TcxGridTableView* other = plain.ActiveView();
+    other->CreateColumn(QStringLiteral("NameColumn"));
+    other->DataController()->SetRecordCount(1);
+    plain.show();
+    other->SetFocusedRecordIndex(0);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(other, &enter);
+    EXPECT_FALSE(enter.isAccepted());
 }

@@ -71,8 +71,13 @@ TEST(Highlight, Colours) {
     const QColor windowText = SysColor(clWindowText);
     EXPECT_EQ(GetCellTextColor(false, false), windowText);
     EXPECT_EQ(GetCellTextColor(false, true), windowText);
-    EXPECT_EQ(GetCellTextColor(true, false), windowText);
-    EXPECT_EQ(GetCellTextColor(true, true), SysColor(clHighlightText));
+    // A selected cell's text is the selection's, also while the grid has no focus (on Linux the
+    // highlight then is as dark as with it).
+    const QPalette palette = QApplication::palette();
+    EXPECT_EQ(GetCellTextColor(true, false),
+              palette.color(QPalette::Inactive, QPalette::HighlightedText));
+    EXPECT_EQ(GetCellTextColor(true, true),
+              palette.color(QPalette::Active, QPalette::HighlightedText));
     EXPECT_EQ(GetMatchTextColor(false, false), QColor(0, 0, 255));
     EXPECT_EQ(GetMatchTextColor(false, true), QColor(0, 0, 255));
     EXPECT_EQ(GetMatchTextColor(true, true), QColor(255, 255, 0));

@@ -5,6 +5,8 @@
 
 #include "platform/widgets/dxNavBar.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -86,6 +88,31 @@ TEST_F(NavBar, ItemLinksFollowTheirActions) {
     QTest::mouseClick(link, Qt::LeftButton);
     EXPECT_EQ(runs, 2);
     EXPECT_FALSE(link->isEnabled());
+}
+
+TEST_F(NavBar, AScreenReaderFindsLinksAndGroupButtonsItCanPress) {
+    QAction browse(QStringLiteral("&Browse Vehicles"));
+    int runs = 0;
+    QObject::connect(&browse, &QAction::triggered, [&runs] { ++runs; });
+    TdxNavBarItemLink* link = tasks_->AddItem(&browse);
+    QAccessibleInterface* item = QAccessible::queryAccessibleInterface(link);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->role(), QAccessible::Link);
+    EXPECT_EQ(item->text(QAccessible::Name), QStringLiteral("Browse Vehicles"));
+    item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(runs, 1);
+
+    QAccessibleInterface* header = QAccessible::queryAccessibleInterface(solvers_->Header());
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->role(), QAccessible::Button);
+    EXPECT_EQ(header->text(QAccessible::Name), QStringLiteral("Problem Solvers"));
+    EXPECT_TRUE(header->state().collapsed);
+    header->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(bar_->ActiveGroup(), solvers_);
+    EXPECT_TRUE(header->state().expanded);
+    // A new caption is read from then on.
+    solvers_->SetCaption(QStringLiteral("Calculators"));
+    EXPECT_EQ(header->text(QAccessible::Name), QStringLiteral("Calculators"));
 }
 
 TEST_F(NavBar, RemovingTheActiveGroup) {

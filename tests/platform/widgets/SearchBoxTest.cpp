@@ -65,7 +65,10 @@ public:
 
 TEST_F(SearchBox, StartsWithTheGreyPromptAndADisabledSearch) {
     EXPECT_TRUE(box_->PromptShown());
-    EXPECT_EQ(Edit()->text(), QStringLiteral("Enter Text to Search"));
+    // The prompt shows as the box's placeholder: its text, which a screen reader reads, stays
+    // empty.
+    EXPECT_TRUE(Edit()->text().isEmpty());
+    EXPECT_EQ(Edit()->placeholderText(), QStringLiteral("Enter Text to Search"));
     EXPECT_TRUE(box_->Text().isEmpty());
     EXPECT_EQ(TextColour(), SysColor(clGrayText));
     EXPECT_FALSE(box_->Action()->isEnabled());
@@ -121,6 +124,9 @@ TEST_F(SearchBox, StateTable) {
         step.act(*this);
         EXPECT_EQ(box_->Text(), QString::fromLatin1(step.text));
         EXPECT_EQ(box_->PromptShown(), step.prompt);
+        // The grey prompt is never the box's text, which a screen reader reads as its value.
+        EXPECT_EQ(Edit()->text(), QString::fromLatin1(step.text));
+        EXPECT_EQ(Edit()->placeholderText().isEmpty(), !step.prompt);
         EXPECT_EQ(TextColour(), step.colour);
         EXPECT_EQ(box_->Action()->isEnabled(), step.enabled);
         EXPECT_EQ(Caption(), QString::fromLatin1(step.caption));

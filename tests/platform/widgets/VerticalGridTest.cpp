@@ -108,6 +108,54 @@ TEST_F(VerticalGrid, TypingIsUpperCasedAndEnterMovesToTheNextEditorRow) {
     EXPECT_EQ(grid_->FocusedRow(), relay_);
 }
 
+TEST_F(VerticalGrid, TabKeepsTheValueAndLeavesTheSheet) {
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    grid_->setParent(&window);
+    auto* after = new QLineEdit(&window);
+    QWidget::setTabOrder(before, grid_.get());
+    QWidget::setTabOrder(grid_.get(), after);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    auto* edit = qobject_cast<QLineEdit*>(FocusEditor(ignition_));
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("grey"));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(ignition_->Value().toString(), QStringLiteral("GREY"));
+    EXPECT_EQ(QApplication::focusWidget(), after) << "Tab goes on past the sheet's rows";
+    // Shift+Tab from an editor goes back before the sheet.
+    grid_->setFocus();
+    edit = qobject_cast<QLineEdit*>(FocusEditor(ignition_));
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), before);
+    grid_->setParent(nullptr);
+}
+
+TEST_F(VerticalGrid, AnEditorsButtonStaysWithinTheSheet) {
+    // Enough rows for the scroll bar, at a large font.
+    QFont large = grid_->font();
+    large.setPointSizeF(13.5);
+    grid_->setFont(large);
+    grid_->BeginUpdate();
+    for (int i = 0; i < 40; ++i)
+        grid_->AddEditorRow(QStringLiteral("Extra %1").arg(i), locks_);
+    grid_->EndUpdate();
+    QApplication::processEvents();
+    for (TcxVerticalGridRow* row : {pulses_, type_}) {
+        QWidget* editor = FocusEditor(row);
+        ASSERT_NE(editor, nullptr);
+        QApplication::processEvents();
+        EXPECT_LE(editor->geometry().right(), grid_->viewport()->width() - 1)
+            << row->Caption().toStdString();
+    }
+}
+
 TEST_F(VerticalGrid, OpeningAndLeavingAnEditorIsNoEdit) {
     QSignalSpy edited(grid_.get(), &TcxVerticalGrid::Edited);
     auto* spin = qobject_cast<QSpinBox*>(FocusEditor(pulses_));

@@ -1,5 +1,6 @@
 #include "ConnectionTestHost.h"
 #include "tests/support/AppFont.h"
+#include "tests/support/LayoutCheck.h"
 
 #include "BuildConfig.h"
 #include "foundation/controls/cxFlowPanel.h"
@@ -306,6 +307,7 @@ TEST_F(ConnectionOptionsTest, Screenshot) {
         const QString file =
             QStringLiteral(SELFIX_TEST_OUTPUT_DIR "/connection-options-%1pt.png").arg(points);
         EXPECT_TRUE(page->grab().save(file));
+        ExpectLayoutHolds(*page, file);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ConnectionTestHost.h"
 #include "tests/support/AppFont.h"
+#include "tests/support/LayoutCheck.h"
 
 #include "BuildConfig.h"
 #include "foundation/controls/cxOfficeGizmo.h"
@@ -531,6 +532,7 @@ TEST_F(LoginFormTest, Screenshot) {
         const QString file =
             QStringLiteral(SELFIX_TEST_OUTPUT_DIR "/login-dialog-%1pt.png").arg(points);
         EXPECT_TRUE(form->grab().save(file));
+        ExpectLayoutHolds(*form, file);
         EXPECT_GE(form->width(), 355);
         EXPECT_GE(form->height(), 253);
     }
