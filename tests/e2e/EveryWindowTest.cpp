@@ -208,6 +208,16 @@ QStringList TabOrderFaults(QWidget& window, QWidget& scope) {
                 next = QApplication::focusWidget();
             }
         }
+        // Without a window manager the platform activates every window that shows, even one that
+        // asks not to be (a queued desktop alert, in its own time): the focus goes back as a
+        // window manager keeps it. Tab itself never leaves a window.
+        if (next && next->window() != &window &&
+            next->window()->testAttribute(Qt::WA_ShowWithoutActivating)) {
+            window.activateWindow();
+            QApplication::setActiveWindow(&window);
+            Pump(5);
+            next = QApplication::focusWidget();
+        }
         if (!next)
             return faults << QStringLiteral("Tab from %1 leaves no control focused").arg(name);
         if (!start) {
