@@ -14,7 +14,8 @@ endfunction()
 function(selfix_test name)
     cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${A_SOURCES})
-    target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+    target_link_libraries(${name} PRIVATE ${A_LIBS} selfix_test_end GTest::gmock GTest::gtest_main
+                          Threads::Threads)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_compile_definitions(${name} PRIVATE
         SELFIX_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
