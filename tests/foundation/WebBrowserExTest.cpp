@@ -230,15 +230,22 @@ TEST_F(WebBrowser, ContextMenuFollowsTheSetting) {
 }
 
 TEST_F(WebBrowser, ATextAboveTwoMegabytesIsShownWhole) {
+    // Long paragraphs: the size is what counts, and laying out tens of thousands of short ones
+    // takes the browser longer than the wait on a busy machine.
+    QString paragraph = QStringLiteral("<p>");
+    while (paragraph.size() < 8 * 1024)
+        paragraph += QStringLiteral("Remote start wiring: white/red to ignition 1. ");
+    paragraph += QStringLiteral("</p>\n");
     QString html = QStringLiteral("<html><body>");
-    const QString line = QStringLiteral("<p>Remote start wiring: white/red to ignition 1.</p>\n");
-    while (html.size() < 3 * 1024 * 1024)
-        html += line;
+    int paragraphs = 0;
+    for (; html.size() < 3 * 1024 * 1024; ++paragraphs)
+        html += paragraph;
     html += QStringLiteral("<p id='end'>last line \u00e9</p></body></html>");
     ASSERT_TRUE(browser_.LoadFromString(html));
     EXPECT_EQ(Evaluate(browser_, "document.getElementById('end').textContent").toString(),
               QString::fromUtf8("last line \xc3\xa9"));
-    EXPECT_GT(Evaluate(browser_, "document.getElementsByTagName('p').length").toInt(), 50000);
+    EXPECT_EQ(Evaluate(browser_, "document.getElementsByTagName('p').length").toInt(),
+              paragraphs + 1);
     // A small text afterwards is shown as before.
     ASSERT_TRUE(browser_.LoadFromString("<p id='small'>small</p>"));
     EXPECT_EQ(Evaluate(browser_, "document.getElementById('small').textContent").toString(),
