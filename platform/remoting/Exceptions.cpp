@@ -3,17 +3,29 @@
 #include "platform/remoting/ComplexType.h"
 #include "platform/remoting/Serializer.h"
 
+namespace {
+
+// The fields as a record of their own generated class: the exception's typed accessors take
+// them as that class.
+std::unique_ptr<TROComplexType> NewFields(const TROClassInfo* info) {
+    if (info->Create)
+        return info->Create();
+    return std::make_unique<TROComplexType>(info);
+}
+
+} // namespace
+
 EROException::EROException(QString message) : Exception(std::move(message)) {}
 
 EROException::EROException(QString message, const TROClassInfo* fieldsInfo)
     : Exception(std::move(message)) {
     if (fieldsInfo)
-        fields_ = std::make_unique<TROComplexType>(fieldsInfo);
+        fields_ = NewFields(fieldsInfo);
 }
 
 EROException::EROException(const EROException& other) : Exception(other) {
     if (other.fields_) {
-        fields_ = std::make_unique<TROComplexType>(other.fields_->Info());
+        fields_ = NewFields(other.fields_->Info());
         fields_->Assign(other.fields_.get());
     }
 }

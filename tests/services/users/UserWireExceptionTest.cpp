@@ -234,10 +234,22 @@ TEST(BulkEmailException, CopyAndRaiseTakeADeepCopyOfTheList) {
     }
 }
 
-// A later exception of the bulk family, with a field of its own.
+// A later exception of the bulk family, with a field of its own, as its generated code would
+// declare it: its fields are a class of their own below those of the bulk exception.
+std::unique_ptr<TROComplexType> NewLaterBulkFields();
 const TROFieldInfo kLaterBulkFields[] = {{"BatchId", {TROTypeKind::Integer}}};
-const TROClassInfo kLaterBulkFieldsInfo{
-    "ovBulkEmailException2", &ovBulkEmailException_Fields::ClassInfo, nullptr, kLaterBulkFields, 1};
+const TROClassInfo kLaterBulkFieldsInfo{"ovBulkEmailException2",
+                                        &ovBulkEmailException_Fields::ClassInfo,
+                                        &NewLaterBulkFields, kLaterBulkFields, 1};
+
+class LaterBulkFields : public ovBulkEmailException_Fields {
+public:
+    LaterBulkFields() : ovBulkEmailException_Fields(&kLaterBulkFieldsInfo) {}
+};
+
+std::unique_ptr<TROComplexType> NewLaterBulkFields() {
+    return std::unique_ptr<TROComplexType>(new LaterBulkFields);
+}
 
 class LaterBulkException : public ovBulkEmailException {
 public:
