@@ -45,12 +45,17 @@ QByteArray BinCodec::Encode() {
 }
 
 void BinCodec::Decode(const QByteArray& wire) {
-    TROBinMessage in;
-    in.ReadFromStream(wire);
+    Read(wire);
+}
+
+std::unique_ptr<TROPersistent> BinCodec::Read(const QByteArray& wire) {
+    reader_.ReadFromStream(wire);
     std::unique_ptr<TROPersistent> read;
-    in.Serializer().ReadArray("Result", tVehicleArray::ClassInfo, read, -1);
+    reader_.Serializer().ReadArray("Result", tVehicleArray::ClassInfo, read, -1);
+    reader_.FreeStream();
     if (!read)
         throw std::runtime_error("nothing read");
+    return read;
 }
 
 PeerCodec::PeerCodec(const tVehicleArray& list, bool compress) : compress_(compress) {
@@ -85,6 +90,21 @@ void PeerCodec::DecodeHeap(const std::string& wire) {
     selfix_bench::VehicleList read;
     if (!read.ParseFromString(Plain(wire)))
         throw std::runtime_error("parse failed");
+}
+
+std::unique_ptr<selfix_bench::VehicleList> PeerCodec::ReadHeap(const std::string& wire) {
+    auto read = std::make_unique<selfix_bench::VehicleList>();
+    if (!read->ParseFromString(Plain(wire)))
+        throw std::runtime_error("parse failed");
+    return read;
+}
+
+selfix_bench::VehicleList* PeerCodec::ReadArena(const std::string& wire,
+                                                google::protobuf::Arena& arena) {
+    auto* read = google::protobuf::Arena::CreateMessage<selfix_bench::VehicleList>(&arena);
+    if (!read->ParseFromString(Plain(wire)))
+        throw std::runtime_error("parse failed");
+    return read;
 }
 
 void PeerCodec::DecodeArena(const std::string& wire) {

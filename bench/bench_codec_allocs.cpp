@@ -1,6 +1,7 @@
 // Heap allocations per top-level record of the binary message and of protobuf on the same
 // content, counted by a malloc that counts every block it hands out (the C++ allocations of Qt,
-// protobuf and the runtime all end there), and the page faults of encodes one after the other.
+// protobuf and the runtime all end there), and the page faults of encodes and decodes one after
+// the other.
 //
 //   bench_codec_allocs [--records N]
 
@@ -91,9 +92,16 @@ int main(int argc, char** argv) {
             "Minor page faults of successive uncompressed encodes (one message object, before\n"
             "anything else has grown the heap):");
         BinCodec bin(records, false);
+        QByteArray wire;
         for (int i = 0; i < 8; ++i) {
             const long before = MinorFaults();
-            const QByteArray wire = bin.Encode();
+            wire = bin.Encode();
+            std::printf(" %ld", MinorFaults() - before);
+        }
+        std::printf("\nand of successive decodes of that message, each freeing what it read:");
+        for (int i = 0; i < 8; ++i) {
+            const long before = MinorFaults();
+            bin.Decode(wire);
             std::printf(" %ld", MinorFaults() - before);
         }
         std::printf("\n\n");
@@ -107,9 +115,10 @@ int main(int argc, char** argv) {
     for (bool compress : {false, true}) {
         BinCodec bin(records, compress);
         PeerCodec peer(bin.List(), compress);
-        // The first encode of each grows its reused buffers; count the steady state.
+        // The first encode and decode of each grow their reused buffers; count the steady state.
         const QByteArray binWire = bin.Encode();
         const std::string peerWire = peer.Encode();
+        bin.Decode(binWire);
         const double n = records;
         const long long encode = Allocations([&] { bin.Encode(); });
         const long long decode = Allocations([&] { bin.Decode(binWire); });

@@ -172,6 +172,7 @@ void TFormSaver::Save() {
         bounds_ = owner_->geometry();
     TRegistry registry;
     registry.SetRootKey(rootKey_);
+    TRegistryBatch batch(registry);
     if (!registry.OpenKey(KeyPath(), true))
         return;
     registry.WriteInteger(QStringLiteral("Top"), bounds_.top());
@@ -179,6 +180,7 @@ void TFormSaver::Save() {
     registry.WriteInteger(QStringLiteral("Height"), bounds_.height());
     registry.WriteInteger(QStringLiteral("Width"), bounds_.width());
     registry.WriteInteger(QStringLiteral("Maximized"), maximized_ ? 1 : 0);
+    batch.Apply();
     registry.CloseKey();
 }
 

@@ -12,6 +12,8 @@ int updateLockCount = 0;
 QPointer<QWidget> updateLockWindow;
 // The window whose painting is switched off, until the lock is released.
 QPointer<QWidget> lockedWindow;
+// The lock is paused while a call waits.
+bool lockPaused = false;
 
 bool HaveGuiApplication() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance());
@@ -94,4 +96,19 @@ void EndUpdateLock() {
 
 int UpdateLockCount() {
     return updateLockCount;
+}
+
+void PauseUpdateLock() {
+    if (updateLockCount > 0 && lockedWindow && !lockPaused) {
+        lockedWindow->setUpdatesEnabled(true);
+        lockPaused = true;
+    }
+}
+
+void ResumeUpdateLock() {
+    if (!lockPaused)
+        return;
+    lockPaused = false;
+    if (updateLockCount > 0 && lockedWindow)
+        lockedWindow->setUpdatesEnabled(false);
 }

@@ -19,6 +19,10 @@ QWidget* UpdateLockWindow();
 void BeginUpdateLock();
 void EndUpdateLock();
 int UpdateLockCount();
+// While a remote call waits for its answer, the locked window paints what it shows (the rebuild
+// the lock hides waits for the answer too); Resume locks it again when the wait ends.
+void PauseUpdateLock();
+void ResumeUpdateLock();
 
 class BusyCursorGuard {
 public:

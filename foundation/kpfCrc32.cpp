@@ -20,19 +20,18 @@ void CalcFileCrc32(const QString& fileName, std::uint32_t& crc, std::uint16_t& r
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError::ForFile(fileName, file.errorString());
-    // The whole content in one piece, then one pass over it.
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        readError = 1;
-    } else if (!content.isEmpty()) {
-        const char* p = content.constData();
-        qsizetype left = content.size();
-        while (left > 0) {
-            const auto step = static_cast<std::uint32_t>(qMin<qsizetype>(left, 0x40000000));
-            UpdateCrc32(p, step, reg);
-            p += step;
-            left -= step;
+    // Piece by piece: the memory it takes does not grow with the file.
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = file.read(buffer.data(), buffer.size());
+        if (n < 0) {
+            readError = 1;
+            reg = 0xFFFFFFFFu;
+            break;
         }
+        if (n == 0)
+            break;
+        UpdateCrc32(buffer.constData(), std::uint32_t(n), reg);
     }
     crc = ~reg;
 }

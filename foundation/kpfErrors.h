@@ -2,6 +2,10 @@
 
 #include "platform/base/Exception.h"
 
+#include <QStringList>
+
+#include <functional>
+
 // Errors of the file and operating-system layer, with the texts the program has always shown.
 
 // A file could not be opened: "Cannot open file "%s". %s" (the second text is the system's reason).
@@ -33,3 +37,10 @@ class ERangeError : public Exception {
 public:
     ERangeError();
 };
+
+// Runs a save from where no exception may leave (a destructor, the shut-down): a failure is
+// written to the warning log and kept, naming what was being saved, and the caller goes on.
+void SaveReportingFailure(const char* what, const std::function<void()>& save) noexcept;
+// The failures SaveReportingFailure kept since the last call, one line each ("Saving the vehicle
+// favourites failed: <reason>"), oldest first; the program tells them to the user once.
+QStringList TakeSaveFailures() noexcept;

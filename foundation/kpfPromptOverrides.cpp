@@ -8,10 +8,12 @@
 void TPromptOverride::Reset() {
     TRegistry registry;
     registry.SetRootKey(HKEY_CURRENT_USER);
+    TRegistryBatch batch(registry);
     if (!registry.OpenKey(owner_ ? owner_->KeyPath() : QString(), true))
         return;
     registry.DeleteValue(name_);
     registry.WriteInteger(name_, -1);
+    batch.Apply();
     registry.CloseKey();
 }
 

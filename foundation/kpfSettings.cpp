@@ -215,6 +215,9 @@ void TkpfSettings::WriteString(const QString& name, const QString& value) {
 void TkpfSettings::Save() {
     TRegistry registry;
     registry.SetRootKey(rootKey_);
+    // One change of the registry file: a kill during the save leaves all the old values or all
+    // the new ones.
+    TRegistryBatch batch(registry);
     if (!registry.OpenKey(KeyPath(), true))
         return;
     for (int i = 0; i < stringSettings_.Count(); ++i)
@@ -242,6 +245,7 @@ void TkpfSettings::Save() {
         if (Storable(font->Name + QStringLiteral(".Font.Name")))
             RegWriteFont(registry, font->Name, font->Font, font->Color, font->CharSet);
     }
+    batch.Apply();
     registry.CloseKey();
 }
 

@@ -138,8 +138,9 @@ public:
     void WriteFloat(const QString& name, double value);
     void WriteString(const QString& name, const QString& value);
 
-    // Writes every cached entry; values of the key that are not cached stay as they are. When the
-    // key cannot be opened nothing is written; a value the registry refuses raises.
+    // Writes every cached entry, all in one change of the registry file; values of the key that
+    // are not cached stay as they are. When the key cannot be opened nothing is written; a value
+    // the registry refuses raises, and then nothing is written.
     void Save();
     void Clear(bool saveFirst);
 

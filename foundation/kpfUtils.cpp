@@ -2,6 +2,7 @@
 
 #include "BuildConfig.h"
 #include "foundation/kpfErrors.h"
+#include "platform/base/SafeFiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -237,11 +238,9 @@ QByteArray LoadTextFile(const QString& fileName) {
 }
 
 void SaveTextFile(const QString& fileName, const QByteArray& bytes) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFCreateError::ForFile(fileName, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        throw EFCreateError::ForFile(fileName, file.errorString());
+    QString error;
+    if (!SaveWholeFile(fileName, bytes, TSavedFileMode::Shared, &error))
+        throw EFCreateError::ForFile(fileName, error);
 }
 
 QByteArray LoadFileToString(const QString& fileName) {

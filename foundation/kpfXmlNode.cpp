@@ -1,9 +1,9 @@
 #include "foundation/kpfXmlNode.h"
 
 #include "foundation/kpfErrors.h"
+#include "platform/base/SafeFiles.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 TXmlNode::TXmlNode(QString name) : name_(std::move(name)) {}
@@ -177,12 +177,9 @@ TXmlDocument TXmlDocument::FromXml(const QByteArray& bytes) {
 }
 
 void TXmlDocument::SaveToFile(const QString& fileName) const {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFCreateError::ForFile(fileName, file.errorString());
-    file.write(ToXml());
-    if (!file.commit())
-        throw EFCreateError::ForFile(fileName, file.errorString());
+    QString error;
+    if (!SaveWholeFile(fileName, ToXml(), TSavedFileMode::Shared, &error))
+        throw EFCreateError::ForFile(fileName, error);
 }
 
 TXmlDocument TXmlDocument::LoadFromFile(const QString& fileName) {

@@ -5,10 +5,10 @@
 #include "foundation/kpfTextCase.h"
 #include "foundation/ovDiskCacheIndex.h"
 
+#include "platform/base/SafeFiles.h"
+
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 TovDiskCache::TovDiskCache() = default;
 
@@ -29,10 +29,12 @@ void TovDiskCache::SetCapacity(int capacity) {
 }
 
 void TovDiskCache::LoadIndex() {
-    QFile file(folder_ + indexFileName_);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    // An index that is too large or cannot be read counts as none, as a damaged one does: the
+    // pictures are fetched again.
+    const TFileRead read = ReadFileWithLimit(folder_ + indexFileName_, kCacheIndexFileLimit);
+    if (read.Status != TFileReadStatus::Read)
         return;
-    for (const TDiskCacheEntry& entry : ParseDiskCacheIndex(file.readAll())) {
+    for (const TDiskCacheEntry& entry : ParseDiskCacheIndex(read.Bytes)) {
         keys_ << UpperCaseAscii(entry.Key);
         localNames_ << entry.LocalName;
     }
@@ -46,12 +48,9 @@ void TovDiskCache::SaveIndex() const {
     entries.reserve(keys_.size());
     for (int i = 0; i < Count(); ++i)
         entries.push_back({keys_[i], localNames_[i]});
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFCreateError::ForFile(path, file.errorString());
-    file.write(FormatDiskCacheIndex(entries));
-    if (!file.commit())
-        throw EFCreateError::ForFile(path, file.errorString());
+    QString error;
+    if (!SaveWholeFile(path, FormatDiskCacheIndex(entries), TSavedFileMode::Shared, &error))
+        throw EFCreateError::ForFile(path, error);
 }
 
 QString TovDiskCache::Lookup(const QString& key) {
@@ -74,13 +73,10 @@ void TovDiskCache::Store(const QString& key, const QByteArray& data) {
             EvictFirst();
         path = folder_ + localName;
     }
-    if (QFileInfo::exists(path))
-        QFile::remove(path);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFCreateError::ForFile(path, file.errorString());
-    if (file.write(data) != data.size() || !file.flush())
-        throw EFCreateError::ForFile(path, file.errorString());
+    // The new content replaces the old whole; a link planted at the name is replaced too.
+    QString error;
+    if (!SaveWholeFile(path, data, TSavedFileMode::Shared, &error))
+        throw EFCreateError::ForFile(path, error);
 }
 
 void TovDiskCache::EvictFirst() {

@@ -14,7 +14,6 @@
 #include "model/ovAlerts.h"
 #include "model/ovAppShell.h"
 #include "model/ovCommandLine.h"
-#include "model/ovCrashReporter.h"
 #include "model/ovCurrentVehicle.h"
 #include "model/ovDocumentPaths.h"
 #include "model/ovFavorites.h"
@@ -29,7 +28,7 @@
 #include "model/ovUpdateWizardHost.h"
 #include "model/ovVehicleList.h"
 #include "model/ovWebAddress.h"
-#include "platform/remoting/Exceptions.h"
+#include "platform/base/SafeFiles.h"
 #include "services/common/ovCommon_Intf.h"
 #include "services/updates/ovUpdates_Intf.h"
 #include "services/users/ovServerChoice.h"
@@ -112,12 +111,6 @@ bool IsLargeFontsScreen(double pixelsPerInch) {
     return pixelsPerInch > 110;
 }
 
-bool IsOfflineChannelError(const std::exception& error) {
-    const auto* remote = dynamic_cast<const EROException*>(&error);
-    return remote != nullptr &&
-           remote->Message().toUpper().contains(QStringLiteral("WININET HTTP CHANNEL (2)"));
-}
-
 bool IsUnderProgramFiles(const QString& path) {
     // Folders the system installs programs into are not the user's to write.
     return path.contains(QStringLiteral("PROGRAM FILES"), Qt::CaseInsensitive) ||
@@ -134,13 +127,8 @@ TApplicationData::TApplicationData(IovAppShell& shell, QStringList arguments)
 
 void TApplicationData::DataModuleCreate() {
     BusyCursorGuard busy;
+    RemoveLeftoverTemporaries();
     MigrateServerKey();
-    offlineFilterId_ = shell_.CrashReporter().AddFilter([this](const std::exception& error) {
-        if (!IsOfflineChannelError(error))
-            return false;
-        shell_.PostChannelError();
-        return true;
-    });
     GetDataAbstractData();
     shell_.SetSplashProgress(25);
     InitFields();
@@ -157,16 +145,10 @@ void TApplicationData::DataModuleCreate() {
 
 TApplicationData::~TApplicationData() {
     destroying_ = true;
-    // A failing save must not keep the rest of the shut-down from running.
-    try {
-        SaveOnShutdown();
-    } catch (const std::exception& error) {
-        qWarning("Saving at shut-down failed: %s", error.what());
-    }
+    // Each save reports its own failure; nothing here may leave the destructor.
+    SaveOnShutdown();
     Logoff();
     dataAbstract_.reset();
-    if (offlineFilterId_ != 0)
-        shell_.CrashReporter().RemoveFilter(offlineFilterId_);
     UnhookCallLog();
 
     RecentVehicles.Clear();
@@ -283,20 +265,21 @@ void TApplicationData::SavePrinterSettings() {
 }
 
 void TApplicationData::SaveOnShutdown() {
+    // Each save on its own: printer settings that cannot be written must not cost the
+    // favourites. The window is gone by now, so a failure goes to the warning log.
     if (DataSettingsLoaded) {
-        SaveRecentVehicles();
-        SavePrinterSettings();
+        SaveReportingFailure("recent vehicles", [this] { SaveRecentVehicles(); });
+        SaveReportingFailure("printer settings", [this] { SavePrinterSettings(); });
     }
-    // Each save on its own: a cache folder that cannot be written must not cost the favourites.
-    const auto save = [](const char* what, const std::function<void()>& step) {
-        try {
-            step();
-        } catch (const std::exception& error) {
-            qWarning("Saving the %s at shut-down failed: %s", what, error.what());
-        }
-    };
-    save("image cache index", [this] { GetDiskCache().SaveIndex(); });
-    save("vehicle favourites", [this] { GetVehicleFavorites().Save(); });
+    SaveReportingFailure("image cache index", [this] { GetDiskCache().SaveIndex(); });
+    SaveReportingFailure("vehicle favourites", [this] { GetVehicleFavorites().Save(); });
+}
+
+void TApplicationData::RemoveLeftoverTemporaries() {
+    const QString data = DataFolderPath();
+    RemoveStaleTemporaries(data);
+    for (const char* folder : {"Structure/", "GridViews/", "Printing/", "Cache/"})
+        RemoveStaleTemporaries(data + QLatin1String(folder));
 }
 
 TkpfSettings& TApplicationData::GetSettings() {
@@ -384,16 +367,17 @@ TovDiskCache& TApplicationData::GetDiskCache() {
     return *diskCache_;
 }
 
-QString TApplicationData::GetDataFolder() {
+QString TApplicationData::DataFolderPath() {
     // The per-user data folder of the desktop ($XDG_DATA_HOME), else the program's folder.
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    QString folder;
     if (!base.isEmpty() && QDir(base).exists())
-        folder = WithTrailingSlash(base) + QStringLiteral("Orvane Technologies, Inc./") +
-                 GetApplicationTitle() + QLatin1Char('/');
-    else
-        folder = GetAppDirectory();
-    return ForcedFolder(folder);
+        return WithTrailingSlash(base) + QStringLiteral("Orvane Technologies, Inc./") +
+               GetApplicationTitle() + QLatin1Char('/');
+    return GetAppDirectory();
+}
+
+QString TApplicationData::GetDataFolder() {
+    return ForcedFolder(DataFolderPath());
 }
 
 QString TApplicationData::GetCommonFolder() {
@@ -530,6 +514,8 @@ QString TApplicationData::GetForumWebSite() {
 void TApplicationData::DesktopAlertClick(int alert) {
     if (alert == alUpdatesAvailable) {
         ShowFoundUpdate();
+    } else if (alert == alLargeFonts) {
+        shell_.ShowHelpContext(kLargeFontsHelpContext);
     } else if (alert == alForumNotice) {
         const QString address = GetForumWebSite();
         // The address is the user's to change: only a web address is opened.

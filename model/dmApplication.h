@@ -73,8 +73,6 @@ inline QString VehicleFavoritesKey() {
 bool IsUpdateCheckDue(TDateTime lastCheck, TDateTime now);
 // The screen counts as set to large fonts above 110 pixels per inch.
 bool IsLargeFontsScreen(double pixelsPerInch);
-// An error of the remote-call layer whose text names the offline mode of the HTTP channel.
-bool IsOfflineChannelError(const std::exception& error);
 // Whether the path lies where programs are installed rather than where users keep data.
 bool IsUnderProgramFiles(const QString& path);
 
@@ -114,6 +112,8 @@ public:
     bool CanReachContentHost();
     bool CheckInternetConnection();
     void MigrateServerKey();
+    // Removes what saves killed half-way in earlier runs left beside the files of the data folder.
+    void RemoveLeftoverTemporaries();
     void LoadDataSettings();
     void RegisterPrompts();
     void ResetPromptOverrides();
@@ -121,6 +121,7 @@ public:
     void SaveRecentVehicles();
     void LoadPrinterSettings();
     void SavePrinterSettings();
+    // Each save on its own: one that fails is reported once and the others still run.
     void SaveOnShutdown();
     // The probe of the content server; tests give their own.
     void SetContentHostProbe(std::function<bool()> probe) { probe_ = std::move(probe); }
@@ -251,6 +252,9 @@ public:
     void LogDataCall(const QString& name, int size, int durationMs) override;
 
 private:
+    // The data folder's path, created or not.
+    QString DataFolderPath();
+
     // IovCurrentVehicleHost
     TovSessionManager& SessionManager() override { return GetSessionManager(); }
     TkpfSettings& Settings() override { return GetSettings(); }
@@ -272,7 +276,8 @@ private:
     IovUpdateWizardHost* updateWizardHost_ = nullptr;
     QStringList arguments_;
     bool destroying_ = false;
-    int offlineFilterId_ = 0;
+    // The login dialog a refused re-login opened is up: the calls it makes do not open another.
+    bool inLoginDialog_ = false;
     std::function<bool()> probe_;
 
     std::unique_ptr<TDataAbstractData> dataAbstract_;

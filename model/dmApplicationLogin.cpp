@@ -13,6 +13,8 @@
 #include "services/users/ovServerChoice.h"
 #include "services/users/ovSessionManager.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 namespace {
@@ -30,8 +32,19 @@ QString SavedServiceLocation(TkpfSettings& settings) {
 
 void TApplicationData::LoginToService() {
     TovSessionManager& session = GetSessionManager();
-    if (session.LoggedIn() || destroying_)
+    if (destroying_)
         return;
+    if (session.LoggedIn()) {
+        // After the server refused the stored credentials, every call would fail "Session is
+        // invalid": the next one asks the user to log in again, as a manual reconnect does, and
+        // goes on with whatever the dialog leaves (a cancelled one changes nothing).
+        if (session.LoginRefused() && !inLoginDialog_) {
+            inLoginDialog_ = true;
+            const auto done = qScopeGuard([this] { inLoginDialog_ = false; });
+            shell_.ShowLoginDialog();
+        }
+        return;
+    }
     TkpfSettings& settings = GetSettings();
     ServerChoice::NormalizeServiceLocation(settings);
     if (settings.ReadBool(QStringLiteral("LocalService"), false))

@@ -4,6 +4,7 @@
 #include "foundation/kpfCrc32.h"
 #include "foundation/kpfSettings.h"
 #include "foundation/kpfStringFuncs.h"
+#include "platform/base/SafeFiles.h"
 #include "platform/remoting/BinMessage.h"
 #include "platform/remoting/Channel.h"
 #include "platform/remoting/Envelope.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QtDebug>
 
 namespace {
 
@@ -137,7 +139,9 @@ QString TDataAbstractData::CacheFileName(const QString& name) const {
 
 bool TDataAbstractData::LoadTableFromCache(TDADataTable& table, const QString& name) {
     const QString file = CacheFileName(name);
-    if (!QFileInfo(file).isFile())
+    const QFileInfo info(file);
+    // A file too large for any reply is not read at all: it is fetched and written again.
+    if (!info.isFile() || info.size() > kStructureCacheFileLimit)
         return false;
     QString crc;
     try {
@@ -200,7 +204,13 @@ void TDataAbstractData::LoadCommonInstallStructure() {
         commonInstallAttributes_->SetRemoteFetchEnabled(true);
         if (!commonInstallCategories_->Active()) {
             commonInstallCategories_->Open(); // the attributes come in the same request
-            SaveCommonInstallCache();
+            // The tables are loaded and in use whatever happens here; a cache that cannot be
+            // written (a full disk) only means the next run asks the server again.
+            try {
+                SaveCommonInstallCache();
+            } catch (const std::exception& error) {
+                qWarning("The common install cache was not written: %s", error.what());
+            }
         }
     }
     commonInstallLoaded_ = true;

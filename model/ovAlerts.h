@@ -11,6 +11,8 @@ enum TovAlert {
 };
 
 inline constexpr int kAlertCount = 10;
+// The help topic the large-fonts notice leads to.
+inline constexpr int kLargeFontsHelpContext = 57;
 inline constexpr int kAlertImages[kAlertCount] = {43, 24, 48, 67, 105, 115, 43, 110, 129, 43};
 // Seconds a notice stays, and its transparency in percent.
 inline constexpr int kAlertDuration = 15;

@@ -27,9 +27,8 @@ public:
     virtual void ShowLoginDialog() = 0;
     // A desktop notice of the alert kind `alert` (the rows of ovAlerts.h).
     virtual void ShowAlert(int alert, const QString& caption, const QString& text) = 0;
-    // Reaches the main window once the failing call has unwound: it ends one level of the busy
-    // cursor, enables the active window again and shows the offline-mode notice.
-    virtual void PostChannelError() = 0;
+    // Opens the help topic of the help context; nothing while the program has no help.
+    virtual void ShowHelpContext(int context) = 0;
     // Logical pixels per inch of the screen the program runs on.
     virtual double ScreenPixelsPerInch() = 0;
     // Opens an http or https address in the user's browser; false when it could not.

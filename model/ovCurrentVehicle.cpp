@@ -62,13 +62,17 @@ void TovCurrentVehicle::DisplayVehicle(int vehicleId) {
     // A vehicle whose values did not arrive is displayed anew, so that it does not stay on the
     // pages with its values cleared.
     if (vehicleId != currentVehicleId_ || !valuesLoaded_) {
+        // Nothing changes before the new vehicle's values have arrived: an edit, a favourite or a
+        // print after a failure still goes to the vehicle the user sees.
+        std::unique_ptr<ovVehicleResult12> reply = FetchVehicleValues(vehicleId);
         shell_.CancelAttributeEditing();
+        shell_.ReleaseVehicleTopics();
         valuesLoaded_ = false;
         currentVehicleId_ = vehicleId;
         shell_.BuildVehicleCategoryTree();
         ClearProductMarks();
         ClearDocumentMarks();
-        LoadVehicleValues(vehicleId);
+        SpreadVehicleValues(*reply);
         ovVehicle2& selected = host_.SelectedVehicle();
         selected.Assign(currentVehicle_.get());
         host_.MessageDispatcher().Broadcast(ovmSelectedVehicleChanged, std::any(&selected),
@@ -96,9 +100,17 @@ void TovCurrentVehicle::LoadVehicleValues(int vehicleId) {
     if (valuesLoaded_)
         return;
     BusyCursorGuard busy;
+    std::unique_ptr<ovVehicleResult12> reply = FetchVehicleValues(vehicleId);
+    SpreadVehicleValues(*reply);
+}
+
+std::unique_ptr<ovVehicleResult12> TovCurrentVehicle::FetchVehicleValues(int vehicleId) {
+    BusyCursorGuard busy;
     // The reply spreads over the structures: they load first, once per run.
     Structures().LoadStructures();
     TovSessionManager& session = host_.SessionManager();
+    // Asking for the session may log in first: the rights are those of the session it gives.
+    const QString sessionId = session.GetSessionId();
 
     ovVehicleRequest9 request;
     request.SetVehicleId(vehicleId);
@@ -110,25 +122,37 @@ void TovCurrentVehicle::LoadVehicleValues(int vehicleId) {
     request.SetAttributeValues(true);
     request.SetDocuments(true);
     request.SetLocalValues(session.LoginResult()->GetCanLocal());
-    const TovAttributeIndex& index = Structures().AttributeIndex();
-    index.ClearValues();
     request.SetAllAttributes(true);
 
     std::unique_ptr<ovVehicleResult12> reply;
-    Vehicles(session)->GetVehicleValues14(session.GetSessionId(), &request, reply);
+    Vehicles(session)->GetVehicleValues14(sessionId, &request, reply);
     if (!reply)
         reply = std::make_unique<ovVehicleResult12>();
+    // The manufacturers the products name, each missing one asked for once: the list only grows,
+    // so a later failure leaves nothing half done.
+    if (ovProduct6Array* products = reply->GetProducts()) {
+        ovIntegerArray manufacturers;
+        for (int i = 0; i < products->Count(); ++i)
+            if (const ovProduct6* record = products->Items(i))
+                manufacturers.Add(record->GetManufacturerID());
+        if (manufacturers.Count() > 0)
+            host_.Manufacturers().Populate(manufacturers);
+    }
+    return reply;
+}
 
-    currentVehicle_->Assign(reply->GetVehicleDetails());
-    MergeVehicleProducts(reply->GetProducts());
-    LoadVehicleTopics(reply->GetForumTopics());
-    FormatAttributeUnits(reply->GetAttributeValues(), index);
-    TovAttributeCategoryList::ApplyValues(index, reply->GetAttributeValues(), false);
-    TovAttributeCategoryList::ApplyValues(index, reply->GetLocalValues(), true);
-    MergeVehicleDocuments(reply->GetDocuments());
-    categoryManufacturers_->Assign(reply->GetProductCategoryManufacturers());
-    categoryNonUniversalManufacturers_->Assign(
-        reply->GetProductCategoryNonUniversalManufacturers());
+void TovCurrentVehicle::SpreadVehicleValues(ovVehicleResult12& reply) {
+    const TovAttributeIndex& index = Structures().AttributeIndex();
+    index.ClearValues();
+    currentVehicle_->Assign(reply.GetVehicleDetails());
+    MergeVehicleProducts(reply.GetProducts());
+    LoadVehicleTopics(reply.GetForumTopics());
+    FormatAttributeUnits(reply.GetAttributeValues(), index);
+    TovAttributeCategoryList::ApplyValues(index, reply.GetAttributeValues(), false);
+    TovAttributeCategoryList::ApplyValues(index, reply.GetLocalValues(), true);
+    MergeVehicleDocuments(reply.GetDocuments());
+    categoryManufacturers_->Assign(reply.GetProductCategoryManufacturers());
+    categoryNonUniversalManufacturers_->Assign(reply.GetProductCategoryNonUniversalManufacturers());
     valuesLoaded_ = true;
 }
 
@@ -169,13 +193,10 @@ void TovCurrentVehicle::MergeVehicleProducts(ovProduct6Array* products) {
     if (!products)
         return;
     TovProductCategoryList& categories = Structures().ProductCategories();
-    ovIntegerArray manufacturers;
     for (int i = 0; i < products->Count(); ++i) {
         ovProduct6* record = products->Items(i);
         if (!record)
             continue;
-        // Populate asks for each missing manufacturer once, however often it stands here.
-        manufacturers.Add(record->GetManufacturerID());
         TovProductCategory* category = categories.FindCategory(record->GetCategoryID());
         if (!category)
             continue;
@@ -190,8 +211,6 @@ void TovCurrentVehicle::MergeVehicleProducts(ovProduct6Array* products) {
         vehicleProducts_.Append(std::move(copy));
         category->SetHasVehicleProducts(true);
     }
-    if (manufacturers.Count() > 0)
-        host_.Manufacturers().Populate(manufacturers);
 }
 
 void TovCurrentVehicle::MergeVehicleDocuments(ovDocument6Array* documents) {
@@ -322,7 +341,10 @@ QString TovCurrentVehicle::GetAttributeDisplayValue(const TovAttribute& attribut
 }
 
 void TovCurrentVehicle::UpdateAttributeValue(TovAttribute& attribute, const QString& value) {
-    const ovLoginResult19& rights = *host_.SessionManager().LoginResult();
+    TovSessionManager& session = host_.SessionManager();
+    // The rights are those of the session the save goes out in, which asking for it may start.
+    session.GetSessionId();
+    const ovLoginResult19& rights = *session.LoginResult();
     const auto differs = [](const QString& a, const QString& b) {
         return a.compare(b, Qt::CaseInsensitive) != 0;
     };

@@ -29,6 +29,7 @@ class ovIntegerIntegerArrayArray;
 class ovProduct6Array;
 class ovVehicle;
 class ovVehicle2;
+class ovVehicleResult12;
 
 class TovCurrentVehicle {
 public:
@@ -52,11 +53,14 @@ public:
     }
 
     // Makes the vehicle current; the same vehicle again only brings the vehicle groups back,
-    // unless its values could not be loaded the last time, when it is displayed anew.
+    // unless its values could not be loaded the last time, when it is displayed anew. The new
+    // vehicle's values arrive before anything changes: a failure leaves the vehicle shown before
+    // current and shown, untouched.
     void DisplayVehicle(int vehicleId);
     // The vehicle another company keeps under its own number; a warning when there is none.
     void DisplayVehicleByLookup(int companyId, int correlatedId);
-    // The one remote call of a display; nothing while the values are loaded.
+    // The one remote call of a display, and the spreading of its reply; nothing while the values
+    // are loaded.
     void LoadVehicleValues(int vehicleId);
     // The history entry (none when the current entry is the same vehicle) and the recent list;
     // the index of the new history entry, -1 when none was added.
@@ -100,6 +104,11 @@ public:
 
 private:
     TovStructures& Structures() const;
+    // What a display fetches before it changes anything: the structures (once per run), the
+    // vehicle's values and the manufacturers its products name.
+    std::unique_ptr<ovVehicleResult12> FetchVehicleValues(int vehicleId);
+    // Spreads the reply over the content models; makes no call.
+    void SpreadVehicleValues(ovVehicleResult12& reply);
 
     IovCurrentVehicleHost& host_;
     IovVehicleDisplayShell& shell_;

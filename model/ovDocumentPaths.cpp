@@ -73,6 +73,21 @@ void TovDocumentPaths::SetContentPackFolder(TovDocumentKind kind, const QString&
     contentPackFolders_[static_cast<size_t>(kind)] = FolderPathOf(folder);
 }
 
+void TovDocumentPaths::PurgeFtpLogs() const {
+    for (const TovDocumentKind kind :
+         {TovDocumentKind::ProductDocument, TovDocumentKind::VehicleDocument,
+          TovDocumentKind::ProductImage, TovDocumentKind::VehicleImage}) {
+        const QString folder = ContentPackFolder(kind);
+        if (folder.isEmpty())
+            continue;
+        // A link of that name goes, never what it points at.
+        const QString log = folder + QStringLiteral("ws_ftp.log");
+        const QFileInfo info(log);
+        if ((info.exists() || info.isSymLink()) && !ForceDeleteFile(log))
+            return;
+    }
+}
+
 void TovDocumentPaths::SetContentDrives(const QStringList& folders) {
     contentDrivesKnown_ = true;
     contentDrives_.clear();

@@ -52,6 +52,11 @@ public:
     // The folders of an installed content pack; empty while none is installed.
     QString ContentPackFolder(TovDocumentKind kind) const;
     void SetContentPackFolder(TovDocumentKind kind, const QString& folder);
+    // Deletes the transfer log "ws_ftp.log" that the content packs' copying tools leave in their
+    // folders: in the product documents', vehicle documents', product images' and vehicle
+    // images' folders that are set, in that order. The first file that cannot be deleted ends
+    // the removal; nothing is reported.
+    void PurgeFtpLogs() const;
     // The mounted content discs; until set, the optical discs mounted when first searched.
     void SetContentDrives(const QStringList& folders);
     // The clock the age rule goes by (tests move it).

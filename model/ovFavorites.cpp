@@ -22,7 +22,9 @@ QString DistinctIn(const TList& items, const QString& name, const TItem* self, T
     }
 }
 
-// Opens the list's key for writing and empties it; false when it cannot be opened.
+// Opens the list's key for writing and empties it, as part of the registry's batch, so that the
+// list's new values replace the old ones in one change of the file; false when it cannot be
+// opened.
 bool OpenEmptied(TRegistry& registry, HKEY root, const QString& path) {
     registry.SetRootKey(root);
     if (!registry.OpenKey(path, true))
@@ -59,10 +61,12 @@ void TovVehicleFavoriteList::Load() {
 
 void TovVehicleFavoriteList::Save() const {
     TRegistry registry;
+    TRegistryBatch batch(registry);
     if (!OpenEmptied(registry, rootKey_, path_))
         return;
     for (const auto& favorite : items_)
         registry.WriteInteger(favorite->Name(), favorite->VehicleId());
+    batch.Apply();
 }
 
 TovVehicleFavorite* TovVehicleFavoriteList::Add() {
@@ -113,10 +117,12 @@ void TovCategoryFavoriteList::Load() {
 
 void TovCategoryFavoriteList::Save() const {
     TRegistry registry;
+    TRegistryBatch batch(registry);
     if (!OpenEmptied(registry, rootKey_, path_))
         return;
     for (const auto& favorite : items_)
         registry.WriteString(favorite->Caption(), favorite->Key());
+    batch.Apply();
 }
 
 TovCategoryFavorite* TovCategoryFavoriteList::Add() {

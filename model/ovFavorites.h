@@ -41,7 +41,8 @@ public:
     // Replaces the list with one favourite per integer value above 0 of the key, in the order
     // the registry lists them; a key that does not exist gives an empty list.
     void Load();
-    // Opens or creates the key, deletes all its values and writes one value per favourite.
+    // Opens or creates the key, deletes all its values and writes one value per favourite, all in
+    // one change of the registry file.
     void Save() const;
 
     // A new favourite with no name and vehicle id 0, appended.
@@ -91,7 +92,8 @@ public:
     // Replaces the list with one favourite per value with non-empty string data, in the order
     // the registry lists them; a key that does not exist gives an empty list.
     void Load();
-    // Opens or creates the key, deletes all its values and writes one value per favourite.
+    // Opens or creates the key, deletes all its values and writes one value per favourite, all in
+    // one change of the registry file.
     void Save() const;
 
     // A new empty favourite, appended.

@@ -1,6 +1,7 @@
 #include "model/ovFileDownload.h"
 
 #include "model/ovDownloadProgress.h"
+#include "platform/base/SafeFiles.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -8,7 +9,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -53,7 +53,7 @@ TovDownloadResult DownloadFile(QNetworkAccessManager& network, const TovDownload
     if (!QDir().mkpath(target.absolutePath()))
         Fail(request, QStringLiteral("The folder \"%1\" cannot be created.")
                           .arg(QDir::toNativeSeparators(target.absolutePath())));
-    QSaveFile file(request.TargetFile);
+    TSafeFile file(request.TargetFile);
     if (!file.open(QIODevice::WriteOnly))
         Fail(request, file.errorString());
 
@@ -117,33 +117,33 @@ TovDownloadResult DownloadFile(QNetworkAccessManager& network, const TovDownload
         loop.exec();
 
     if (cancelled) {
-        file.cancelWriting();
+        file.Cancel();
         return TovDownloadResult::Cancelled;
     }
     if (notFound) {
-        file.cancelWriting();
+        file.Cancel();
         return TovDownloadResult::NotFound;
     }
     if (!failure.isEmpty()) {
-        file.cancelWriting();
+        file.Cancel();
         Fail(request, failure);
     }
     if (reply->error() != QNetworkReply::NoError) {
-        file.cancelWriting();
+        file.Cancel();
         Fail(request, reply->errorString());
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status < 200 || status > 299) {
-        file.cancelWriting();
+        file.Cancel();
         Fail(request, QStringLiteral("The server answered %1.").arg(status));
     }
     // Whatever readyRead left behind.
     const QByteArray rest = reply->readAll();
     if (received + rest.size() > request.SizeCap) {
-        file.cancelWriting();
+        file.Cancel();
         Fail(request, tooLarge());
     }
-    if (file.write(rest) != rest.size() || !file.commit())
+    if (file.write(rest) != rest.size() || !file.Commit())
         Fail(request, file.errorString());
     return TovDownloadResult::Done;
 }

@@ -41,9 +41,12 @@ void TovRecentVehicles::Load(const QString& keyPath) {
 void TovRecentVehicles::Save(const QString& keyPath) const {
     TRegistry registry;
     registry.SetRootKey(HKEY_CURRENT_USER);
+    // The old list goes and the new one comes in one change of the registry file.
+    TRegistryBatch batch(registry);
     registry.DeleteKey(keyPath);
     if (!registry.OpenKey(keyPath, true))
         return;
     for (const Entry& entry : entries_)
         registry.WriteString(QString::number(entry.VehicleId), entry.Caption);
+    batch.Apply();
 }

@@ -2,8 +2,6 @@
 
 namespace {
 
-const QString kOfflineViewingHelp =
-    QStringLiteral("https://support.orvane-services.example/help/offline-viewing");
 const QString kImageSupportHelp =
     QStringLiteral("https://support.orvane-services.example/help/image-support");
 
@@ -28,27 +26,6 @@ TovTaskDialog InternetDialog() {
          QStringLiteral(
              "I am certain I am online, and would like to continue opening the application.")},
     };
-    return d;
-}
-
-TovTaskDialog OfflineNoticeDialog() {
-    TovTaskDialog d;
-    d.Name = QStringLiteral("WinInet2Dialog");
-    d.Title = QStringLiteral("Internet Configuration Problem");
-    d.Instruction = QStringLiteral("Internet is configured for Offline Viewing");
-    d.Content = QStringLiteral(
-        "Your Internet connection is currently configured for Offline Viewing. This is "
-        "preventing the program from working properly.\n\nTo fix this problem, please launch "
-        "Internet Explorer. If you are running Internet Explorer 7, press the ALT key to make "
-        "Internet Explorer's menu bar visible. Click the File menu, and ensure Work Offline is "
-        "unchecked.");
-    d.MainIcon = TovDialogIcon::Warning;
-    d.Buttons = {{QStringLiteral("OK"), 1, ovmrOk, QString(), true, true}};
-    d.FooterIcon = TovDialogIcon::Information;
-    d.FooterText = QStringLiteral("Click ");
-    d.FooterLinkText = QStringLiteral("here");
-    d.FooterLinkUrl = kOfflineViewingHelp;
-    d.FooterTextAfter = QStringLiteral(" for more information on Offline Viewing.");
     return d;
 }
 

@@ -2,13 +2,11 @@
 
 #include "model/ovPrompter.h"
 
-// The three task dialogs of the start-up: the failed content-server probe, the offline-mode
-// notice and the missing image support.
+// The task dialogs of the start-up: the failed content-server probe and the missing image
+// support.
 
 // "Internet Connection": Abort (100), Retry (101), Ignore (102).
 TovTaskDialog InternetDialog();
-// "Internet Configuration Problem", with an OK button.
-TovTaskDialog OfflineNoticeDialog();
 // "Missing Component": the image readers the program shows its pictures with are missing.
 TovTaskDialog MissingComponentDialog();
 

@@ -10,10 +10,10 @@
 #include "model/ovAppShell.h"
 #include "model/ovInstallFolders.h"
 #include "model/ovServiceCalls.h"
+#include "platform/base/SafeFiles.h"
 #include "services/vehicles/ovVehicles_Intf.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QtDebug>
 
@@ -96,6 +96,8 @@ void TovStructures::LoadStructures() {
     if (loaded_)
         return;
     BusyCursorGuard busy;
+    // Asking for the session may log in first; only then are the server's dates known.
+    const QString sessionId = session_.GetSessionId();
     ovStructureRequest3 request;
     const bool attributes = !LoadCachedAttributeStructure() || IsAttributeStructureEmpty();
     if (attributes) {
@@ -112,8 +114,8 @@ void TovStructures::LoadStructures() {
     request.SetProductCategoryNonUniversalManufacturers(true);
 
     std::unique_ptr<ovStructureResult4> reply;
-    NewServiceProxy<CoovVehicleServices>(session_)->GetMultipleStructures4(session_.GetSessionId(),
-                                                                           &request, reply);
+    NewServiceProxy<CoovVehicleServices>(session_)->GetMultipleStructures4(sessionId, &request,
+                                                                           reply);
     if (!reply)
         reply = std::make_unique<ovStructureResult4>();
 
@@ -192,13 +194,15 @@ bool TovStructures::LoadCached(TXObject& structure, const TovStructureCache& cac
 
 bool TovStructures::LoadCachedStructure(TXObject& structure, const QString& cacheName) {
     try {
-        QFile file(CacheFileName(cacheName));
-        if (!file.exists())
+        const QString fileName = CacheFileName(cacheName);
+        // One read serves the checksum and the parse. A file too large for any reply the server
+        // gives is fetched again, as a cache with the wrong checksum is.
+        const TFileRead read = ReadFileWithLimit(fileName, kStructureCacheFileLimit);
+        if (read.Status == TFileReadStatus::Missing || read.Status == TFileReadStatus::TooLarge)
             return false;
-        if (!file.open(QIODevice::ReadOnly))
-            throw EFOpenError::ForFile(file.fileName(), file.errorString());
-        // One read serves the checksum and the parse.
-        const QByteArray bytes = file.readAll();
+        if (read.Status == TFileReadStatus::Unreadable)
+            throw EFOpenError::ForFile(fileName, read.Error);
+        const QByteArray& bytes = read.Bytes;
         std::uint32_t crc = 0xFFFFFFFFu;
         UpdateCrc32(bytes.constData(), std::uint32_t(bytes.size()), crc);
         if (Crc32ToText(~crc).compare(settings_.ReadString(CrcSetting(cacheName), QString()),

@@ -13,6 +13,9 @@ public:
     // The attribute sheet of the open "Vehicle Information" page abandons its open edit; nothing
     // when the page is not open.
     virtual void CancelAttributeEditing() = 0;
+    // The displayed vehicle's topics are about to be replaced by the next vehicle's: every view
+    // that shows them, or a post of theirs, lets go of them first.
+    virtual void ReleaseVehicleTopics() {}
     // The vehicle categories frame builds its tree for the new vehicle.
     virtual void BuildVehicleCategoryTree() = 0;
     // The navigation bar's "Vehicles" group becomes active and its category tree is rebuilt.

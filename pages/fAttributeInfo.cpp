@@ -82,9 +82,9 @@ TAttributeInfoFrame::TAttributeInfoFrame(QWidget* parent, const TVehicleInfoCont
     searchRow->addWidget(searchBox_);
     layout->addWidget(searchPanel_);
     connect(searchBox_, &TcxSearchBox::SearchRequested, this,
-            [this](const QString& text) { RunUserAction(context_, [&] { RunSearch(text); }); });
+            [this](const QString& text) { Guarded(context_.Errors, [&] { RunSearch(text); }); });
     connect(searchBox_, &TcxSearchBox::CancelRequested, this,
-            [this] { RunUserAction(context_, [this] { CancelSearch(); }); });
+            [this] { Guarded(context_.Errors, [this] { CancelSearch(); }); });
 
     grid_ = new TcxVerticalGrid(this);
     grid_->setObjectName(QStringLiteral("VehicleGrid"));
@@ -168,12 +168,14 @@ void TAttributeInfoFrame::LoadCollapsedRows() {
 void TAttributeInfoFrame::SaveCollapsedRows() {
     RecordCollapsedRows(*grid_, collapsedRows_);
     TRegistry registry;
+    TRegistryBatch batch(registry);
     if (!registry.OpenKey(CollapsedGroupsKey(), true))
         return;
     for (const QString& name : registry.GetValueNames())
         registry.DeleteValue(name);
     for (const QString& key : collapsedRows_)
         registry.WriteInteger(key, 0);
+    batch.Apply();
 }
 
 // ---- rebuilding ----
@@ -232,11 +234,12 @@ void TAttributeInfoFrame::ShowCategory(const TovCategoryNode& node) {
 }
 
 void TAttributeInfoFrame::ShowCommonInstall() {
+    // The table arrives first: a failure leaves the sheet as it was.
+    TDADataTable& attributes = context_.DataAbstract->CommonInstallAttributeTable();
+    if (!attributes.Active())
+        attributes.Open();
     Rebuild(true, [&] {
         AddRoot();
-        TDADataTable& attributes = context_.DataAbstract->CommonInstallAttributeTable();
-        if (!attributes.Active())
-            attributes.Open();
         PruneToCommonInstall(*grid_, attributes);
     });
 }
@@ -291,8 +294,8 @@ void TAttributeInfoFrame::RowEdited(TcxVerticalGridRow* row) {
     } catch (const std::exception& error) {
         // The server kept nothing: the row shows the stored value again, never the typed one.
         row->SetValue(vehicle.GetAttributeDisplayValue(*attribute));
-        if (context_.ReportError)
-            context_.ReportError(error);
+        if (context_.Errors)
+            context_.Errors->ReportError(error);
         return;
     }
     row->SetValue(vehicle.GetAttributeDisplayValue(*attribute));
@@ -319,8 +322,8 @@ void TAttributeInfoFrame::UpdateHelp() {
         try {
             productDetails_->ShowProduct(product);
         } catch (const std::exception& error) {
-            if (context_.ReportError)
-                context_.ReportError(error);
+            if (context_.Errors)
+                context_.Errors->ReportError(error);
         }
     } else {
         productDetails_->ShowProduct(nullptr);

@@ -54,7 +54,7 @@ TDocumentsBase::TDocumentsBase(QWidget* parent, TPageServices services)
         return DrawCell(painter, info);
     };
     connect(&view, &TcxGridTableView::CellDblClick, this, [this](int record, TcxGridColumn*) {
-        RunReported(Services(), [&] { DocumentsViewCellDblClick(record); });
+        Guarded(Services().Errors, [&] { DocumentsViewCellDblClick(record); });
     });
 }
 
@@ -130,7 +130,7 @@ int TDocumentsBase::DocumentsViewDataControllerCompare(int recordA, int recordB,
 }
 
 void TDocumentsBase::RunSearch(const QString& text) {
-    RunReported(Services(), [&] {
+    Guarded(Services().Errors, [&] {
         BusyCursorGuard busy;
         // The new results are complete before the old ones go, so that a failing search leaves
         // the list as it was.
@@ -160,7 +160,7 @@ void TDocumentsBase::RunSearch(const QString& text) {
 }
 
 void TDocumentsBase::CancelSearch() {
-    RunReported(Services(), [this] { RefreshPage(); });
+    Guarded(Services().Errors, [this] { RefreshPage(); });
 }
 
 void TDocumentsBase::DocumentsViewCellDblClick(int record) {

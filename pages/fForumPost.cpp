@@ -94,6 +94,15 @@ void TForumPostFrame::Prepare(TPostMode mode, int image, const QString& caption,
     postMemo_->setPlainText(ForEditor(text));
 }
 
+bool TForumPostFrame::ForgetTopic() {
+    if (!topic_ && !thread_)
+        return false;
+    topic_ = nullptr;
+    thread_ = nullptr;
+    started_ = false;
+    return true;
+}
+
 void TForumPostFrame::StartNewTopic(TovForum& forum) {
     forum_ = &forum;
     thread_ = nullptr;

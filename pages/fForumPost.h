@@ -34,6 +34,9 @@ public:
     // Checks the input and sends it: true once it went out (or when no mode was started), false
     // when the input was refused with a warning. A failed call raises; the input stays.
     bool Save();
+    // Lets go of the topic and the post a reply, quote or edit answers (they are about to go):
+    // such a post is no longer sent. True when the editor held one.
+    bool ForgetTopic();
     void SetVehicleSubject(bool on) { vehicleSubject_ = on; }
     bool VehicleSubject() const { return vehicleSubject_; }
 

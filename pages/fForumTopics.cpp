@@ -16,6 +16,7 @@
 #include "pages/fThread.h"
 #include "pages/uForumGrids.h"
 #include "pages/uPostImages.h"
+#include "pages/uServerDate.h"
 #include "platform/widgets/cxGrid.h"
 #include "platform/widgets/cxGridPopupMenu.h"
 #include "platform/widgets/cxGridSetup.h"
@@ -43,15 +44,10 @@ namespace {
 constexpr int kCollapsedHeaderHeight = 24;
 constexpr int kExpandedHeaderHeight = 73;
 
+// A date the server wrote in another form leaves its cell empty.
 QVariant DateValue(const QString& text) {
-    if (text.trimmed().isEmpty())
-        return {};
-    try {
-        return DateTimeToQt(StrToDateUS(text));
-    } catch (const Exception&) {
-        // A date the server wrote in another form leaves its cell empty.
-        return {};
-    }
+    const QDateTime moment = ForumDateTime(text);
+    return moment.isValid() ? QVariant(moment) : QVariant();
 }
 
 QLabel* HeaderLabel(QWidget* parent, const char* name) {
@@ -110,10 +106,8 @@ void TForumTopicsFrame::CreateControls() {
     subjectColumn_ = AddForumColumn(*topicsView_, "SubjectColumn", "Subject", SubjectField);
     TcxGridColumn* author = AddForumColumn(*topicsView_, "AuthorColumn", "Author", AuthorField);
     AddForumColumn(*topicsView_, "StickyColumn", "Sticky", StickyField);
-    AddForumColumn(*topicsView_, "ViewCountColumn", "Views", ViewCountField)
-        ->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    AddForumColumn(*topicsView_, "ReplyCountColumn", "Replies", ReplyCountField)
-        ->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    AddForumNumberColumn(*topicsView_, "ViewCountColumn", "Views", ViewCountField);
+    AddForumNumberColumn(*topicsView_, "ReplyCountColumn", "Replies", ReplyCountField);
     AddForumColumn(*topicsView_, "CreatedColumn", "Create Date", CreatedField)->SetWidth(100);
     AddForumColumn(*topicsView_, "UpdatedColumn", "Last Reply", UpdatedField)->SetWidth(100);
     AddForumColumn(*topicsView_, "TopicLockedColumn", "Locked", LockedField);
@@ -242,17 +236,6 @@ const TForumContext& TForumTopicsFrame::Context() {
     return context_;
 }
 
-void TForumTopicsFrame::RunGuarded(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        if (Context().ReportError)
-            Context().ReportError(error);
-        else
-            throw;
-    }
-}
-
 bool TForumTopicsFrame::PostSheetActive() const {
     return pageControl_->currentIndex() == PostSheetIndex;
 }
@@ -296,6 +279,9 @@ void TForumTopicsFrame::ShowForum(TovForum& forum) {
 }
 
 void TForumTopicsFrame::Clear() {
+    // An answer being written to a topic that goes is closed with it.
+    if (postFrame_->ForgetTopic() && PostSheetActive())
+        pageControl_->setCurrentIndex(ListSheetIndex);
     ClearThreadFrames();
     current_ = nullptr;
     forum_ = nullptr;
@@ -339,26 +325,43 @@ void TForumTopicsFrame::AppendMissingRows() {
 void TForumTopicsFrame::TopicsViewFocusedRecordChanged(int record) {
     if (filling_)
         return;
-    RunGuarded([&] {
+    Guarded(Context().Errors, [&] {
         BusyCursorGuard busy;
-        if (record >= 0 && list_ && record < list_->GetCount())
-            ShowTopic(*list_->GetItems(record));
-        else
+        if (record < 0 || !list_ || record >= list_->GetCount()) {
             ClearThreadFrames();
+            return;
+        }
+        try {
+            ShowTopic(*list_->GetItems(record));
+        } catch (...) {
+            // The grid follows what the posts show: the row of the topic still open.
+            FocusCurrentTopicRow();
+            throw;
+        }
     });
+}
+
+void TForumTopicsFrame::FocusCurrentTopicRow() {
+    const int row = current_ && list_ ? list_->IndexOf(current_) : -1;
+    filling_ = true;
+    if (row < 0 || !topicsView_->SetFocusedRecordIndex(row))
+        topicsView_->setCurrentIndex(QModelIndex());
+    filling_ = false;
 }
 
 // ---- the posts ----
 
 void TForumTopicsFrame::ShowTopic(TovTopic& topic) {
     Context();
+    // The posts arrive first: a failure leaves the topic shown before current, with its header
+    // and its posts, so that Reply answers the topic the user sees.
+    if (topic.Threads().GetCount() == 0)
+        topic.Threads().Load();
     current_ = &topic;
     subjectLabel_->setText(topic.Subject());
     fromLabel_->setText(topic.Author());
-    dateLabel_->setText(topic.CreateDate());
+    dateLabel_->setText(ForumDateText(topic.CreateDate()));
     forumLabel_->setText(topic.Forum());
-    if (topic.Threads().GetCount() == 0)
-        topic.Threads().Load();
     {
         BusyCursorGuard busy;
         UpdateLockGuard lock;
@@ -399,8 +402,8 @@ void TForumTopicsFrame::AddThreadFrame(TovThread& thread) {
         frame->ShowThread(thread);
     } catch (const std::exception& error) {
         // A post that cannot be shown shows nothing; the posts after it still do.
-        if (Context().ReportError)
-            Context().ReportError(error);
+        if (Context().Errors)
+            Context().Errors->ReportError(error);
     }
 }
 
@@ -464,21 +467,21 @@ void TForumTopicsFrame::StartReply(TovTopic& topic) {
 }
 
 void TForumTopicsFrame::StartEdit(TovThread& thread) {
-    RunGuarded([&] {
+    Guarded(Context().Errors, [&] {
         postFrame_->StartEdit(thread);
         pageControl_->setCurrentIndex(PostSheetIndex);
     });
 }
 
 void TForumTopicsFrame::StartQuote(TovTopic& topic, TovThread& thread) {
-    RunGuarded([&] {
+    Guarded(Context().Errors, [&] {
         postFrame_->StartQuote(topic, thread);
         pageControl_->setCurrentIndex(PostSheetIndex);
     });
 }
 
 void TForumTopicsFrame::ForumPostFrameSaveButtonClick() {
-    RunGuarded([&] {
+    Guarded(Context().Errors, [&] {
         if (postFrame_->Save())
             pageControl_->setCurrentIndex(ListSheetIndex);
     });
@@ -580,7 +583,7 @@ bool TForumTopicsFrame::TopicsViewCustomDrawCell(QPainter& painter,
         DrawCheckCell(painter, *topicsView_, info,
                       topicsView_->DataController()->Value(info.Record, field).toBool());
     } else {
-        topicsView_->DrawCellDefault(painter, info);
+        DrawForumCell(painter, *topicsView_, info);
     }
     DrawCellRightEdge(painter, info);
     return true;
@@ -589,7 +592,7 @@ bool TForumTopicsFrame::TopicsViewCustomDrawCell(QPainter& painter,
 // ---- messages of the post editor ----
 
 void TForumTopicsFrame::ReceiveMessage(int msgId, const std::any& data) {
-    RunGuarded([&] {
+    Guarded(Context().Errors, [&] {
         if (msgId == ovmForumReplyPosted) {
             if (TovThread* thread = MessageData<TovThread>(data))
                 ReplyAdded(*thread);

@@ -135,8 +135,6 @@ protected:
     QVBoxLayout* FrameLayout() const { return frameLayout_; }
     // Applies the advanced grid options and the popup menus for the setting "AdvancedGrids".
     void ApplyAdvancedGrids();
-    // Runs the handler of a user's action: an error reaches the application's handler.
-    void RunGuarded(const std::function<void()>& action);
 
 private:
     void CreateControls();
@@ -146,6 +144,7 @@ private:
     TovTopic* AdoptTopic(TovCustomTopicList& list, const TForumTopicChange& change);
     void FillRow(int record, const TovTopic& topic);
     void AppendMissingRows();
+    void FocusCurrentTopicRow();
     void ClearThreadFrames();
     void AddThreadFrame(TovThread& thread);
     void SaveSplitRatio();

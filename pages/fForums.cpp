@@ -89,11 +89,10 @@ void TForumsPage::CreateControls() {
     TcxGridColumn* description =
         AddForumColumn(*forumsView_, "DescriptionColumn", "Description", DescriptionField);
     for (TcxGridColumn* count :
-         {AddForumColumn(*forumsView_, "TopicCountColumn", "Number of Topics", TopicCountField),
-          AddForumColumn(*forumsView_, "PostCountColumn", "Number of Posts", PostCountField)}) {
-        count->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
+         {AddForumNumberColumn(*forumsView_, "TopicCountColumn", "Number of Topics",
+                               TopicCountField),
+          AddForumNumberColumn(*forumsView_, "PostCountColumn", "Number of Posts", PostCountField)})
         count->SetWidth(130);
-    }
     AddForumColumn(*forumsView_, "ForumLockedColumn", "Locked", LockedField);
     forumColumn_->SetWidth(180);
     description->SetWidth(320);
@@ -117,12 +116,16 @@ void TForumsPage::CreateControls() {
     topicsColumn->addWidget(topicsFrame_);
     pageControl_->addWidget(topicsSheet);
 
+    // The user's actions load what they show: what fails is the application's to report.
     connect(searchBox_, &TcxSearchBox::SearchRequested, this,
-            [this](const QString& text) { RunSearch(text); });
-    connect(searchBox_, &TcxSearchBox::CancelRequested, this, [this] { CancelSearch(); });
-    connect(newTopicButton_, &QToolButton::clicked, this, [this] { NewTopicButtonClick(); });
-    connect(forumsView_, &TcxGridTableView::CellDblClick, this,
-            [this](int record, TcxGridColumn*) { ForumsViewCellDblClick(record); });
+            [this](const QString& text) { Guarded(Context().Errors, [&] { RunSearch(text); }); });
+    connect(searchBox_, &TcxSearchBox::CancelRequested, this,
+            [this] { Guarded(Context().Errors, [this] { CancelSearch(); }); });
+    connect(newTopicButton_, &QToolButton::clicked, this,
+            [this] { Guarded(Context().Errors, [this] { NewTopicButtonClick(); }); });
+    connect(forumsView_, &TcxGridTableView::CellDblClick, this, [this](int record, TcxGridColumn*) {
+        Guarded(Context().Errors, [&] { ForumsViewCellDblClick(record); });
+    });
     connect(pageControl_, &QStackedWidget::currentChanged, this, [this] { PageControlChange(); });
     topicsFrame_->OnPageControlChange = [this] { ForumTopicsFramePageControlChange(); };
     forumsGrid_->installEventFilter(this);
@@ -160,17 +163,19 @@ void TForumsPage::ShowForumCategory(TovForumCategory& category) {
 }
 
 void TForumsPage::ShowForum(TovForum& forum) {
+    const bool showedResults = results_ && topicsFrame_->TopicList() == results_.get();
+    const bool another = &forum != forum_ || showedResults;
+    // The forum's topics arrive first: a failure leaves the page as it was, its forum current.
+    if (another && forum.Topics().GetCount() == 0) {
+        BusyCursorGuard busy;
+        forum.Topics().Load();
+    }
     newTopicButton_->show();
     category_ = nullptr;
     ResetSearchBox();
-    const bool showedResults = results_ && topicsFrame_->TopicList() == results_.get();
     FreeSearchResults();
-    if (&forum != forum_ || showedResults) {
+    if (another) {
         forum_ = &forum;
-        if (forum.Topics().GetCount() == 0) {
-            BusyCursorGuard busy;
-            forum.Topics().Load();
-        }
         topicsFrame_->ShowForum(forum);
     }
     pageControl_->setCurrentIndex(TopicsSheetIndex);
@@ -193,15 +198,19 @@ void TForumsPage::ResetSearchBox() {
 // ---- the search ----
 
 void TForumsPage::RunSearch(const QString& text) {
-    searchText_ = text.trimmed();
-    FreeSearchResults();
     const TForumContext context = Context();
     if (!context.Forums)
         return;
+    const QString searchText = text.trimmed();
+    // The results arrive first: a failed search leaves the list shown before.
+    std::unique_ptr<TovTopicSearchResults> results;
     {
         BusyCursorGuard busy;
-        results_ = context.Forums->Search(searchText_);
+        results = context.Forums->Search(searchText);
     }
+    searchText_ = searchText;
+    FreeSearchResults();
+    results_ = std::move(results);
     topicsFrame_->ShowTopicList(results_.get(), searchText_);
     searchBox_->ShowSearchResult(topicsFrame_->TopicsView()->RecordCount() > 0);
     pageControl_->setCurrentIndex(TopicsSheetIndex);
@@ -343,7 +352,7 @@ bool TForumsPage::ForumsViewCustomDrawCell(QPainter& painter, const TcxGridCellD
         DrawCheckCell(painter, *forumsView_, info,
                       forumsView_->DataController()->Value(info.Record, LockedField).toBool());
     else
-        forumsView_->DrawCellDefault(painter, info);
+        DrawForumCell(painter, *forumsView_, info);
     DrawCellRightEdge(painter, info);
     return true;
 }

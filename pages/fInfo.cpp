@@ -77,6 +77,8 @@ TInfoPage::TInfoPage(QWidget* tabSheet, const TVehicleInfoContext& context)
     const auto label = [this](const char* name) {
         auto* result = new QLabel(textPanel_);
         result->setObjectName(QLatin1String(name));
+        // The vehicle and the category names come from the server: words, never markup.
+        result->setTextFormat(Qt::PlainText);
         result->setWordWrap(true);
         return result;
     };
@@ -128,7 +130,7 @@ TInfoPage::TInfoPage(QWidget* tabSheet, const TVehicleInfoContext& context)
     connect(chatClose_, &TcxCloseButton::OnClick, this, [this] { CloseChatInvitation(); });
     connect(chatPanel_, &TcxOfficeGizmo::OnClick, this, [this] {
         if (context_.RunChat)
-            RunUserAction(context_, context_.RunChat);
+            Guarded(context_.Errors, context_.RunChat);
     });
     layout->addWidget(chatPanel_);
 
@@ -201,7 +203,6 @@ void TInfoPage::SetActiveSheet(int sheet) {
 void TInfoPage::ShowSelectedCategory() {
     BusyCursorGuard busy;
     lastRule_ = TInfoRule::None;
-    sectionLabel_->hide();
     const int vehicleId = context_.Vehicle->GetCurrentVehicle().GetVehicleID();
     if (vehicleId != shownVehicleId_) {
         vehicleLabel_->setText(context_.Vehicle->GetVehicleDescription());
@@ -212,33 +213,42 @@ void TInfoPage::ShowSelectedCategory() {
         shownSelection_.clear();
     }
     IovVehicleCategoryTrees* trees = context_.CategoryTrees;
-    if (!trees)
+    std::optional<TovCategoryNode> node;
+    if (trees) {
+        node = trees->SelectedNode(TovCategoryTreeKind::CategoryTree);
+        if (!node)
+            node = trees->SelectedNode(TovCategoryTreeKind::CommonInstallsTree);
+    }
+    if (!node) {
+        ShowSectionPath(QString());
         return;
-    std::optional<TovCategoryNode> node = trees->SelectedNode(TovCategoryTreeKind::CategoryTree);
-    if (!node)
-        node = trees->SelectedNode(TovCategoryTreeKind::CommonInstallsTree);
-    if (!node)
-        return;
-    const QString path = NodePathText(*node);
+    }
+    if (!SameSelection(shownSelection_, trees->SelectedNodes(node->Tree))) {
+        TDataAbstractData& data = *context_.DataAbstract;
+        const TInfoRule rule = ChooseInfoRule(*node, data.HorizontalCategoryTable(),
+                                              data.CommonInstallCategoryTable());
+        // What the node shows loads first: a failure leaves the sheet, its path and the
+        // remembered selection as they were.
+        Dispatch(*node, rule);
+        shownSelection_ = SelectionIds(trees->SelectedNodes(node->Tree));
+    }
+    ShowSectionPath(NodePathText(*node));
+}
+
+void TInfoPage::ShowSectionPath(const QString& path) {
     sectionLabel_->setText(path);
     sectionLabel_->setVisible(!path.isEmpty());
     PostHeaderLayout();
-    if (SameSelection(shownSelection_, trees->SelectedNodes(node->Tree)))
-        return;
-    TDataAbstractData& data = *context_.DataAbstract;
-    const TInfoRule rule =
-        ChooseInfoRule(*node, data.HorizontalCategoryTable(), data.CommonInstallCategoryTable());
-    Dispatch(*node, rule);
-    shownSelection_ = SelectionIds(trees->SelectedNodes(node->Tree));
 }
 
 void TInfoPage::Dispatch(const TovCategoryNode& node, TInfoRule rule) {
     TDataAbstractData& data = *context_.DataAbstract;
+    // Each rule loads what it shows before it shows its sheet.
     switch (rule) {
     case TInfoRule::Tabular:
         data.HorizontalCategoryTable().GotoBookmark(node.Data.Bookmark);
-        SetActiveSheet(isTabular);
         tabularFrame_->ShowTabular();
+        SetActiveSheet(isTabular);
         break;
     case TInfoRule::CommonInstall:
         data.CommonInstallCategoryTable().GotoBookmark(node.Data.Bookmark);
@@ -250,8 +260,8 @@ void TInfoPage::Dispatch(const TovCategoryNode& node, TInfoRule rule) {
         SetActiveSheet(isAttributes);
         break;
     case TInfoRule::CustomInstalls:
-        SetActiveSheet(isInstalls);
         installsFrame_->ShowNode(node);
+        SetActiveSheet(isInstalls);
         break;
     case TInfoRule::DocumentCategory:
         documentsFrame_->ShowCategory(*node.Data.DocumentCategory(), ShownVehicleId());
@@ -276,13 +286,19 @@ void TInfoPage::Dispatch(const TovCategoryNode& node, TInfoRule rule) {
         break;
     }
     case TInfoRule::None:
-        return;
+        break;
     }
     lastRule_ = rule;
 }
 
 void TInfoPage::CancelAttributeEditing() {
     attributeFrame_->CancelEditing();
+}
+
+void TInfoPage::ReleaseVehicleTopics() {
+    communityFrame_->Clear();
+    // A topic chosen again is shown anew, from the next vehicle's topics.
+    shownSelection_.clear();
 }
 
 // ---- sheets ----
@@ -339,11 +355,11 @@ bool TInfoPage::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == suppressLabel_) {
-            RunUserAction(context_, [this] { SuppressLabelClick(); });
+            Guarded(context_.Errors, [this] { SuppressLabelClick(); });
             return true;
         }
         if (watched == warningsLabel_) {
-            RunUserAction(context_, [this] { WarningsLabelClick(); });
+            Guarded(context_.Errors, [this] { WarningsLabelClick(); });
             return true;
         }
     }
@@ -427,7 +443,7 @@ void TInfoPage::ApplyLookAndFeel() {
     red.setColor(QPalette::WindowText, Qt::red);
     warningsLabel_->setPalette(red);
     QPalette link = suppressLabel_->palette();
-    link.setColor(QPalette::WindowText, context_.HyperlinkColor);
+    link.setColor(QPalette::WindowText, context_.HyperlinkColor());
     suppressLabel_->setPalette(link);
     attributeFrame_->ApplyLookAndFeel();
     documentsFrame_->ApplyLookAndFeel();

@@ -37,6 +37,7 @@ public:
     void ShowSelectedCategory() override;
     // IovInfoPageEntry
     void CancelAttributeEditing() override;
+    void ReleaseVehicleTopics() override;
 
     // What the last ShowSelectedCategory did: the rule it ran (None when the choice repeated the
     // one shown or matched no rule).
@@ -97,6 +98,8 @@ private:
     void PostHeaderLayout();
     void PageControlChange();
     void Dispatch(const TovCategoryNode& node, TInfoRule rule);
+    // The path of the node the sheet shows, in the header (hidden when empty).
+    void ShowSectionPath(const QString& path);
     void UpdateSuppressText();
 
     TVehicleInfoContext context_;

@@ -127,7 +127,7 @@ void TInstallsPage::ShowProject(const QString& folder) {
 void TInstallsPage::InstallsViewCellDblClick(int record) {
     if (record < 0 || record >= installsView_->DataController()->RecordCount())
         return;
-    RunInstallsAction(Context(), [&] {
+    Guarded(Context().Errors, [&] {
         ShowVehicleFolder(installsView_->DataController()->Value(record, FolderField).toString());
     });
 }

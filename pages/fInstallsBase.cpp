@@ -109,7 +109,7 @@ QString ReplaceFolder(const QString& file, const QString& oldFolder, const QStri
 TInstallsBase::TInstallsBase(QWidget* parent) : TBasePage(parent) {
     setObjectName(QStringLiteral("InstallsBase"));
     receiver_.OnMessage = [this](int msgId, const std::any& data, TovMessageReceiver*) {
-        ReceiveMessage(msgId, data);
+        Guarded(Context().Errors, [&] { ReceiveMessage(msgId, data); });
     };
     CreateControls();
     Context();
@@ -263,7 +263,7 @@ QString TInstallsBase::InstallsPath() const {
 }
 
 void TInstallsBase::Run(const std::function<void()>& work) {
-    RunInstallsAction(Context(), work);
+    Guarded(Context().Errors, work);
 }
 
 // ---- the two sheets ----

@@ -86,18 +86,22 @@ bool TProductDetailsFrame::SheetShown(Sheet sheet) const {
 }
 
 void TProductDetailsFrame::ShowProduct(const TovProduct* product) {
-    product_ = product;
     if (product) {
+        // The record arrives first: a failure to fetch it leaves the product shown before whole.
+        std::unique_ptr<ovProduct10> record = FetchRecord(*product);
+        product_ = product;
         try {
-            LoadProduct(*product);
+            ShowRecord(*product, std::move(record));
         } catch (...) {
-            // No sheet may go on with the record freed before the call.
+            // The product's tables are the sheets' own: none goes on with tables half filled.
             product_ = nullptr;
             record_.reset();
             ClearSheets();
             hide();
             throw;
         }
+    } else {
+        product_ = nullptr;
     }
     if (isHidden())
         pages_->setCurrentIndex(Summary);
@@ -118,18 +122,25 @@ void TProductDetailsFrame::ClearSheets() {
         pages_->setTabVisible(sheet, false);
 }
 
-void TProductDetailsFrame::LoadProduct(const TovProduct& product) {
-    BusyCursorGuard busy;
-    ClearSheets();
-    record_.reset();
+std::unique_ptr<ovProduct10> TProductDetailsFrame::FetchRecord(const TovProduct& product) {
     if (!services_.Session)
-        return;
+        return nullptr;
+    BusyCursorGuard busy;
     auto service = NewServiceProxy<CoovProductServices>(*services_.Session);
     std::unique_ptr<ovProduct10> record;
     service->GetProduct2(services_.Session->GetSessionId(), product.ProductID, record);
     if (!record)
         record = std::make_unique<ovProduct10>();
+    return record;
+}
+
+void TProductDetailsFrame::ShowRecord(const TovProduct& product,
+                                      std::unique_ptr<ovProduct10> record) {
+    BusyCursorGuard busy;
+    ClearSheets();
     record_ = std::move(record);
+    if (!record_)
+        return;
     if (services_.DataAbstract)
         services_.DataAbstract->OpenProduct(product.ProductID);
 

@@ -32,8 +32,9 @@ public:
     ~TProductDetailsFrame() override;
 
     // Shows the product (null: none, and the frame hides). A frame that was hidden starts on
-    // "Summary"; one in sight keeps its sheet. A load that fails leaves the frame showing no
-    // product, and its error passes to the caller.
+    // "Summary"; one in sight keeps its sheet. A record that cannot be fetched leaves the
+    // product shown before; tables that cannot be filled leave the frame showing no product.
+    // The error passes to the caller.
     void ShowProduct(const TovProduct* product);
     const TovProduct* Product() const { return product_; }
     ovProduct10* Record() const { return record_.get(); }
@@ -53,7 +54,10 @@ public:
     TProductNotesFrame* NotesFrame() const { return notes_; }
 
 private:
-    void LoadProduct(const TovProduct& product);
+    // The product's record from the product service; changes nothing.
+    std::unique_ptr<ovProduct10> FetchRecord(const TovProduct& product);
+    // The record and the product's tables in the sheets.
+    void ShowRecord(const TovProduct& product, std::unique_ptr<ovProduct10> record);
     void ClearSheets();
 
     TPageServices services_;

@@ -5,6 +5,7 @@
 #include "model/ovDocumentPaths.h"
 #include "model/ovServiceCalls.h"
 #include "pages/uPictureBox.h"
+#include "platform/base/SafeFiles.h"
 #include "platform/remotedata/DADataSource.h"
 #include "platform/remotedata/DADataTable.h"
 #include "platform/widgets/cxGrid.h"
@@ -15,7 +16,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -94,7 +94,7 @@ TProductImagesFrame::TProductImagesFrame(const TPageServices& services, QWidget*
     view_->SetColumnAutoWidth(true);
     SetupGridView(*view_, false);
     connect(view_, &TcxGridTableView::FocusedRecordChanged, this,
-            [this] { RunReported(services_, [this] { DocumentsViewFocusedRecordChanged(); }); });
+            [this] { Guarded(services_.Errors, [this] { DocumentsViewFocusedRecordChanged(); }); });
     splitter_->addWidget(grid_);
     preview_ = new TPictureBox(Qt::FastTransformation, splitter_);
     preview_->setObjectName(QStringLiteral("PreviewImage32"));
@@ -211,9 +211,9 @@ void TProductImagesFrame::Download(int record) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         throw Exception(QStringLiteral("The folder \"%1\" cannot be created.")
                             .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(file->Data()) != file->Size() || !out.commit())
+    QString error;
+    if (!SaveWholeFile(path, file->Data(), TSavedFileMode::Shared, &error))
         throw Exception(QStringLiteral("The product document cannot be saved as \"%1\": %2")
-                            .arg(QDir::toNativeSeparators(path), out.errorString()));
+                            .arg(QDir::toNativeSeparators(path), error));
     data.SetValue(record, LocalChecksumField, qlonglong(GetFileCrc32(path)));
 }

@@ -146,7 +146,7 @@ TProductSummaryFrame::TProductSummaryFrame(const TPageServices& services, QWidge
     notesLabel_ = makeLink("NotesLabel", "      Click to view application notes for this product",
                            kNotesImage);
     auto report = [this](void (TProductSummaryFrame::*click)()) {
-        return [this, click] { RunReported(services_, [&] { (this->*click)(); }); };
+        return [this, click] { Guarded(services_.Errors, [&] { (this->*click)(); }); };
     };
     connect(instructionsLabel_, &TImageLinkLabel::Clicked, this,
             report(&TProductSummaryFrame::InstructionsLabelClick));

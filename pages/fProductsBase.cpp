@@ -71,7 +71,7 @@ TProductsBase::TProductsBase(QWidget* parent, TPageServices services)
         return DrawCell(painter, info);
     };
     connect(&view, &TcxGridTableView::CellDblClick, this, [this](int record, TcxGridColumn*) {
-        RunReported(Services(), [&] { ProductsViewCellDblClick(record); });
+        Guarded(Services().Errors, [&] { ProductsViewCellDblClick(record); });
     });
     connect(&view, &TcxGridTableView::FocusedRecordChanged, this,
             [this](int, int record) { ProductsViewFocusedRecordChanged(record); });
@@ -104,6 +104,8 @@ TovProductFilter TProductsBase::Filter() const {
 }
 
 void TProductsBase::ShowCategory(TovProductCategory& category, int vehicleId) {
+    // The manufacturers the rows name arrive first: a failure leaves the list as it was.
+    PopulateManufacturers(category.Products());
     {
         UpdateLockGuard windowLock;
         TViewUpdateGuard update(*View());
@@ -130,7 +132,6 @@ void TProductsBase::ShowCategory(TovProductCategory& category, int vehicleId) {
         for (const TovProduct* product : shownProducts_)
             FillProductRow(row++, *product, category.Category());
         shownList_ = &category.Products();
-        PopulateManufacturers(category.Products());
     }
     FocusFirstProduct();
     UpdateWatermark();
@@ -196,7 +197,7 @@ int TProductsBase::ProductsViewDataControllerCompare(int recordA, int recordB,
 }
 
 void TProductsBase::RunSearch(const QString& text) {
-    RunReported(Services(), [&] {
+    Guarded(Services().Errors, [&] {
         BusyCursorGuard busy;
         // The new results are complete before the old ones go, so that a failing search leaves
         // the list as it was.
@@ -206,6 +207,7 @@ void TProductsBase::RunSearch(const QString& text) {
             vehicleId_ == kAllProducts
                 ? Services().ProductCategories->Search(text)
                 : SearchVehicleProducts(*Services().ProductCategories, vehicleId_, text);
+        PopulateManufacturers(*results);
         {
             UpdateLockGuard windowLock;
             TViewUpdateGuard update(*View());
@@ -219,7 +221,6 @@ void TProductsBase::RunSearch(const QString& text) {
                 FillProductRow(row, *shownProducts_[size_t(row)], kSearchType);
             searchResults_ = std::move(results);
             shownList_ = searchResults_.get();
-            PopulateManufacturers(*searchResults_);
         }
         FocusFirstProduct();
         UpdateWatermark();
@@ -228,15 +229,34 @@ void TProductsBase::RunSearch(const QString& text) {
 }
 
 void TProductsBase::CancelSearch() {
-    RunReported(Services(), [this] { RefreshPage(); });
+    Guarded(Services().Errors, [this] { RefreshPage(); });
 }
 
 void TProductsBase::ProductsViewFocusedRecordChanged(int record) {
-    ShowDetails(GetRowProduct(record));
+    if (!refocusing_)
+        ShowDetails(GetRowProduct(record));
 }
 
 void TProductsBase::ShowDetails(TovProduct* product) {
-    RunReported(Services(), [&] { details_->ShowProduct(product); });
+    Guarded(Services().Errors, [&] {
+        try {
+            details_->ShowProduct(product);
+        } catch (...) {
+            FocusShownProductRow();
+            throw;
+        }
+    });
+}
+
+void TProductsBase::FocusShownProductRow() {
+    // The grid follows the details: the row of the product they still show, or none.
+    int row = -1;
+    for (int r = 0; r < View()->RecordCount() && details_->Product(); ++r)
+        if (GetRowProduct(r) == details_->Product())
+            row = r;
+    refocusing_ = true;
+    View()->SetFocusedRecordIndex(row);
+    refocusing_ = false;
 }
 
 void TProductsBase::ProductsViewCellDblClick(int record) {

@@ -84,6 +84,8 @@ private:
     void FillProductRow(int row, const TovProduct& product, const QString& type);
     void PopulateManufacturers(const TovCustomProductList& products);
     void ShowDetails(TovProduct* product);
+    // Focuses the row of the product the details show (none: no row), telling no one.
+    void FocusShownProductRow();
     // Focuses the first row and shows the details of the product in it.
     void FocusFirstProduct();
     bool DrawCell(QPainter& painter, const TcxGridCellDrawInfo& info);
@@ -99,6 +101,8 @@ private:
     std::vector<TovProductCategory*> shownCategories_;
     // The products of the rows after the categories' (or of every row while results show).
     std::vector<TovProduct*> shownProducts_;
+    // The focus moves back to the shown product: no details to load.
+    bool refocusing_ = false;
 };
 
 // The page "Product Browse".

@@ -118,7 +118,7 @@ TTabularGroupFrame::TTabularGroupFrame(TTabularInfoFrame& owner, const TVehicleI
             return true;
         }
         if (!info.Selected && IsImageAttribute(context_, CellAttribute(info.Record, info.Column))) {
-            painter.setPen(context_.HyperlinkColor);
+            painter.setPen(context_.HyperlinkColor());
             painter.drawText(info.Rect.adjusted(4, 0, -4, 0),
                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, info.Text);
             return true;
@@ -126,7 +126,7 @@ TTabularGroupFrame::TTabularGroupFrame(TTabularInfoFrame& owner, const TVehicleI
         return false;
     };
     connect(view_, &TcxGridTableView::CellClick, this, [this](int record, TcxGridColumn* column) {
-        RunUserAction(context_, [&] { CellClicked(record, column); });
+        Guarded(context_.Errors, [&] { CellClicked(record, column); });
     });
     connect(view_, &TcxGridTableView::FocusedRecordChanged, this,
             [this] { emit FocusChanged(this); });
@@ -422,8 +422,9 @@ void TTabularInfoFrame::ClearGroups() {
 
 void TTabularInfoFrame::RequestRelayout() {
     // The printing twin fits itself before it is printed and is freed right after: it never asks
-    // the main window, whose request could otherwise outlive it.
-    if (printMode_ || !context_.RequestTabularLayout)
+    // the main window, whose request could otherwise outlive it. A sheet being built fits its
+    // groups itself once they are all there.
+    if (printMode_ || building_ || !context_.RequestTabularLayout)
         return;
     context_.RequestTabularLayout(this);
 }
@@ -432,16 +433,26 @@ void TTabularInfoFrame::ShowTabular() {
     BusyCursorGuard busy;
     UpdateLockGuard lock;
     ClearGroups();
-    TDADataTable& groups = context_.DataAbstract->HorizontalGroupTable();
-    if (!groups.Active())
-        groups.Open();
-    for (groups.First(); !groups.Eof(); groups.Next())
-        AddGroupFrame(groups);
-    if (groups_.empty() && groups.IsEmpty())
-        AddGroupFrame(groups);
-    auto* stack = static_cast<QVBoxLayout*>(content_->layout());
-    for (size_t i = 0; i < groups_.size(); ++i)
-        stack->insertWidget(int(i), groups_[i]);
+    {
+        struct Building {
+            bool& flag;
+            ~Building() { flag = false; }
+        } building{building_};
+        building_ = true;
+        TDADataTable& groups = context_.DataAbstract->HorizontalGroupTable();
+        if (!groups.Active())
+            groups.Open();
+        for (groups.First(); !groups.Eof(); groups.Next())
+            AddGroupFrame(groups);
+        if (groups_.empty() && groups.IsEmpty())
+            AddGroupFrame(groups);
+        auto* stack = static_cast<QVBoxLayout*>(content_->layout());
+        for (size_t i = 0; i < groups_.size(); ++i)
+            stack->insertWidget(int(i), groups_[i]);
+    }
+    // Fitted now that every group is listed, not 2 pixels high until the throttle's next turn;
+    // the re-layouts their first resizes ask for go through the throttle.
+    AdjustGroupHeights();
     TTabularGroupFrame* first = FirstVisibleGroup();
     UnfocusOtherGrids(first);
     UpdateHelp(first);

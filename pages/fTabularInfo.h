@@ -148,4 +148,6 @@ private:
     std::vector<TTabularGroupFrame*> groups_;
     TTabularInfoFrame* printFrame_ = nullptr;
     bool printMode_ = false;
+    // While ShowTabular builds the groups, whose grids ask for re-layouts before they are listed.
+    bool building_ = false;
 };

@@ -7,6 +7,7 @@
 #include "pages/fForumTopics.h"
 #include "pages/ovForumContext.h"
 #include "pages/uPostImages.h"
+#include "pages/uServerDate.h"
 #include "pages/uThreadFormatting.h"
 #include "platform/widgets/cxImageList.h"
 #include "services/users/ovSessionManager.h"
@@ -123,7 +124,7 @@ int TThreadViewer::DocumentHeight() {
 
 TThreadFrame::TThreadFrame(QWidget* owner, const TForumContext& context, TPostImageLoader* loader)
     : QFrame(owner), site_(ForumSiteAddressOf(context.ForumWebSite)), loader_(loader),
-      receiver_(std::make_unique<TovMessageReceiver>()), reportError_(context.ReportError) {
+      receiver_(std::make_unique<TovMessageReceiver>()), errors_(context.Errors) {
     setObjectName(QString());
     setFrameShape(QFrame::StyledPanel);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -143,13 +144,16 @@ TThreadFrame::TThreadFrame(QWidget* owner, const TForumContext& context, TPostIm
     header->setSpacing(6);
     expandButton_ = new TcxExpandButton(headerPanel_);
     expandButton_->setObjectName(QStringLiteral("ExpandButton"));
+    // The author and the date are the server's words, never markup.
     authorLabel_ = new QLabel(headerPanel_);
     authorLabel_->setObjectName(QStringLiteral("AuthorLabel"));
+    authorLabel_->setTextFormat(Qt::PlainText);
     QFont bold = authorLabel_->font();
     bold.setBold(true);
     authorLabel_->setFont(bold);
     postedLabel_ = new QLabel(headerPanel_);
     postedLabel_->setObjectName(QStringLiteral("PostedLabel"));
+    postedLabel_->setTextFormat(Qt::PlainText);
     header->addWidget(expandButton_, 0, Qt::AlignVCenter);
     header->addWidget(authorLabel_);
     header->addStretch(1);
@@ -179,9 +183,12 @@ TThreadFrame::TThreadFrame(QWidget* owner, const TForumContext& context, TPostIm
     column->addWidget(footerPanel_);
     SetTopicsFrame(nullptr);
 
-    connect(editButton_, &QToolButton::clicked, this, [this] { EditButtonClick(); });
-    connect(quoteButton_, &QToolButton::clicked, this, [this] { QuoteButtonClick(); });
-    connect(replyButton_, &QToolButton::clicked, this, [this] { ReplyButtonClick(); });
+    connect(editButton_, &QToolButton::clicked, this,
+            [this] { Guarded(errors_, [this] { EditButtonClick(); }); });
+    connect(quoteButton_, &QToolButton::clicked, this,
+            [this] { Guarded(errors_, [this] { QuoteButtonClick(); }); });
+    connect(replyButton_, &QToolButton::clicked, this,
+            [this] { Guarded(errors_, [this] { ReplyButtonClick(); }); });
     connect(expandButton_, &TcxExpandButton::OnExpand, this, [this] { ExpandButtonExpand(); });
     connect(expandButton_, &TcxExpandButton::OnCollapse, this, [this] { ExpandButtonCollapse(); });
     connect(viewer_, &TThreadViewer::HotSpotClick, this,
@@ -205,7 +212,7 @@ TThreadFrame::TThreadFrame(QWidget* owner, const TForumContext& context, TPostIm
             return;
         if (TovThread* edited = MessageData<TovThread>(data);
             edited && edited->ThreadId == thread_->ThreadId)
-            ShowThread(*edited);
+            Guarded(errors_, [this, edited] { ShowThread(*edited); });
     };
     if (context.Hub)
         context.Hub->Register(receiver_.get());
@@ -216,7 +223,7 @@ TThreadFrame::~TThreadFrame() = default;
 void TThreadFrame::ShowThread(TovThread& thread) {
     thread_ = &thread;
     authorLabel_->setText(thread.Author);
-    postedLabel_->setText(QStringLiteral("Posted on ") + thread.CreateDate);
+    postedLabel_->setText(QStringLiteral("Posted on ") + ForumDateText(thread.CreateDate));
     editButton_->setVisible(forumAuthorId_ == thread.AuthorId);
     viewer_->LoadHtml(FormatThreadHtml(thread, searchText_, site_));
     PostHeight();

@@ -3,6 +3,8 @@
 // One forum post: its author and date in a header that opens and closes the post, the post as
 // HTML, and the Edit, Quote and Reply buttons. The topics frame makes one per post of its topic.
 
+#include "shell/ovErrorGuard.h"
+
 #include <QByteArray>
 #include <QFrame>
 #include <QHash>
@@ -116,7 +118,7 @@ private:
     int forumAuthorId_ = 0;
     QPointer<TPostImageLoader> loader_;
     std::unique_ptr<TovMessageReceiver> receiver_;
-    std::function<void(const std::exception& error)> reportError_;
+    IovErrorGuard* errors_ = nullptr;
 
     QWidget* headerPanel_ = nullptr;
     TcxExpandButton* expandButton_ = nullptr;

@@ -76,7 +76,10 @@ void TWarningsForm::ShowWarnings(const QString& text) {
         bullet->setAttribute(Qt::WA_TranslucentBackground);
         bullet->adjustSize();
         bullet->move(16, y - 4);
-        auto* label = new QLabel(line, holder_);
+        auto* label = new QLabel(holder_);
+        // The server's words, never markup of their own.
+        label->setTextFormat(Qt::PlainText);
+        label->setText(line);
         label->setFont(textFont);
         label->setWordWrap(true);
         label->setAttribute(Qt::WA_TranslucentBackground);

@@ -5,6 +5,8 @@
 // window find it there when they first need it; a window of another kind (a test's) gives its
 // own through IovForumContextSource. Nothing here is owned by the frames.
 
+#include "shell/ovErrorGuard.h"
+
 #include <QString>
 
 #include <exception>
@@ -40,8 +42,9 @@ struct TForumContext {
     QString ForumWebSite;
     // A desktop notice of the alert kind (ovAlerts.h).
     std::function<void(int alert, const QString& caption, const QString& text)> ShowAlert;
-    // The application's handler of errors that no caller catches.
-    std::function<void(const std::exception& error)> ReportError;
+    // The application's one error handler: every entry point of the frames runs its work
+    // through it. Null: the work runs unguarded.
+    IovErrorGuard* Errors = nullptr;
     // Whether the page is the main window's active page.
     std::function<bool(const QWidget* page)> IsActivePage;
 

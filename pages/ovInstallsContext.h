@@ -6,6 +6,8 @@
 // need it; a window of another kind (a test's) gives its own through IovInstallsContextSource.
 // Nothing here is owned by the frames; a service left empty is one the program does not offer.
 
+#include "shell/ovErrorGuard.h"
+
 #include <QString>
 
 #include <exception>
@@ -38,8 +40,9 @@ struct TInstallsContext {
     std::function<QString()> VehicleDescription;
     // The "Document Preview" page opens (or comes forward) on the file.
     std::function<void(const QString& file)> ShowDocumentPreview;
-    // The application's handler of errors that no caller catches: it shows the message.
-    std::function<void(const std::exception& error)> ReportError;
+    // The application's one error handler: every entry point of the frames runs its work
+    // through it. Null: the work runs unguarded.
+    IovErrorGuard* Errors = nullptr;
     // Whether the page is the main window's active page.
     std::function<bool(const QWidget* page)> IsActivePage;
     // The help: whether the program shows it, and its topic of a help context.
@@ -71,7 +74,3 @@ TInstallsContext InstallsContextOf(const QWidget* control);
 // Selects the node the list records for the folder (ending with "/") and scrolls to it, without
 // opening it: the tree follows what a page shows. False when the list has no such node.
 bool SelectFolderNode(const TFolderNodeList& nodes, const QString& folder);
-
-// Runs the work of a user's action; an error it raises goes to the application's error handler
-// (to the log when there is none), since no error may leave an event handler.
-void RunInstallsAction(const TInstallsContext& context, const std::function<void()>& work);

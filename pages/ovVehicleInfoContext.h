@@ -5,6 +5,8 @@
 // main window gives it from the data module when it makes the page; tests and benchmarks give it
 // from models of their own. Nothing here is owned by the page.
 
+#include "shell/ovErrorGuard.h"
+
 #include "shell/ovPageServices.h"
 
 #include <QColor>
@@ -47,14 +49,16 @@ struct TVehicleInfoContext {
     // The pictures of the data module's image collection by number (13 and 15 are the grid
     // watermarks); a null image when there is none.
     std::function<QImage(int number)> Picture;
-    QColor HyperlinkColor = QColor(0, 0, 255);
+    // The colour of links in the main window's current look, asked again after a change of look.
+    std::function<QColor()> HyperlinkColor = [] { return QColor(0, 0, 255); };
 
     // The shared print pipeline: the report in the preview, with header, footer and background.
     std::function<void(TdxReportLink& link)> PreviewReport;
     // The main window's coalesced re-layout of a tabular frame (at most once a second).
     std::function<void(QObject* tabularFrame)> RequestTabularLayout;
-    // The application's error handler: shows the message.
-    std::function<void(const std::exception& error)> ReportError;
+    // The application's one error handler: every entry point of the page runs its work through
+    // it. Null: the work runs unguarded.
+    IovErrorGuard* Errors = nullptr;
     // The navigation bar shows its Vehicles group.
     std::function<void()> ShowVehiclesGroup;
     // Whether the page is the main window's active page.

@@ -13,10 +13,10 @@
 #include "shell/ovPageServices.h"
 #include "shell/ovPrinting.h"
 #include "shell/ovVehicleCategoryTrees.h"
+#include "shell/uHyperlinkColor.h"
 #include "shell/uPages.h"
 #include "shell/uWatermarks.h"
 
-#include <QApplication>
 #include <QMenu>
 
 namespace {
@@ -70,7 +70,7 @@ TVehicleInfoContext MainWindowVehicleInfoContext(TMainForm& main) {
     context.Images32 = main.GetImages32();
     context.EditPopup = main.findChild<QMenu*>(QStringLiteral("EditPopup"));
     context.Picture = [](int number) { return WatermarkPicture(number); };
-    context.HyperlinkColor = QApplication::palette().color(QPalette::Link);
+    context.HyperlinkColor = [] { return ShellHyperlinkColor(); };
     TMainForm* window = &main;
     context.PreviewReport = [window](TdxReportLink& link) {
         TovPrintingServices printing(*window);
@@ -81,7 +81,7 @@ TVehicleInfoContext MainWindowVehicleInfoContext(TMainForm& main) {
     context.RequestTabularLayout = [window](QObject* frame) {
         window->RequestTabularLayout(frame);
     };
-    context.ReportError = [window](const std::exception& error) { window->ReportError(error); };
+    context.Errors = window;
     context.IsActivePage = [window](const QWidget* page) {
         const TBasePage* active = window->GetActivePage();
         return active && (active == page || TMainForm::IsControlInside(page, active));

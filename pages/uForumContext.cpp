@@ -27,7 +27,7 @@ TForumContext MainWindowContext(TMainForm& main) {
     context.ShowAlert = [window](int alert, const QString& caption, const QString& text) {
         window->ShowAlert(alert, caption, text);
     };
-    context.ReportError = [window](const std::exception& error) { window->ReportError(error); };
+    context.Errors = window;
     context.IsActivePage = [window](const QWidget* page) {
         return static_cast<const QWidget*>(window->GetActivePage()) == page;
     };

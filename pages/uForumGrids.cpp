@@ -4,6 +4,7 @@
 #include "shell/uListPageParts.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -14,6 +15,28 @@ TcxGridColumn* AddForumColumn(TcxGridTableView& view, const char* name, const ch
     column->SetCaption(QString::fromLatin1(caption));
     column->SetField(field);
     return column;
+}
+
+TcxGridColumn* AddForumNumberColumn(TcxGridTableView& view, const char* name, const char* caption,
+                                    int field) {
+    TcxGridColumn* column = AddForumColumn(view, name, caption, field);
+    column->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return column;
+}
+
+void DrawForumCell(QPainter& painter, const TcxGridTableView& view,
+                   const TcxGridCellDrawInfo& info) {
+    if (!info.Column || !(info.Column->Alignment() & Qt::AlignRight) || info.Preview) {
+        view.DrawCellDefault(painter, info);
+        return;
+    }
+    if (info.Selected)
+        painter.fillRect(info.Rect, view.palette().color(info.GridFocused ? QPalette::Active
+                                                                          : QPalette::Inactive,
+                                                         QPalette::Highlight));
+    TcxGridCellDrawInfo padded = info;
+    padded.Rect.setRight(info.Rect.right() - QFontMetrics(view.font()).averageCharWidth());
+    view.DrawCellDefault(painter, padded);
 }
 
 bool DrawImageTextCell(QPainter& painter, const TcxGridTableView& view,

@@ -15,6 +15,14 @@ struct TcxGridCellDrawInfo;
 // A column of the view bound to the field, with its control name and caption.
 TcxGridColumn* AddForumColumn(TcxGridTableView& view, const char* name, const char* caption,
                               int field);
+// A column of counts: its figures aligned to the right.
+TcxGridColumn* AddForumNumberColumn(TcxGridTableView& view, const char* name, const char* caption,
+                                    int field);
+
+// A cell as the grid draws it; a right-aligned figure keeps a character's width clear at its
+// right, so that it never runs into the text of the column after it.
+void DrawForumCell(QPainter& painter, const TcxGridTableView& view,
+                   const TcxGridCellDrawInfo& info);
 
 // The cell with an image of the 16-pixel list at its left and its text beside it, drawn as the
 // list pages draw their name cells (with the right-edge line); with a search text, its matches

@@ -35,8 +35,8 @@ void OpenVehicleImage(const TVehicleInfoContext& context, const QString& value) 
         if (!file.isEmpty() && QFileInfo::exists(file))
             context.Vehicle->ShowDocumentPreview(file);
     } catch (const std::exception& error) {
-        if (context.ReportError)
-            context.ReportError(error);
+        if (context.Errors)
+            context.Errors->ReportError(error);
     }
 }
 
@@ -48,15 +48,4 @@ void PreviewVehicleReport(const TVehicleInfoContext& context, TdxReportLink& lin
     link.SetDocumentCreator(TovPrintingServices::kDocumentCreator);
     if (context.PreviewReport)
         context.PreviewReport(link);
-}
-
-void RunUserAction(const TVehicleInfoContext& context, const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        if (context.ReportError)
-            context.ReportError(error);
-        else
-            qWarning("%s", error.what());
-    }
 }

@@ -24,7 +24,3 @@ void OpenVehicleImage(const TVehicleInfoContext& context, const QString& value);
 // The report of a sheet: titled with the vehicle's description (also its document's caption and
 // description), created by the maker, shown in the print preview.
 void PreviewVehicleReport(const TVehicleInfoContext& context, TdxReportLink& link);
-
-// Runs an action the user started (a click, a key, a signal of a control); an error it raises
-// is shown through the context and goes no further, so that none crosses the event loop.
-void RunUserAction(const TVehicleInfoContext& context, const std::function<void()>& action);

@@ -36,7 +36,7 @@ TInstallsContext MainWindowContext(TMainForm& main) {
     context.ShowDocumentPreview = [window](const QString& file) {
         window->ShowDocumentPreview(file);
     };
-    context.ReportError = [window](const std::exception& error) { window->ReportError(error); };
+    context.Errors = window;
     context.IsActivePage = [window](const QWidget* page) {
         const TBasePage* active = window->GetActivePage();
         return active && (active == page || TMainForm::IsControlInside(page, active));
@@ -85,15 +85,4 @@ bool SelectFolderNode(const TFolderNodeList& nodes, const QString& folder) {
     tree->setCurrentItem(node, 0, QItemSelectionModel::ClearAndSelect);
     tree->scrollToItem(node);
     return true;
-}
-
-void RunInstallsAction(const TInstallsContext& context, const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const std::exception& error) {
-        if (context.ReportError)
-            context.ReportError(error);
-        else
-            qWarning("%s", error.what());
-    }
 }

@@ -56,7 +56,10 @@ QString InsertSiteAddress(const QString& text, const QString& tag, const QString
     int at = IndexOfAscii(result, tag, 0, int(result.size()));
     while (at >= 0) {
         result.insert(at + kTagHeadLength, inserted);
-        at = IndexOfAscii(result, tag, at + int(inserted.size()), int(result.size()));
+        // The next search starts past the inserted address: with an empty one, the same tag
+        // would be found again and again.
+        at = IndexOfAscii(result, tag, at + kTagHeadLength + int(inserted.size()),
+                          int(result.size()));
     }
     return result;
 }
@@ -254,20 +257,20 @@ QString QuoteBlockHtml(const QString& block) {
     const int bracket = inner.indexOf(QLatin1Char(']'));
     const QString name = bracket >= 0 ? inner.left(bracket) : inner;
     const QString quoted = bracket >= 0 ? inner.mid(bracket + 1) : QString();
-    return QStringLiteral("<P><table width=\"95%\" border=\"0\" align=\"center\" cellpadding=\"0\" "
-                          "cellspacing=\"0\"><tr><td><font size=\"1\" face=\"verdana\"><b>") +
-           name + QStringLiteral(" wrote:</b>") +
-           QStringLiteral("   <table width=\"100%\" border=\"0\" cellpadding=\"1\" "
-                          "cellspacing=\"0\" bgcolor=\"#999999\">") +
-           QStringLiteral("    <tr>") +
-           QStringLiteral("    <td><table width=\"100%\" border=\"0\" cellpadding=\"2\" "
-                          "cellspacing=\"0\" bgcolor=\"#FFFFFF\">") +
-           QStringLiteral("      <tr>") +
-           QStringLiteral("       <td><font size=\"1\" face=\"verdana\">") + quoted +
-           QStringLiteral("</font></td>") + QStringLiteral("      </tr>") +
-           QStringLiteral("     </table></font></td> ") + QStringLiteral("   </tr>") +
-           QStringLiteral("  </table></td>") + QStringLiteral("</tr>") +
-           QStringLiteral("</table> </P>");
+    // Tables and cells only, each closed where it was opened: a paragraph or a font around a
+    // table lets the viewer close the outer quote at the inner quote's end, and the outer
+    // author's words after it would fall out of their box. The margins stand for the paragraph.
+    return QStringLiteral("<table width=\"95%\" border=\"0\" align=\"center\" cellpadding=\"0\" "
+                          "cellspacing=\"0\" style=\"margin-top:4px; margin-bottom:4px\">"
+                          "<tr><td><font size=\"1\" face=\"verdana\"><b>") +
+           name +
+           QStringLiteral(" wrote:</b></font></td></tr>"
+                          "<tr><td><table width=\"100%\" border=\"0\" cellpadding=\"1\" "
+                          "cellspacing=\"0\" bgcolor=\"#999999\">"
+                          "<tr><td><table width=\"100%\" border=\"0\" cellpadding=\"2\" "
+                          "cellspacing=\"0\" bgcolor=\"#FFFFFF\">"
+                          "<tr><td><font size=\"1\" face=\"verdana\">") +
+           quoted + QStringLiteral("</font></td></tr></table></td></tr></table></td></tr></table>");
 }
 
 QString ExpandEditMarks(const QString& text, const QTimeZone& zone) {

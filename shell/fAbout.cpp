@@ -23,9 +23,6 @@ constexpr int kDesignWidth = 527;
 constexpr int kDesignHeight = 461;
 constexpr int kBannerWidth = 132;
 
-const QString kDefaultWebSite = QStringLiteral("https://www.orvane-services.example/");
-const QString kDefaultSupportEmail = QStringLiteral("support@orvane-services.example");
-
 // One of the two banners at the left of the box, in the maker's light blue.
 TPictureBand* NewBanner(const QString& iconName, QWidget* parent) {
     return new TPictureBand(
@@ -70,16 +67,6 @@ QString AboutMissionText(bool vehicleData) {
                           "increased product sales, greater customer satisfaction and streamlined "
                           "business processes.") +
            quote;
-}
-
-QString MakerWebSite(TApplicationData& data) {
-    return data.GetSettings().ReadString(QStringLiteral("MakerWebSite"), kDefaultWebSite).trimmed();
-}
-
-QString SupportEmailAddress(TApplicationData& data) {
-    return data.GetSettings()
-        .ReadString(QStringLiteral("SupportEmail"), kDefaultSupportEmail)
-        .trimmed();
 }
 
 TAboutForm::TAboutForm(TApplicationData& data, IovMainCommands* commands, QWidget* parent)
@@ -188,8 +175,10 @@ void TAboutForm::FillTexts() {
         "This program and the information it shows are protected by copyright. Copying the "
         "program or its content, or passing either on, in whole or in part, without the written "
         "permission of Orvane Technologies, Inc. is not allowed."));
-    websiteLabel_->setText(MakerWebSite(data_));
-    emailLabel_->setText(SupportEmailAddress(data_));
+    // The addresses the clicks use: the Website command's site, and the help desk that the
+    // Software Support mail goes to.
+    websiteLabel_->setText(data_.GetWebSiteAddress());
+    emailLabel_->setText(data_.GetHelpDeskAddress());
     versionLabel_->setText(QStringLiteral("Version ") + GetFileVersionText(GetAppFileName()));
     // Linux reports the memory of the machine, not what a Windows edition may address.
     memoryLabel_->setText(QStringLiteral("Physical memory available to Linux: ") +

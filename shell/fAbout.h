@@ -17,13 +17,10 @@ QString AboutRightsNotice(int year);
 // The mission statement between double quotes: the one about vehicle content when the edition
 // has vehicle data, the general one otherwise.
 QString AboutMissionText(bool vehicleData);
-// The maker's web site and the support mail address, settings of the deployment.
-QString MakerWebSite(TApplicationData& data);
-QString SupportEmailAddress(TApplicationData& data);
 
 // The About box: the program's title and version, the maker's mission, the machine's memory, the
-// rights and legal notices, the maker's web site and support address, and the way to software
-// support.
+// rights and legal notices, the maker's web site and the help desk's address (those the
+// Website and Software Support commands use), and the way to software support.
 class TAboutForm : public QDialog {
     Q_OBJECT
 public:

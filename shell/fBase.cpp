@@ -1,10 +1,20 @@
 #include "shell/fBase.h"
 
 #include "foundation/kpfEditFuncs.h"
+#include "platform/widgets/cxGrid.h"
+#include "platform/widgets/cxGridTableView.h"
+#include "platform/widgets/cxLookAndFeels.h"
+#include "platform/widgets/dxOffice11.h"
 #include "shell/fMain.h"
 #include "shell/uTranslation.h"
 
 #include <QApplication>
+
+QColor GridLineColorOfLook(const TcxLookAndFeel& look) {
+    if (look.Kind() == lfOffice11 && look.SkinName().isEmpty())
+        return dxOffice11Colors().face;
+    return QColor();
+}
 
 TBasePage::TBasePage(QWidget* tabSheet) : QWidget(tabSheet), tabSheet_(tabSheet) {}
 
@@ -13,6 +23,18 @@ TBasePage::~TBasePage() = default;
 void TBasePage::ApplyLookAndFeel() {
     if (QWidget* main = window())
         setFont(main->font());
+    ApplyGridLineColors();
+}
+
+void TBasePage::ApplyGridLineColors() {
+    // The sheets of page controls are children too, shown or not.
+    for (TcxGrid* grid : findChildren<TcxGrid*>())
+        SetGridLineColor(*grid);
+}
+
+void TBasePage::SetGridLineColor(TcxGrid& grid) {
+    if (TcxGridTableView* view = grid.ActiveView())
+        view->SetGridLineColor(GridLineColorOfLook(TcxLookAndFeel::Root()));
 }
 
 void TBasePage::Copy() {

@@ -1,6 +1,14 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
+
+class TcxGrid;
+class TcxLookAndFeel;
+
+// The grid-line colour of the table views under a look: the Office 2003 scheme's for the Office
+// 2003 look without a skin, otherwise none (an invalid colour: the view's default lines).
+QColor GridLineColorOfLook(const TcxLookAndFeel& look);
 
 // The base of every page of the main window's working area. A page lives in one tab sheet, which
 // owns it; the main window talks to it only through these operations, and a page overrides the
@@ -23,8 +31,11 @@ public:
     virtual bool CanClose() { return true; }
     virtual bool CanDeactivate() { return true; }
     virtual bool CanActivate() { return true; }
-    // Takes the main window's font.
+    // Takes the main window's font and gives the page's grids the look's grid-line colour.
     virtual void ApplyLookAndFeel();
+    // Every grid of the page, on every sheet, takes the grid-line colour of the program's look.
+    void ApplyGridLineColors();
+    static void SetGridLineColor(TcxGrid& grid);
     virtual void Print() {}
     virtual bool CanPrint() { return false; }
     virtual void RefreshPage() {}

@@ -70,7 +70,7 @@ TBrowsePage::TBrowsePage(QWidget* tabSheet, TMainForm& main)
     browseView_->SetGridLines(glNone);
     helpButton_->setVisible(main_.IsCommandVisible(QStringLiteral("HelpAction")));
     receiver_->OnMessage = [this](int msgId, const std::any& data, TovMessageReceiver*) {
-        ReceiveMessage(msgId, data);
+        main_.Guarded([&] { ReceiveMessage(msgId, data); });
     };
     makeComboBox_->SetEditPopup(main_.EditPopup());
     main_.ApplicationData().GetMessageDispatcher().Register(receiver_.get());
@@ -115,7 +115,7 @@ void TBrowsePage::CreateControls() {
     headerRow->addWidget(helpButton_, 0, Qt::AlignVCenter);
     column->addWidget(headerPanel_);
     connect(makeComboBox_, &TVehicleComboBox::ValueChanged, this,
-            [this] { Guarded([this] { MakeComboBoxPropertiesChange(); }); });
+            [this] { main_.Guarded([this] { MakeComboBoxPropertiesChange(); }); });
 
     browseGrid_ = new TcxGrid(this);
     browseGrid_->setObjectName(QStringLiteral("BrowseGrid"));
@@ -125,7 +125,7 @@ void TBrowsePage::CreateControls() {
     CreateColumns();
     connect(browseView_, &TcxGridTableView::FocusedRecordChanged, this, [this] {
         if (!loading_)
-            Guarded([this] { PublishSelection(); });
+            main_.Guarded([this] { PublishSelection(); });
     });
     connect(browseView_, &TcxGridTableView::CellDblClick, this,
             [this] { main_.RunCommand(QStringLiteral("DisplayInfoAction")); });
@@ -181,14 +181,6 @@ void TBrowsePage::CreateColumns() {
 
 TcxGridColumn* TBrowsePage::Column(const QString& name) const {
     return browseView_->FindColumn(name);
-}
-
-void TBrowsePage::Guarded(const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const std::exception& error) {
-        main_.ReportError(error);
-    }
 }
 
 bool TBrowsePage::IsActivePage() const {

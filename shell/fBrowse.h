@@ -68,7 +68,6 @@ private:
     void ReceiveMessage(int msgId, const std::any& data);
     bool BrowseViewCustomDrawCell(QPainter& painter, const TcxGridCellDrawInfo& info);
     bool IsActivePage() const;
-    void Guarded(const std::function<void()>& work);
 
     TMainForm& main_;
     std::unique_ptr<TovMessageReceiver> receiver_;

@@ -4,6 +4,7 @@
 #include "foundation/controls/cxFlowPanel.h"
 #include "foundation/controls/cxOfficeGizmo.h"
 #include "foundation/kpfBusyCursor.h"
+#include "foundation/kpfErrors.h"
 #include "model/dmApplication.h"
 #include "model/ovFavorites.h"
 #include "shell/ovNavigatorHost.h"
@@ -47,7 +48,7 @@ TCategoriesBaseFrame::~TCategoriesBaseFrame() {
     // The nodes point into the list: they go first.
     favoritesTree_->clear();
     if (!favoritesKey_.isEmpty())
-        favorites_->Save();
+        SaveReportingFailure("favourite categories", [this] { favorites_->Save(); });
 }
 
 TcxOfficeGizmo* TCategoriesBaseFrame::NewHeaderPanel(const QString& name, const QString& caption) {
@@ -119,14 +120,18 @@ void TCategoriesBaseFrame::CreateControls() {
     TcxImageList* images = host_.GetImages16();
     helpPanel_->SetImages(images);
 
+    // Choosing a node loads what it shows: what fails is the application's to report.
+    const auto guarded = [this](void (TCategoriesBaseFrame::*handler)()) {
+        return [this, handler] { host_.Errors().Guarded([this, handler] { (this->*handler)(); }); };
+    };
     connect(categoryTree_, &TCategoryTreeView::NodeMouseUp, this,
-            &TCategoriesBaseFrame::CategoryTreeMouseUp);
+            guarded(&TCategoriesBaseFrame::CategoryTreeMouseUp));
     connect(categoryTree_, &TCategoryTreeView::NavigationKeyUp, this,
-            &TCategoriesBaseFrame::CategoryTreeKeyUp);
+            guarded(&TCategoriesBaseFrame::CategoryTreeKeyUp));
     connect(favoritesTree_, &TCategoryTreeView::NodeMouseUp, this,
-            &TCategoriesBaseFrame::FavoritesTreeMouseUp);
+            guarded(&TCategoriesBaseFrame::FavoritesTreeMouseUp));
     connect(favoritesTree_, &TCategoryTreeView::NavigationKeyUp, this,
-            &TCategoriesBaseFrame::FavoritesTreeKeyUp);
+            guarded(&TCategoriesBaseFrame::FavoritesTreeKeyUp));
 
     const auto favoritesAccept = [this](QWidget* source) {
         return NoFavoritesPanelDragOver(source);
@@ -227,6 +232,24 @@ QTreeWidgetItem* TCategoriesBaseFrame::FindNodeOfFavorite(const TovCategoryFavor
 
 void TCategoriesBaseFrame::CategoryChosen(QTreeWidgetItem*) {}
 
+void TCategoriesBaseFrame::ChoiceFailed() {
+    QTreeWidgetItem* shown = shownData_.isValid() ? FindCategoryNode(shownData_) : nullptr;
+    if (shown)
+        categoryTree_->SelectNode(shown);
+    else
+        categoryTree_->ClearNodeSelection();
+}
+
+void TCategoriesBaseFrame::Choose(QTreeWidgetItem* node) {
+    try {
+        CategoryChosen(node);
+    } catch (...) {
+        ChoiceFailed();
+        throw;
+    }
+    shownData_ = NodeData(node);
+}
+
 TovCategoryFavorite* TCategoriesBaseFrame::FavoriteOfNode(const QTreeWidgetItem* node) {
     return NodeObject<TovCategoryFavorite>(node);
 }
@@ -321,7 +344,7 @@ void TCategoriesBaseFrame::OpenCategoryNode(QTreeWidgetItem* node) {
         return;
     UpdateLockGuard lock;
     BusyCursorGuard busy;
-    CategoryChosen(node);
+    Choose(node);
     categoryTree_->setFocus();
     favoritesTree_->ClearNodeSelection();
 }
@@ -339,7 +362,7 @@ void TCategoriesBaseFrame::OpenFavorite(QTreeWidgetItem* node) {
         return;
     if (auto* tree = qobject_cast<TCategoryTreeView*>(target->treeWidget()))
         tree->SelectNode(target);
-    CategoryChosen(target);
+    Choose(target);
     favoritesTree_->setFocus();
     categoryTree_->ClearNodeSelection();
 }
@@ -416,7 +439,7 @@ void TCategoriesBaseFrame::SelectCategory(const QVariant& data, bool open) {
     categoryTree_->SelectNode(node);
     categoryTree_->scrollToItem(node);
     if (open)
-        CategoryChosen(node);
+        Choose(node);
 }
 
 void TCategoriesBaseFrame::ParseFavoriteData(const QString& key, QString& kind, QString& id) {

@@ -50,6 +50,9 @@ public:
     virtual void OpenFavorite(QTreeWidgetItem* node = nullptr);
     // A category node was chosen.
     virtual void CategoryChosen(QTreeWidgetItem* node);
+    // What a chosen node opens could not be loaded: the tree shows again the node whose choice
+    // last succeeded (none: nothing), as the page still shows it.
+    virtual void ChoiceFailed();
     // Fills the category tree.
     virtual void BuildTree() {}
     // Reads the favourites (when the frame has a key) and shows them.
@@ -129,8 +132,13 @@ private:
     void FavoritesTreeKeyUp();
     void FavoritesPanelResize();
 
+    // Chooses the node, the tree kept in step with what the page shows.
+    void Choose(QTreeWidgetItem* node);
+
     IovNavigatorHost& host_;
     QString favoritesKey_;
+    // The data of the node whose choice last succeeded.
+    QVariant shownData_;
     std::unique_ptr<TovCategoryFavoriteList> favorites_;
     bool favoritesVisible_ = true;
     bool firstActivation_ = true;

@@ -73,12 +73,24 @@ bool THomePage::WebBrowserBeforeNavigate2(const TBrowserNavigation& navigation) 
         navigation.Kind == TBrowserNavigation::Reload ||
         navigation.Kind == TBrowserNavigation::BackForward)
         return true;
-    const bool userAction = navigation.Kind == TBrowserNavigation::LinkClicked ||
-                            navigation.Kind == TBrowserNavigation::FormSubmitted;
+    const THomeNavigation how = navigation.Kind == TBrowserNavigation::LinkClicked ||
+                                        navigation.Kind == TBrowserNavigation::FormSubmitted
+                                    ? THomeNavigation::Followed
+                                : navigation.Kind == TBrowserNavigation::Redirected
+                                    ? THomeNavigation::Redirect
+                                    : THomeNavigation::Other;
     const THomeLink link = ClassifyHomeLink(navigation.Url, navigation.PageUrl, startAddress_,
-                                            navigation.MainFrame, userAction);
-    if (link.Kind == THomeLinkKind::Navigate)
+                                            navigation.MainFrame, how, servedAddress_);
+    if (link.Kind == THomeLinkKind::Navigate) {
+        // Where the home site sends its pages is the home site too: its links stay in the page.
+        if (how == THomeNavigation::Redirect && navigation.MainFrame &&
+            (navigation.PageUrl.isEmpty() ||
+             navigation.PageUrl.scheme() == QLatin1String("about") ||
+             IsHomeOrigin(navigation.PageUrl, startAddress_) ||
+             (servedAddress_.isValid() && IsHomeOrigin(navigation.PageUrl, servedAddress_))))
+            servedAddress_ = navigation.Url;
         return true;
+    }
     if (!host_)
         return false;
     // The decision is the browser's to wait for: the command runs once it has its answer, as

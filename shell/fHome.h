@@ -34,6 +34,8 @@ public:
     TWebBrowserEx* WebBrowser() const { return webBrowser_; }
     // The address the page started from; empty before its first activation.
     const QUrl& StartAddress() const { return startAddress_; }
+    // Where the home site last sent its pages on to; empty while it sent none.
+    const QUrl& ServedAddress() const { return servedAddress_; }
 
     // Decides a navigation of the browser: false cancels it.
     bool WebBrowserBeforeNavigate2(const TBrowserNavigation& navigation);
@@ -42,5 +44,6 @@ private:
     IovHomePageHost* host_ = nullptr;
     TWebBrowserEx* webBrowser_ = nullptr;
     QUrl startAddress_;
+    QUrl servedAddress_;
     std::unique_ptr<QPrinter> printer_;
 };

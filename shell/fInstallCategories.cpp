@@ -62,7 +62,7 @@ TInstallCategoriesFrame::TInstallCategoriesFrame(IovNavigatorHost& host, QWidget
     setObjectName(QStringLiteral("InstallCategoriesFrame"));
     SetHelpContext(kHelpContext);
     receiver_.OnMessage = [this](int msgId, const std::any& data, TovMessageReceiver* sender) {
-        ReceiveMessage(msgId, data, sender);
+        Host().Errors().Guarded([&] { ReceiveMessage(msgId, data, sender); });
     };
     LoadFavorites();
 }
@@ -294,8 +294,13 @@ void TInstallCategoriesFrame::RemoveProject(const TInstallChange& change) {
     CategoryChosen(CategoryTree()->SelectedNode());
     UpdateHelpText();
     if (CategoryTree()->topLevelItemCount() == 0)
-        if (TBasePage* page = Host().FindPage(QStringLiteral("TInstallsPage")))
+        if (TBasePage* page = Host().FindPage(QStringLiteral("TInstallsPage"))) {
+            // The tab that shows next may bring its own group; the user stays in this one.
+            const bool active = Host().IsActiveNavigator(this);
             Host().ClosePage(page);
+            if (active)
+                Host().ActivateNavigator(this);
+        }
 }
 
 void TInstallCategoriesFrame::RenameProject(const TInstallChange& change) {

@@ -23,10 +23,10 @@ TIntegrationOptionsFrame::TIntegrationOptionsFrame(IovOptionsHost& host, QWidget
     SetHelpContext(kHelpContext);
     integrationPanel_ = new TcxFlowPanel(this);
     integrationPanel_->setObjectName(QStringLiteral("IntegrationPanel"));
-    integrationPanel_->SetTitle(QStringLiteral("Windows Integration"));
+    integrationPanel_->SetTitle(QStringLiteral("Desktop Integration"));
     integrationPanel_->SetCaption(
-        QStringLiteral("Use the controls below to customize how %1 integrates with Windows, "
-                       "including Desktop and Start Menu shortcuts.")
+        QStringLiteral("Use the controls below to customize how %1 integrates with the desktop, "
+                       "including desktop and applications menu shortcuts.")
             .arg(host_.ApplicationData().GetApplicationTitle()));
     integrationPanel_->SetImages(host_.GetImages48());
     integrationPanel_->SetImageIndex(kImage);
@@ -35,8 +35,8 @@ TIntegrationOptionsFrame::TIntegrationOptionsFrame(IovOptionsHost& host, QWidget
 
     const char* const names[] = {"DesktopCheckBox", "StartMenuCheckBox", "QuickLaunchCheckBox",
                                  "StartupCheckBox"};
-    const char* const texts[] = {"Shortcut on Desktop", "Shortcut in Start Menu",
-                                 "Quick Launch Shortcut", "Start application on Windows startup"};
+    const char* const texts[] = {"Shortcut on Desktop", "Shortcut in the Applications Menu",
+                                 "Quick Launch Shortcut", "Start when I log in"};
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);

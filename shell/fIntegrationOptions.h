@@ -9,7 +9,7 @@ class IovOptionsHost;
 class QCheckBox;
 class TcxFlowPanel;
 
-// The "Windows Integration" page: the program's shortcuts on the desktop, in the menu, in the
+// The "Desktop Integration" page: the program's shortcuts on the desktop, in the menu, in the
 // quick-launch bar and among the programs started at log-in. The shortcut files themselves are
 // the page's stored state.
 class TIntegrationOptionsFrame : public TOptionsBaseFrame {
@@ -25,6 +25,7 @@ public:
     QCheckBox* StartMenuCheckBox() const { return CheckBox(TShortcutKind::StartMenu); }
     QCheckBox* QuickLaunchCheckBox() const { return CheckBox(TShortcutKind::QuickLaunch); }
     QCheckBox* StartupCheckBox() const { return CheckBox(TShortcutKind::Startup); }
+    TcxFlowPanel* IntegrationPanel() const { return integrationPanel_; }
 
 private:
     void LoadSettings();

@@ -7,6 +7,7 @@
 #include "platform/widgets/cxGridSetup.h"
 #include "platform/widgets/cxGridTableView.h"
 #include "shell/uHyperlinkColor.h"
+#include "shell/uWatermarks.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@ namespace {
 
 constexpr int kHeaderImage = 59;
 constexpr int kHeaderHeight = 26;
+constexpr int kWatermarkImage = 16;
 
 // The summary as the column shows a value, for the kinds that measure the column's values.
 QString MeasureFooterText(const QVariant& value, int summaryKind, const QString& defaultText,
@@ -109,6 +111,7 @@ TLogFrame::TLogFrame(TovCallLog& log, TcxImageList* images16, QWidget* parent)
     logView_->SetColumnAutoWidth(true);
     logView_->SetFooterVisible(true);
     logView_->SetSourceModel(&log_);
+    logGrid_->installEventFilter(this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -130,7 +133,15 @@ void TLogFrame::ClearLabelClick() {
     log_.Clear();
 }
 
+void TLogFrame::UpdateWatermark() {
+    SetGridWatermark(*logGrid_, WatermarkPicture(kWatermarkImage));
+}
+
 bool TLogFrame::eventFilter(QObject* watched, QEvent* event) {
+    // The picture sits in the grid's corner: it moves with every size the shown panel takes.
+    if (watched == logGrid_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show) &&
+        isVisible())
+        UpdateWatermark();
     if (watched == clearLabel_ && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
         clearLabel_->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {

@@ -35,6 +35,8 @@ public:
     TcxOfficeGizmo* HeaderPanel() const { return headerPanel_; }
 
     void ClearLabelClick();
+    // Paints the call log's picture into the grid's background.
+    void UpdateWatermark();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

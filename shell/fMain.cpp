@@ -4,17 +4,19 @@
 #include "foundation/controls/cxDesktopAlert.h"
 #include "foundation/controls/cxOfficeGizmo.h"
 #include "foundation/kpfBusyCursor.h"
+#include "foundation/kpfErrors.h"
 #include "foundation/kpfSettings.h"
 #include "foundation/kpfStringFuncs.h"
 #include "foundation/kpfUtils.h"
 #include "model/dmApplication.h"
 #include "model/ovAlerts.h"
 #include "model/ovCrashReporter.h"
+#include "model/ovDocumentPaths.h"
 #include "model/ovMailLink.h"
 #include "model/ovManufacturers.h"
-#include "model/ovStartupDialogs.h"
 #include "model/ovWebAddress.h"
 #include "platform/base/Exception.h"
+#include "platform/widgets/GuardedApplication.h"
 #include "platform/widgets/ProgressDialog.h"
 #include "platform/widgets/cxLookAndFeels.h"
 #include "platform/widgets/dxComponentPrinter.h"
@@ -38,6 +40,7 @@
 #include "shell/ovManufacturersPageEntry.h"
 #include "shell/ovPreviewPageEntry.h"
 #include "shell/ovPrinting.h"
+#include "shell/uCallWait.h"
 #include "shell/uHelp.h"
 #include "shell/uHyperlinkColor.h"
 #include "shell/uImageLists.h"
@@ -139,6 +142,11 @@ QString ErrorText(const std::exception& error) {
     return own != nullptr ? own->Message() : QString::fromUtf8(error.what());
 }
 
+QString ErrorDetail(const std::exception& error) {
+    const auto* own = dynamic_cast<const Exception*>(&error);
+    return own != nullptr ? own->Detail() : QString();
+}
+
 TMainForm::TMainForm(QStringList arguments, TSplashForm* splash, TovCrashReporter& reporter,
                      int splashPauseMs)
     : arguments_(std::move(arguments)), splash_(splash), reporter_(reporter),
@@ -154,10 +162,19 @@ TMainForm::TMainForm(QStringList arguments, TSplashForm* splash, TovCrashReporte
     CreateCommands();
     CreateControls();
     ConnectCommands();
+    // This window's shut-down tells of the saves that fail in it, not of any before.
+    TakeSaveFailures();
+    previousLastResort_ = TGuardedApplication::SetErrorHandler(
+        [this](const std::exception& error) { ReportError(error); });
+    callWait_ = std::make_unique<TCallWaitDialog>(this);
+    previousWait_ = ROCallWait::Wait();
+    ROCallWait::SetWait(callWait_.get());
 }
 
 TMainForm::~TMainForm() {
     FormDestroy();
+    ROCallWait::SetWait(previousWait_);
+    TGuardedApplication::SetErrorHandler(std::move(previousLastResort_));
 }
 
 void TMainForm::CreateCommands() {
@@ -186,7 +203,7 @@ void TMainForm::CreateControls() {
     auto* rightColumn = new QVBoxLayout(rightPanel);
     rightColumn->setContentsMargins(0, 0, 0, 0);
     pageTabs_ = new TPageTabs(PageTable(), QString(), rightPanel);
-    pageTabs_->OnError = [this](const std::exception& error) { ReportError(error); };
+    pageTabs_->Errors = this;
     rightColumn->addWidget(CreatePanels(pageTabs_));
     navBarSplitter_->setStretchFactor(1, 1);
     row->addWidget(navBarSplitter_);
@@ -268,9 +285,18 @@ void TMainForm::ConnectCommands() {
     Connect("BrowseDocumentsAction", [this] { OpenPageNamed("TDocumentsPage"); });
     Connect("BrowseProductsAction", [this] { OpenPageNamed("TProductsPage"); });
     Connect("ViewManufacturersAction", [this] {
-        if (const TovPage* row = FindPageRow(QStringLiteral("TManufacturersPage")))
-            if (auto* page = dynamic_cast<IovManufacturersPageEntry*>(ShowPage(*row->PageClass)))
-                page->FillGrid(data_->GetManufacturers());
+        const TovPage* row = FindPageRow(QStringLiteral("TManufacturersPage"));
+        if (!row)
+            return;
+        // The list arrives first: a failure opens no page.
+        TovManufacturerList& manufacturers = data_->GetManufacturers();
+        if (!manufacturers.Loaded()) {
+            BusyCursorGuard busy;
+            manufacturers.LoadAll();
+            manufacturers.SetLoaded(true);
+        }
+        if (auto* page = dynamic_cast<IovManufacturersPageEntry*>(ShowPage(*row->PageClass)))
+            page->FillGrid(manufacturers);
     });
     Connect("SolversAction", [this] { ActivateGroup(QStringLiteral("SolversGroup")); });
     Connect("CommunityAction", [this] { ActivateGroup(QStringLiteral("CommunityGroup")); });
@@ -298,9 +324,7 @@ void TMainForm::ConnectCommands() {
                         QStringLiteral("VAVI Solution Suggestion"));
     });
     Connect("ChatterwellAction", [this] { StartLiveChat(); });
-    Connect("QuickSearchAction", [this] {
-        QMetaObject::invokeMethod(this, &TMainForm::QuickSearch, Qt::QueuedConnection);
-    });
+    Connect("QuickSearchAction", [this] { PostWhenCallEnds(this, [this] { QuickSearch(); }); });
     for (const char* name : kTargetCommands)
         Connect(name, [this, name] {
             const auto found = targets_.constFind(QString::fromLatin1(name));
@@ -374,12 +398,10 @@ void TMainForm::CreateDesktopAlert() {
         TcxDAAlert* alert = desktopAlert_->AddAlert();
         alert->SetImageIndex(kAlertImages[i]);
         connect(alert, &TcxDAAlert::OnClick, this, [this, i] {
-            try {
+            Guarded([this, i] {
                 if (applicationData_)
                     applicationData_->DesktopAlertClick(i);
-            } catch (const std::exception& error) {
-                ReportError(error);
-            }
+            });
         });
     }
 }
@@ -437,9 +459,12 @@ bool TMainForm::FormCreate() {
 
     SetSplashProgress(85);
     LoadFavorites();
+    applicationData_->GetDocumentPaths().PurgeFtpLogs();
     SetSplashProgressText(QStringLiteral("Preparing vehicle lookup..."));
     SetSplashProgress(90);
-    vehicleBar_->FillMakeListIfNeeded();
+    // A make list that cannot be loaded is reported, and the start carries on with an empty
+    // vehicle bar: the Refresh command loads it again.
+    Guarded([this] { vehicleBar_->FillMakeListIfNeeded(); });
     SetSplashProgressText(QStringLiteral("Preparing home page..."));
     SetSplashProgress(100);
     // The full bar stays in sight a moment.
@@ -467,7 +492,7 @@ void TMainForm::FormDestroy() {
     {
         UpdateLockGuard lock;
         if (settingsLoaded_)
-            SaveSettings();
+            SaveReportingFailure("window's settings", [this] { SaveSettings(); });
         pageTabs_->FreePages();
         // The frames store their settings in the data module's cache as they go.
         navigation_->FreeFrames();
@@ -491,6 +516,15 @@ void TMainForm::FormDestroy() {
     gridLayouts_.reset();
     printing_.reset();
     SetUpdateLockWindow(nullptr);
+    // Every save of the shut-down ran, each on its own; the user hears once of those that failed.
+    const QStringList failures = TakeSaveFailures();
+    if (!failures.isEmpty()) {
+        try {
+            ReportError(Exception(failures.join(QLatin1Char('\n'))));
+        } catch (const std::exception& error) {
+            qWarning("The failed saves could not be told: %s", error.what());
+        }
+    }
 }
 
 void TMainForm::LoadSettings() {
@@ -752,6 +786,9 @@ void TMainForm::TranslateActionExecute() {
 }
 
 void TMainForm::RefreshActionExecute() {
+    // The vehicle bar's make list, which a failed start (or call) left empty, comes first.
+    if (IsMakeListEmpty())
+        FillMakeList();
     const TRouteContext context = RouteContext();
     if (RefreshTarget(context) == TRefreshTarget::Page) {
         if (context.Page->CanRefresh())
@@ -798,8 +835,9 @@ void TMainForm::UpdateActions() {
     Action(QStringLiteral("LogAction"))->setChecked(LogPanelShown());
     Action(QStringLiteral("StatusBarAction"))->setChecked(!statusBar()->isHidden());
 
-    enable("RefreshAction", RefreshTarget(context) == TRefreshTarget::Page ? page->CanRefresh()
-                                                                           : NavigatorCanRefresh());
+    enable("RefreshAction", IsMakeListEmpty() || (RefreshTarget(context) == TRefreshTarget::Page
+                                                      ? page->CanRefresh()
+                                                      : NavigatorCanRefresh()));
     enable("HomePageAction", HasPage("THomePage"));
     enable("SelectVehicleAction", HasPage("TSelectPage"));
     enable("BrowseVehiclesAction", HasPage("TBrowsePage"));
@@ -881,14 +919,12 @@ void TMainForm::HandleShowVehicleSwitch() {
 
 void TMainForm::ShowVehicle(const TShowVehicleRequest& request) {
     // A vehicle that cannot be shown is the user's to hear of; the program goes on.
-    try {
+    Guarded([&] {
         if (request.ByLookup)
             applicationData_->DisplayVehicleByLookup(request.CompanyId, request.VehicleId);
         else
             applicationData_->DisplayVehicle(request.VehicleId);
-    } catch (const std::exception& error) {
-        ReportError(error);
-    }
+    });
     if (isVisible()) {
         setWindowState(windowState() & ~Qt::WindowMinimized);
         raise();
@@ -911,7 +947,7 @@ void TMainForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && firstActivation_) {
         firstActivation_ = false;
-        QMetaObject::invokeMethod(this, &TMainForm::StartupChecks, Qt::QueuedConnection);
+        PostWhenCallEnds(this, [this] { StartupChecks(); });
     }
     if ((event->type() == QEvent::ThemeChange || event->type() == QEvent::ApplicationFontChange) &&
         settingsLoaded_)
@@ -919,36 +955,30 @@ void TMainForm::changeEvent(QEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    // The window closes whatever the save does; a failure is told with the shut-down's others.
     if (formSaver_)
-        formSaver_->Save();
+        SaveReportingFailure("window's position", [this] { formSaver_->Save(); });
     event->accept();
 }
 
 void TMainForm::StartupChecks() {
-    try {
+    Guarded([this] {
         if (applicationData_->DefaultsRestored)
             QMessageBox::information(this, applicationData_->GetApplicationTitle(),
                                      QStringLiteral("Your default toolbar, data grid, and printer "
                                                     "settings have been restored."),
                                      QMessageBox::Ok);
         applicationData_->RunStartupChecks();
-    } catch (const std::exception& error) {
-        ReportError(error);
-    }
-}
-
-void TMainForm::ChannelError() {
-    if (QWidget* active = QApplication::activeWindow())
-        active->setEnabled(true);
-    EndBusyCursor();
-    prompter_.ShowTaskDialog(OfflineNoticeDialog());
+    });
 }
 
 void TMainForm::ReportError(const std::exception& error) {
     if (reporter_.IsHandledByFilter(error))
         return;
-    QMessageBox::critical(isVisible() ? this : nullptr, QStringLiteral("Selfix Guide"),
-                          ErrorText(error), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Selfix Guide"), ErrorText(error),
+                    QMessageBox::Ok, isVisible() ? this : nullptr);
+    box.setDetailedText(ErrorDetail(error));
+    box.exec();
 }
 
 void TMainForm::ReportWarning(const QString& text) {
@@ -1041,10 +1071,6 @@ void TMainForm::ShowAlert(int alert, const QString& caption, const QString& text
     desktopAlert_->ShowAlert(alert, caption, text, -1, -1);
 }
 
-void TMainForm::PostChannelError() {
-    QMetaObject::invokeMethod(this, &TMainForm::ChannelError, Qt::QueuedConnection);
-}
-
 double TMainForm::ScreenPixelsPerInch() {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->logicalDotsPerInch() : 96;
@@ -1105,6 +1131,14 @@ void TMainForm::CancelAttributeEditing() {
     if (const TovPage* row = FindPageRow(QStringLiteral("TInfoPage")))
         if (auto* page = dynamic_cast<IovInfoPageEntry*>(FindPage(*row->PageClass)))
             page->CancelAttributeEditing();
+}
+
+void TMainForm::ReleaseVehicleTopics() {
+    if (const TovPage* row = FindPageRow(QStringLiteral("TInfoPage")))
+        if (auto* page = dynamic_cast<IovInfoPageEntry*>(FindPage(*row->PageClass)))
+            page->ReleaseVehicleTopics();
+    if (TVehicleCategoriesFrame* frame = navigation_->VehicleCategories())
+        frame->ReleaseTopicNodes();
 }
 
 void TMainForm::BuildVehicleCategoryTree() {

@@ -6,6 +6,7 @@
 #include "model/ovVehicleDisplayShell.h"
 #include "platform/widgets/cxImageList.h"
 #include "services/users/ovConnectionHost.h"
+#include "shell/ovErrorGuard.h"
 #include "shell/ovGridServicesHost.h"
 #include "shell/ovHomePageHost.h"
 #include "shell/ovOptionsHost.h"
@@ -29,7 +30,9 @@ class QSplitter;
 class QTimer;
 class QToolBar;
 class TApplicationData;
+class IROCallWait;
 class TBasePage;
+class TCallWaitDialog;
 class TcxCloseButton;
 class TcxDesktopAlert;
 class TcxOfficeGizmo;
@@ -51,8 +54,10 @@ class TUpdatesForm;
 class TVehicleBar;
 class TVehicleNavigation;
 
-// The text of an error as the user sees it.
+// The text of an error as the user sees it, and the lower layer's own words on it (empty when it
+// has none).
 QString ErrorText(const std::exception& error);
+QString ErrorDetail(const std::exception& error);
 
 // The program's only main window. FormCreate runs the whole start-up while the splash window
 // shows its progress: it creates the application data module, makes sure a user is logged in and
@@ -71,7 +76,8 @@ class TMainForm : public QMainWindow,
                   public IovVehicleDisplayShell,
                   public IovDownloadProgress,
                   public IovHomePageHost,
-                  public IovUpdateWizardHost {
+                  public IovUpdateWizardHost,
+                  public IovErrorGuard {
     Q_OBJECT
 public:
     // `splash` is freed when the window is first shown; `reporter` outlives the window.
@@ -213,8 +219,11 @@ public:
     void LoadFavorites();
     // Another program asked for a vehicle.
     void ShowVehicle(const TShowVehicleRequest& request);
-    // The error handler of the application: the filters first, else the message.
-    void ReportError(const std::exception& error);
+    // IovErrorGuard: the one handler of the application's errors. ReportError runs the crash
+    // reporter's filters first, else shows the message with its detail. The window is also the
+    // handler of the application's last resort while it lives.
+    void Guarded(const std::function<void()>& work) override;
+    void ReportError(const std::exception& error) override;
 
     // IovAppShell
     void SetSplashProgress(int percent) override;
@@ -223,7 +232,6 @@ public:
     TovCrashReporter& CrashReporter() override { return reporter_; }
     void ShowLoginDialog() override;
     void ShowAlert(int alert, const QString& caption, const QString& text) override;
-    void PostChannelError() override;
     double ScreenPixelsPerInch() override;
     bool OpenWebAddress(const QString& address) override;
     void LoadPrinterSettings() override;
@@ -243,6 +251,7 @@ public:
 
     // IovVehicleDisplayShell
     void CancelAttributeEditing() override;
+    void ReleaseVehicleTopics() override;
     void BuildVehicleCategoryTree() override;
     void ShowVehicleCategories() override;
     void RefreshVehicleCategoryTree() override;
@@ -291,7 +300,6 @@ private:
     void SaveSettings();
     void HandleShowVehicleSwitch();
     void StartupChecks();
-    void ChannelError();
     void QuickSearch();
     // The page panel with the log panel under it, in the splitter it answers, and the
     // translation panel beside them (fMainPanels).
@@ -301,8 +309,6 @@ private:
     void PanelFocusChanged(QWidget* now);
     void RunUpdatesForm(const std::function<void(TUpdatesForm&)>& prepare);
 
-    // Runs a command's work the way every command runs: an error is the application's to show.
-    void Guarded(const std::function<void()>& work);
     void Connect(const char* actionName, std::function<void()> run);
     // The page row of the class named, when that page belongs to the program.
     bool HasPage(const char* pageClassName) const;
@@ -374,4 +380,9 @@ private:
     bool firstActivation_ = false;
     bool shown_ = false;
     bool settingsLoaded_ = false;
+    // The handler of the application's last resort before this window's.
+    std::function<void(const std::exception& error)> previousLastResort_;
+    // The wait of the remote calls while the window lives, and the one before it.
+    std::unique_ptr<TCallWaitDialog> callWait_;
+    IROCallWait* previousWait_ = nullptr;
 };

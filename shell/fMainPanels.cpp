@@ -21,6 +21,7 @@
 #include "shell/fUpdatedData.h"
 #include "shell/uHomeLinks.h"
 #include "shell/uHyperlinkColor.h"
+#include "shell/uMainLooks.h"
 #include "shell/uTranslation.h"
 
 #include <QAction>
@@ -103,7 +104,7 @@ void TMainForm::CreatePanelFrames() {
     // The translation frame needs nothing of the data module until its settings are loaded; the
     // log frame shows the module's call log.
     translateFrame_ = new TTranslateFrame(GetImages16(), GetImages24(), translateHolderPanel_);
-    translateFrame_->OnError = [this](const std::exception& error) { ReportError(error); };
+    translateFrame_->Errors = this;
     translateHolderPanel_->layout()->addWidget(translateFrame_);
     logFrame_ = new TLogFrame(applicationData_->GetCallLog(), GetImages16(), logPanel_);
     logFrame_->ApplyLinkColor(ShellHyperlinkColor());
@@ -169,7 +170,7 @@ void TMainForm::ShowTranslation(const QString& text) {
 
 void TMainForm::RunUpdatesForm(const std::function<void(TUpdatesForm&)>& prepare) {
     TUpdatesForm form(*applicationData_, prompter_, this, this);
-    form.OnError = [this](const std::exception& error) { ReportError(error); };
+    form.Errors = this;
     form.OnRunInstaller = [this](const QString& setupFile) {
         // The package goes to the desktop's installer for packages; the program then ends so
         // that the installer can replace it.
@@ -210,15 +211,27 @@ void TMainForm::ShowAboutForm() {
 }
 
 bool TMainForm::RunCommand(const QString& actionName) {
-    // The window's own actions only: a page or a panel may have one of the same name.
-    QAction* action = findChild<QAction*>(actionName, Qt::FindDirectChildrenOnly);
-    if (!action)
-        return false;
-    UpdateActions();
-    // A command this build hides runs all the same; Qt counts it as disabled.
-    if (CommandEnabled(actionName))
-        action->trigger();
-    return true;
+    // The window's own actions only (a page or a panel may have one of the same name), and the
+    // items of its skins, which only the stored look and the home page's links reach; a name
+    // in any letter case, as the home page's links write them.
+    const auto named = [&](const QAction* action) {
+        return action->objectName().compare(actionName, Qt::CaseInsensitive) == 0;
+    };
+    for (QAction* action : std::as_const(actions_)) {
+        if (!named(action))
+            continue;
+        UpdateActions();
+        // A command this build hides runs all the same; Qt counts it as disabled.
+        if (CommandEnabled(action->objectName()))
+            action->trigger();
+        return true;
+    }
+    for (QAction* skin : looks_->SkinActions())
+        if (named(skin)) {
+            skin->trigger();
+            return true;
+        }
+    return false;
 }
 
 bool TMainForm::IsCommandVisible(const QString& actionName) const {

@@ -162,14 +162,14 @@ void TManufacturersPage::RefreshPage() {
 }
 
 void TManufacturersPage::RunSearch() {
-    RunReported(Services(), [this] {
+    Guarded(Services().Errors, [this] {
         RefreshPage();
         SearchBox()->ShowSearchResult(View()->RecordCount() > 0);
     });
 }
 
 void TManufacturersPage::CancelSearch() {
-    RunReported(Services(), [this] { RefreshPage(); });
+    Guarded(Services().Errors, [this] { RefreshPage(); });
 }
 
 void TManufacturersPage::CloseButtonClick() {

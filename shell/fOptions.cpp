@@ -86,9 +86,9 @@ void TOptionsForm::CreateControls() {
         int Column;
     };
     const PanelRow rows[] = {
-        {&TOptionsForm::integrationPanel_, "IntegrationPanel", "Windows Integration",
-         "Click to customize how the application integrates with Windows, including Desktop and "
-         "Start Menu shortcuts.",
+        {&TOptionsForm::integrationPanel_, "IntegrationPanel", "Desktop Integration",
+         "Click to customize how the application integrates with the desktop, including desktop "
+         "and applications menu shortcuts.",
          49, 0, 0},
         {&TOptionsForm::folderPanel_, "FolderPanel", "Application Folders",
          "Click to customize the locations of various directories utilized by the application.", 50,

@@ -246,22 +246,21 @@ void TProductOptionsFrame::DefaultsButtonClick() {
 }
 
 void TProductOptionsFrame::SaveRanks() {
-    {
-        TRegistry registry;
-        if (registry.OpenKey(RankKey(), true))
-            DeleteRegistryValues(registry);
-    }
-    // The cache must not write the old values back.
-    host_.ApplicationData().GetRankSettings().Clear(false);
+    // The old order goes and the new one comes in one change of the registry file.
     TRegistry registry;
+    TRegistryBatch batch(registry);
     if (!registry.OpenKey(RankKey(), true))
         return;
+    DeleteRegistryValues(registry);
     for (int i = 0; i < manufacturerList_->count(); ++i) {
         const QListWidgetItem* item = manufacturerList_->item(i);
         const QString id = QString::number(item->data(Qt::UserRole).toInt());
         registry.WriteInteger(id, i);
         registry.WriteBool(id + kChecked, item->checkState() == Qt::Checked);
     }
+    batch.Apply();
+    // The cache must not write the old values back.
+    host_.ApplicationData().GetRankSettings().Clear(false);
 }
 
 bool TProductOptionsFrame::SaveOptions() {

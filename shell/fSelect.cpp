@@ -63,7 +63,7 @@ TSelectPage::TSelectPage(QWidget* tabSheet, TMainForm& main)
     helpPanel_->SetImages(main_.GetImages32());
 
     receiver_->OnMessage = [this](int msgId, const std::any& data, TovMessageReceiver*) {
-        ReceiveMessage(msgId, data);
+        main_.Guarded([&] { ReceiveMessage(msgId, data); });
     };
     main_.ApplicationData().GetMessageDispatcher().Register(receiver_.get());
     for (int i = 0; i < vlCount; ++i)
@@ -137,7 +137,7 @@ void TSelectPage::CreateControls() {
         LevelFilled(level, entries);
     };
     chooser_->OnSelectionComplete = [this] { PublishSelection(); };
-    chooser_->OnError = [this](const std::exception& error) { main_.ReportError(error); };
+    chooser_->Errors = &main_;
 }
 
 void TSelectPage::LevelFilled(TVehicleLevel level, int entries) {

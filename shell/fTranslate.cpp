@@ -80,14 +80,8 @@ void TTranslateFrame::CreateControls(TcxImageList* images16, TcxImageList* image
     translateAction_->setObjectName(QStringLiteral("TranslateAction"));
     if (images16)
         translateAction_->setIcon(QIcon(images16->Pixmap(kTranslateImage, true)));
-    connect(translateAction_, &QAction::triggered, this, [this] {
-        try {
-            TranslateActionExecute();
-        } catch (const std::exception& error) {
-            if (OnError)
-                OnError(error);
-        }
-    });
+    connect(translateAction_, &QAction::triggered, this,
+            [this] { Guarded(Errors, [this] { TranslateActionExecute(); }); });
     translateButton_ = new QToolButton(topPanel_);
     translateButton_->setObjectName(QStringLiteral("TranslateButton"));
     translateButton_->setDefaultAction(translateAction_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/ovErrorGuard.h"
 #include "shell/uTranslation.h"
 
 #include <QString>
@@ -44,7 +45,7 @@ public:
     void SetEndpoint(const QString& endpoint);
 
     // Errors of a translation: the application's handler shows them.
-    std::function<void(const std::exception& error)> OnError;
+    IovErrorGuard* Errors = nullptr;
 
     const QStringList& History() const { return history_; }
     QComboBox* TextComboBox() const { return textComboBox_; }

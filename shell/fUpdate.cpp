@@ -42,6 +42,7 @@ namespace {
 constexpr int kDesignWidth = 569;
 constexpr int kDesignHeight = 400;
 constexpr int kPictureWidth = 155;
+constexpr int kHelpContext = 6;
 
 // The wizard's own 16-pixel images, and its 48-pixel title picture.
 enum { imInProgress = 0, imDone = 1, imNext = 2, imFinish = 3 };
@@ -120,9 +121,11 @@ TWebBrowserEx* NewWhatsNewBrowser(const QString& name, QWidget* parent) {
 } // namespace
 
 QString UpdateRemainingText(qint64 elapsedMs, qint64 received, qint64 total) {
-    if (received <= 0 || total <= 0 || received > total || elapsedMs < 0)
+    if (received <= 0 || total <= 0 || elapsedMs < 0)
         return kUnknownRemaining;
-    const double remaining = double(elapsedMs) / double(received) * double(total - received);
+    // More bytes than announced leave nothing to wait for: the floor of a second.
+    const double remaining =
+        double(elapsedMs) / double(received) * double(std::max<qint64>(0, total - received));
     const qint64 ms = std::max<qint64>(1000, std::llround(remaining));
     const QString text = FormatDuration(ms);
     return text.isEmpty() ? kUnknownRemaining
@@ -254,7 +257,7 @@ void TUpdatesForm::CreateControls() {
     helpButton_->setToolTip(QStringLiteral("Display context sensitive help"));
     connect(helpButton_, &QPushButton::clicked, this, [this] {
         if (commands_)
-            commands_->RunCommand(QStringLiteral("HelpAction"));
+            commands_->ShowHelpContext(kHelpContext);
     });
     cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
     cancelButton_->setObjectName(QStringLiteral("CancelButton"));
@@ -353,8 +356,8 @@ void TUpdatesForm::PageControlChange() {
         setupFile_.clear();
         setupSignature_.clear();
         ShowFailure(sheet == CheckingSheet ? kCheckFailedText : kDownloadFailedText);
-        if (OnError)
-            OnError(error);
+        if (Errors)
+            Errors->ReportError(error);
     }
 }
 
@@ -537,8 +540,8 @@ void TUpdatesForm::RunInstaller() {
     // What goes to the installer is what was verified, checked once more as it leaves.
     if (!TovUpdateDownload::FileVerifies(setupFile_, setupSignature_)) {
         QFile::remove(setupFile_);
-        if (OnError)
-            OnError(EUpdateDownloadError(
+        if (Errors)
+            Errors->ReportError(EUpdateDownloadError(
                 QStringLiteral("The downloaded update changed after it was verified. It was "
                                "deleted and nothing was installed.")));
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/widgets/cxImageList.h"
+#include "shell/ovErrorGuard.h"
 
 #include <QDialog>
 #include <QString>
@@ -20,8 +21,8 @@ class TovUpdateDownload;
 class TWebBrowserEx;
 
 // "Estimated time remaining: %s" for a download `elapsedMs` into it with `received` of `total`
-// bytes: the time the rest takes at the pace so far, at least one second; "unknown" while no
-// byte has arrived or the size is not known.
+// bytes: the time the rest takes at the pace so far, at least one second (also once more than
+// `total` arrived); "unknown" while no byte has arrived or the size is not known.
 QString UpdateRemainingText(qint64 elapsedMs, qint64 received, qint64 total);
 
 // The "Update Wizard": it asks the update service whether a newer version exists, shows what is
@@ -41,7 +42,7 @@ public:
                              const QString& whatsNew);
 
     // Errors of the check and the download: the application's handler shows them.
-    std::function<void(const std::exception& error)> OnError;
+    IovErrorGuard* Errors = nullptr;
     // Hands the verified package to the installer (the main window opens it through the desktop
     // and closes).
     std::function<void(const QString& setupFile)> OnRunInstaller;

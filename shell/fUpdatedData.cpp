@@ -28,6 +28,7 @@ constexpr int kDesignHeight = 350;
 constexpr int kChartWidth = 385;
 constexpr int kChartHeight = 177;
 constexpr int kPeriodDays = 90;
+constexpr int kHelpContext = 7;
 
 } // namespace
 
@@ -231,5 +232,5 @@ void TUpdatedDataForm::FillLegend(const QBarSeries& bars) {
 
 void TUpdatedDataForm::HelpButtonClick() {
     if (commands_)
-        commands_->RunCommand(QStringLiteral("HelpAction"));
+        commands_->ShowHelpContext(kHelpContext);
 }

@@ -25,10 +25,13 @@
 #include <QDir>
 #include <QEvent>
 #include <QScrollBar>
+#include <QSet>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
 
 namespace {
 
@@ -128,13 +131,71 @@ private:
     int horizontal_;
 };
 
+// The rows of a category table (common installs, the tabular view's categories), read once and
+// filed under their parents in table order: a walk of the table for every node would grow with
+// the nodes times the rows.
+struct TCategoryRow {
+    TDABookmark Bookmark;
+    int CategoryId;
+    QString Caption;
+};
+
+struct TCategoryRows {
+    std::vector<TCategoryRow> TopLevel;
+    std::unordered_map<int, std::vector<TCategoryRow>> Below;
+
+    // The rows below the category `id`, the top level for an id below 0; null when none.
+    const std::vector<TCategoryRow>* Children(int id) const {
+        if (id < 0)
+            return &TopLevel;
+        const auto found = Below.find(id);
+        return found == Below.end() ? nullptr : &found->second;
+    }
+};
+
+template <class TRules> TCategoryRows ReadCategoryRows(TDADataTable& table, TRules& rules) {
+    TCategoryRows rows;
+    for (table.First(); !table.Eof(); table.Next()) {
+        TCategoryRow row{table.GetBookmark(), rules.CategoryId(), rules.Caption()};
+        if (rules.ParentCategoryIdIsNull())
+            rows.TopLevel.push_back(std::move(row));
+        else
+            rows.Below[rules.ParentCategoryId()].push_back(std::move(row));
+    }
+    return rows;
+}
+
+// The nodes of the categories below `id` with theirs below them, made apart from any tree, so
+// that the tree's model and view hear of one insertion, not of one per node. A row that `shown`
+// refuses is left out with what stands below it, and so is a category that stands below itself
+// (a damaged table), which would never end.
+QList<QTreeWidgetItem*>
+MakeCategoryNodes(const TCategoryRows& rows, int id, QSet<int>& path,
+                  const std::function<bool(const TCategoryRow&)>& shown,
+                  const std::function<QTreeWidgetItem*(const TCategoryRow&)>& make) {
+    QList<QTreeWidgetItem*> nodes;
+    const std::vector<TCategoryRow>* level = rows.Children(id);
+    if (!level)
+        return nodes;
+    for (const TCategoryRow& row : *level) {
+        if (path.contains(row.CategoryId) || !shown(row))
+            continue;
+        QTreeWidgetItem* node = make(row);
+        path.insert(row.CategoryId);
+        node->addChildren(MakeCategoryNodes(rows, row.CategoryId, path, shown, make));
+        path.remove(row.CategoryId);
+        nodes << node;
+    }
+    return nodes;
+}
+
 } // namespace
 
 TVehicleCategoriesFrame::TVehicleCategoriesFrame(IovNavigatorHost& host, QWidget* parent)
     : TCategoriesBaseFrame(host, QStringLiteral("VehicleCategories"), parent) {
     setObjectName(QStringLiteral("VehicleCategoriesFrame"));
     receiver_.OnMessage = [this](int msgId, const std::any& data, TovMessageReceiver* sender) {
-        ReceiveMessage(msgId, data, sender);
+        Host().Errors().Guarded([&] { ReceiveMessage(msgId, data, sender); });
     };
     CreateControls();
     LoadFavorites();
@@ -171,8 +232,9 @@ void TVehicleCategoriesFrame::CreateControls() {
         auto* action = new QAction(this);
         action->setObjectName(row.Name);
         action->setProperty("ImageIndex", row.Image);
-        connect(action, &QAction::triggered, this,
-                [this, root = row.Root] { RunFrameAction(this->*root); });
+        connect(action, &QAction::triggered, this, [this, root = row.Root] {
+            Host().Errors().Guarded([this, root] { RunFrameAction(this->*root); });
+        });
     }
 
     upperPanel_ = new QWidget(this);
@@ -225,12 +287,10 @@ void TVehicleCategoriesFrame::CreateControls() {
     });
     connect(header, &TcxControl::OnMouseLeave, this, [header] { header->SetPaintFocused(false); });
 
-    connect(commonInstallsTree_, &TCategoryTreeView::NodeMouseUp, this,
-            [this] { OpenCommonInstall(); });
-    connect(commonInstallsTree_, &TCategoryTreeView::NavigationKeyUp, this,
-            [this] { OpenCommonInstall(); });
-    connect(commonInstallsTree_, &TCategoryTreeView::NodeDoubleClicked, this,
-            [this] { OpenCommonInstall(); });
+    const auto open = [this] { Host().Errors().Guarded([this] { OpenCommonInstall(); }); };
+    connect(commonInstallsTree_, &TCategoryTreeView::NodeMouseUp, this, open);
+    connect(commonInstallsTree_, &TCategoryTreeView::NavigationKeyUp, this, open);
+    connect(commonInstallsTree_, &TCategoryTreeView::NodeDoubleClicked, this, open);
     commonInstallsTree_->AcceptsDrag = [this](QWidget* source) {
         return CategoryTreeDragOver(source);
     };
@@ -443,6 +503,8 @@ void TVehicleCategoriesFrame::BuildTree() {
         if (tree->topLevelItemCount() == 0)
             AddVehicleActionNodes(tree);
         if (tree->topLevelItemCount() <= 2 && current) {
+            // Fetched before the tree changes: a failing fetch leaves it as it was.
+            OpenTabularCategories();
             ChooseLayout();
             tree->ClearNodeSelection();
             data->LoadStructures();
@@ -451,6 +513,7 @@ void TVehicleCategoriesFrame::BuildTree() {
                 AddNode(tree, nullptr, QStringLiteral("Vehicle Information"), kVehicleInfoImage,
                         kVehicleInfoImage, QVariant::fromValue(&attributes));
             AddAttributeCategories(vehicleInfoNode_, attributes.Categories(), false);
+            AddTabularCategories(vehicleInfoNode_, -1);
             if (NothingSelected())
                 tree->SelectNode(vehicleInfoNode_);
             documentsNode_ = AddNode(tree, nullptr, QStringLiteral("Documents"), kDocumentsImage,
@@ -477,6 +540,7 @@ void TVehicleCategoriesFrame::RefreshTree() {
         return;
     BusyCursorGuard busy;
     UpdateLockGuard lock;
+    OpenTabularCategories();
     TCategoryTreeView* tree = CategoryTree();
     {
         TScrollKeeper scroll(tree);
@@ -501,6 +565,7 @@ void TVehicleCategoriesFrame::RefreshTree() {
             qDeleteAll(root->takeChildren());
         AddAttributeCategories(vehicleInfoNode_, data->GetStructures().AttributeRoot().Categories(),
                                hide);
+        AddTabularCategories(vehicleInfoNode_, -1);
         AddDocumentCategories(documentsNode_, data->GetStructures().DocumentRoot().Categories(),
                               hide);
         AddProductCategories(productsNode_, data->GetStructures().ProductRoot().Categories(), hide);
@@ -661,48 +726,71 @@ void TVehicleCategoriesFrame::AddCommonInstallCategories(QTreeWidgetItem* parent
     if (!table.Active())
         table.Open();
     const TDABookmark kept = table.GetBookmark();
-    // The rows of this level first: adding the levels below moves the table.
-    struct TRow {
-        TDABookmark Bookmark;
-        int CategoryId;
-        QString Caption;
-    };
-    std::vector<TRow> rows;
-    for (table.First(); !table.Eof(); table.Next()) {
-        const bool below = parentId < 0 ? rules->ParentCategoryIdIsNull()
-                                        : (!rules->ParentCategoryIdIsNull() &&
-                                           rules->ParentCategoryId() == parentId);
-        if (below)
-            rows.push_back({table.GetBookmark(), rules->CategoryId(), rules->Caption()});
+    const TCategoryRows rows = ReadCategoryRows(table, *rules);
+    QSet<int> path; // the categories above the level being made
+    if (parent)
+        path.insert(parentId);
+    const QList<QTreeWidgetItem*> nodes = MakeCategoryNodes(
+        rows, parentId, path,
+        [&](const TCategoryRow& row) {
+            if (!onlyWithValues)
+                return true;
+            table.GotoBookmark(row.Bookmark);
+            return CommonInstallHasValues();
+        },
+        [this](const TCategoryRow& row) {
+            QTreeWidgetItem* node =
+                AddNode(nullptr, nullptr, row.Caption, kFolderImage, kOpenFolderImage,
+                        QVariant::fromValue(TRowBookmark{row.Bookmark, row.CategoryId}));
+            commonInstallNodes_.push_back(node);
+            return node;
+        });
+    if (parent) {
+        parent->addChildren(nodes);
+    } else {
+        // Top-level categories stand after the vehicle commands and the categories already
+        // there, in table order.
+        int place = 2;
+        for (int i = 0; i < commonInstallsTree_->topLevelItemCount(); ++i)
+            if (NodeData(commonInstallsTree_->topLevelItem(i)).metaType() ==
+                QMetaType::fromType<TRowBookmark>())
+                ++place;
+        commonInstallsTree_->insertTopLevelItems(
+            std::min(place, commonInstallsTree_->topLevelItemCount()), nodes);
     }
-    // After the vehicle commands and the categories already there.
-    int place = 2;
-    for (int i = 0; i < commonInstallsTree_->topLevelItemCount(); ++i)
-        if (NodeData(commonInstallsTree_->topLevelItem(i)).metaType() ==
-            QMetaType::fromType<TRowBookmark>())
-            ++place;
-    for (const TRow& row : rows) {
-        table.GotoBookmark(row.Bookmark);
-        if (onlyWithValues && !CommonInstallHasValues())
-            continue;
-        const QVariant data = QVariant::fromValue(TRowBookmark{row.Bookmark, row.CategoryId});
-        QTreeWidgetItem* node;
-        if (parent) {
-            node = AddNode(commonInstallsTree_, parent, row.Caption, kFolderImage, kOpenFolderImage,
-                           data);
-        } else {
-            node = AddNode(commonInstallsTree_, nullptr, row.Caption, kFolderImage,
-                           kOpenFolderImage, data);
-            // Top-level categories stand after the vehicle commands, in table order.
-            commonInstallsTree_->takeTopLevelItem(commonInstallsTree_->indexOfTopLevelItem(node));
-            commonInstallsTree_->insertTopLevelItem(
-                std::min(place++, commonInstallsTree_->topLevelItemCount()), node);
-        }
-        if (!commonInstallsTree_->SelectedNode())
-            commonInstallsTree_->SelectNode(node);
-        commonInstallNodes_.push_back(node);
-        AddCommonInstallCategories(node, row.CategoryId, onlyWithValues);
-    }
+    if (!nodes.isEmpty() && !commonInstallsTree_->SelectedNode())
+        commonInstallsTree_->SelectNode(nodes.first());
+    if (table.BookmarkValid(kept))
+        table.GotoBookmark(kept);
+}
+
+void TVehicleCategoriesFrame::OpenTabularCategories() {
+    TDADataTable& table = Host().Data()->GetDataAbstractData().HorizontalCategoryTable();
+    if (!table.Active())
+        table.Open();
+}
+
+void TVehicleCategoriesFrame::AddTabularCategories(QTreeWidgetItem* parent, int parentId) {
+    TDADataTable& table = Host().Data()->GetDataAbstractData().HorizontalCategoryTable();
+    auto* rules = table.RulesAs<IovHorizontalCategories>();
+    if (!rules || !table.Active())
+        return;
+    // The tabular view shows the table's current row: it is where it was afterwards.
+    const TDABookmark kept = table.GetBookmark();
+    const TCategoryRows rows = ReadCategoryRows(table, *rules);
+    QSet<int> path;
+    if (parent && parentId >= 0)
+        path.insert(parentId);
+    const QList<QTreeWidgetItem*> nodes = MakeCategoryNodes(
+        rows, parentId, path, [](const TCategoryRow&) { return true; },
+        [this](const TCategoryRow& row) {
+            return AddNode(nullptr, nullptr, row.Caption, kFolderImage, kOpenFolderImage,
+                           QVariant::fromValue(TRowBookmark{row.Bookmark, row.CategoryId}));
+        });
+    if (parent)
+        parent->addChildren(nodes);
+    else
+        CategoryTree()->addTopLevelItems(nodes);
     if (table.BookmarkValid(kept))
         table.GotoBookmark(kept);
 }
@@ -717,6 +805,27 @@ QTreeWidgetItem* TVehicleCategoriesFrame::CommonInstallNodeOfId(int categoryId) 
     return nullptr;
 }
 
+void TVehicleCategoriesFrame::RemoveCommonInstallNodes() {
+    // The top-level categories leave the tree in runs of neighbours, each run in one step of the
+    // tree's model, their sub-categories with them: node by node, each would be looked for among
+    // its siblings and reported to the view on its own.
+    const QSet<QTreeWidgetItem*> nodes(commonInstallNodes_.begin(), commonInstallNodes_.end());
+    for (auto it = commonInstallNodes_.rbegin(); it != commonInstallNodes_.rend(); ++it)
+        if ((*it)->parent() && !nodes.contains((*it)->parent()))
+            delete *it; // below a node of another kind
+    QAbstractItemModel* model = commonInstallsTree_->model();
+    for (int last = commonInstallsTree_->topLevelItemCount() - 1; last >= 0; --last) {
+        if (!nodes.contains(commonInstallsTree_->topLevelItem(last)))
+            continue;
+        int first = last;
+        while (first > 0 && nodes.contains(commonInstallsTree_->topLevelItem(first - 1)))
+            --first;
+        model->removeRows(first, last - first + 1);
+        last = first;
+    }
+    commonInstallNodes_.clear();
+}
+
 void TVehicleCategoriesFrame::RefreshCommonInstalls() {
     TScrollKeeper scroll(commonInstallsTree_);
     TTreeUpdateGuard update(commonInstallsTree_);
@@ -725,10 +834,7 @@ void TVehicleCategoriesFrame::RefreshCommonInstalls() {
     const bool wasCategory = data.metaType() == QMetaType::fromType<TRowBookmark>();
     const int selectedId = wasCategory ? data.value<TRowBookmark>().CategoryId : -1;
     commonInstallsTree_->ClearNodeSelection();
-    // Children were added after their parents: the last go first.
-    for (auto it = commonInstallNodes_.rbegin(); it != commonInstallNodes_.rend(); ++it)
-        delete *it;
-    commonInstallNodes_.clear();
+    RemoveCommonInstallNodes();
     AddCommonInstallCategories(nullptr, -1, Host().Data()->HideBlankValues());
     commonInstallsTree_->ClearNodeSelection();
     QTreeWidgetItem* again = wasCategory ? CommonInstallNodeOfId(selectedId) : nullptr;
@@ -771,6 +877,11 @@ void TVehicleCategoriesFrame::RestoreLastChoice() {
         CategoryTree()->ClearNodeSelection();
         commonInstallsTree_->SelectNode(node);
     }
+}
+
+void TVehicleCategoriesFrame::ReleaseTopicNodes() {
+    if (communityNode_)
+        qDeleteAll(communityNode_->takeChildren());
 }
 
 QTreeWidgetItem* TVehicleCategoriesFrame::AddTopicNode(QTreeWidgetItem* parent, TovTopic* topic) {
@@ -821,6 +932,14 @@ void TVehicleCategoriesFrame::CategoryChosen(QTreeWidgetItem* node) {
             lastChosenData_ << NodeIdentity(selected);
 }
 
+void TVehicleCategoriesFrame::ChoiceFailed() {
+    // Both trees show again what the information page still shows.
+    if (lastChosenData_.isEmpty() && !CommonInstallNodeOfId(lastCommonInstallId_))
+        TCategoriesBaseFrame::ChoiceFailed();
+    else
+        RestoreLastChoice();
+}
+
 void TVehicleCategoriesFrame::AdjustCategorySelection(QTreeWidgetItem* node) {
     const QVariant data = NodeData(node);
     const bool keepsSelection =
@@ -860,7 +979,12 @@ void TVehicleCategoriesFrame::OpenCommonInstall(QTreeWidgetItem* node) {
     BusyCursorGuard busy;
     FavoritesTree()->ClearNodeSelection();
     CategoryTree()->ClearNodeSelection();
-    OpenCommonInstallNode(node);
+    try {
+        OpenCommonInstallNode(node);
+    } catch (...) {
+        ChoiceFailed();
+        throw;
+    }
 }
 
 void TVehicleCategoriesFrame::OpenFavorite(QTreeWidgetItem* node) {
@@ -971,7 +1095,9 @@ QString TVehicleCategoriesFrame::GetNodeKey(const QTreeWidgetItem* node) {
         return QStringLiteral("PC;") + QString::number(category->CategoryId());
     const QVariant data = NodeData(node);
     if (data.metaType() == QMetaType::fromType<TRowBookmark>())
-        return QStringLiteral("CIC;") + QString::number(data.value<TRowBookmark>().CategoryId);
+        return (node->treeWidget() == CategoryTree() ? QStringLiteral("HCAT;")
+                                                     : QStringLiteral("CIC;")) +
+               QString::number(data.value<TRowBookmark>().CategoryId);
     return {};
 }
 
@@ -1048,7 +1174,16 @@ QTreeWidgetItem* TVehicleCategoriesFrame::FindNodeOfFavorite(const TovCategoryFa
                     return *it;
         return nullptr;
     }
-    // "HCAT" names tabular-view categories, which this tree does not show.
+    if (kind == QLatin1String("HCAT")) {
+        if (!KeyId(id, categoryId))
+            return nullptr;
+        for (QTreeWidgetItem* node : CategoryTree()->FlatNodes()) {
+            const QVariant data = NodeData(node);
+            if (data.metaType() == QMetaType::fromType<TRowBookmark>() &&
+                data.value<TRowBookmark>().CategoryId == categoryId)
+                return node;
+        }
+    }
     return nullptr;
 }
 

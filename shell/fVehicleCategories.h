@@ -18,8 +18,9 @@ class TovTopic;
 struct TForumTopicChange;
 struct TInstallChange;
 
-// The data of a common-install category node: the row of the common install categories table
-// (its bookmark) and the row's category id.
+// The data of a node of a remote table's category: the row (its bookmark) and the row's category
+// id. In the common installs tree a row of the common install categories table, in the category
+// tree a row of the tabular view's categories table.
 struct TRowBookmark {
     TDABookmark Bookmark = 0;
     int CategoryId = 0;
@@ -49,6 +50,9 @@ public:
     QTreeWidgetItem* FindNodeOfFavorite(const TovCategoryFavorite& favorite) override;
     void OpenFavorite(QTreeWidgetItem* node = nullptr) override;
     void CategoryChosen(QTreeWidgetItem* node) override;
+    // The nodes of the displayed vehicle's topics go, before the topics themselves do.
+    void ReleaseTopicNodes();
+    void ChoiceFailed() override;
     void BuildTree() override;
     bool NoFavoritesPanelDragOver(QWidget* source) override;
     void NoFavoritesPanelDragDrop(QWidget* source) override;
@@ -120,7 +124,11 @@ private:
                               bool onlyWithProducts);
     bool HasVehicleProducts(const TovProductCategory& category) const;
     void AddCommonInstallCategories(QTreeWidgetItem* parent, int parentId, bool onlyWithValues);
+    // The tabular view's categories, nested below `parent` as their parent ids nest them.
+    void OpenTabularCategories();
+    void AddTabularCategories(QTreeWidgetItem* parent, int parentId);
     bool CommonInstallHasValues();
+    void RemoveCommonInstallNodes();
     void RefreshCommonInstalls();
     void SelectDefaultNode();
     void RestoreLastChoice();

@@ -193,13 +193,7 @@ void TVehicleFavoritesFrame::UpdateActions() {
 }
 
 void TVehicleFavoritesFrame::Run(const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const std::exception& error) {
-        if (!OnError)
-            throw;
-        OnError(error);
-    }
+    Host().Errors().Guarded(work);
 }
 
 bool TVehicleFavoritesFrame::Confirm(const QString& question) {

@@ -43,15 +43,12 @@ public:
     // Enables the commands for the selection and the list.
     void UpdateActions();
 
-    // Where an error of a command goes (the application's error handler); unset, it is thrown.
-    std::function<void(const std::exception& error)> OnError;
-
 private:
     void CreateActionPanel();
     TovVehicleFavoriteList* Favorites() const;
     TovVehicleFavorite* SelectedFavorite() const;
     QTreeWidgetItem* NewFavoriteNode(TovVehicleFavorite& favorite);
-    // Runs a command's work; an error goes to OnError.
+    // Runs a command's work through the application's error handler.
     void Run(const std::function<void()>& work);
     // Whether the user says Yes to the question.
     bool Confirm(const QString& question);

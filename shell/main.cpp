@@ -1,15 +1,14 @@
 #include "foundation/WebBrowserEx.h"
 #include "pages/uContentPages.h"
 #include "platform/remoting/DLLChannel.h"
+#include "platform/widgets/GuardedApplication.h"
 #include "shell/uEntry.h"
 #include "shell/uShellPages.h"
 #include "solvers/uSolverPages.h"
 
-#include <QApplication>
-
 int main(int argc, char** argv) {
     PrepareBrowserEnvironment();
-    QApplication application(argc, argv);
+    TGuardedApplication application(argc, argv);
     RegisterShellPages();
     RegisterContentPages();
     RegisterSolverPages();

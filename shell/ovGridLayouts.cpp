@@ -1,14 +1,13 @@
 #include "shell/ovGridLayouts.h"
 
 #include "foundation/kpfSettings.h"
+#include "platform/base/SafeFiles.h"
 #include "platform/widgets/cxGrid.h"
 #include "platform/widgets/cxGridLayout.h"
 #include "platform/widgets/cxGridTableView.h"
 #include "shell/ovGridServicesHost.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <functional>
@@ -35,13 +34,16 @@ void Warn(const QString& text) {
 // is passed over with a warning, so that the view keeps its design.
 void ApplyStored(const QString& fileName, const QString& what,
                  const std::function<void(const QByteArray&)>& apply) {
-    if (!QFile::exists(fileName))
+    const TFileRead read = ReadFileWithLimit(fileName, kLayoutFileLimit);
+    if (read.Status == TFileReadStatus::Missing)
         return;
-    QFile file(fileName);
     try {
-        if (!file.open(QIODevice::ReadOnly))
-            throw EGridLayoutError(file.errorString());
-        apply(file.read(4 * 1024 * 1024));
+        if (read.Status == TFileReadStatus::TooLarge)
+            throw EGridLayoutError(
+                QStringLiteral("It is larger than %1 MiB.").arg(kLayoutFileLimit / (1024 * 1024)));
+        if (read.Status == TFileReadStatus::Unreadable)
+            throw EGridLayoutError(read.Error);
+        apply(read.Bytes);
     } catch (const EGridLayoutError& error) {
         Warn(QStringLiteral("Warning: the grid %1 file \"%2\" is ignored: %3")
                  .arg(what, QDir::toNativeSeparators(fileName), error.Message()));
@@ -49,11 +51,11 @@ void ApplyStored(const QString& fileName, const QString& what,
 }
 
 bool WriteWhole(const QString& fileName, const QByteArray& data) {
-    QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+    QString error;
+    if (SaveWholeFile(fileName, data, TSavedFileMode::Shared, &error))
         return true;
     Warn(QStringLiteral("Warning: the grid layout file \"%1\" cannot be written: %2")
-             .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+             .arg(QDir::toNativeSeparators(fileName), error));
     return false;
 }
 

@@ -7,4 +7,7 @@ public:
     virtual ~IovInfoPageEntry() = default;
     // The attribute sheet abandons the edit it has open.
     virtual void CancelAttributeEditing() = 0;
+    // The displayed vehicle's topics are about to go: the Community sheet lets go of them and of
+    // their posts.
+    virtual void ReleaseVehicleTopics() = 0;
 };

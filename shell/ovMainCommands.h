@@ -12,4 +12,6 @@ public:
     virtual bool RunCommand(const QString& actionName) = 0;
     // The window has an action of that name and shows it.
     virtual bool IsCommandVisible(const QString& actionName) const = 0;
+    // Opens the help topic of the help context; nothing while the program has no help.
+    virtual void ShowHelpContext(int context) = 0;
 };

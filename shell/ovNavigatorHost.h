@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/ovErrorGuard.h"
+
 #include <QString>
 
 class QAction;
@@ -33,4 +35,8 @@ public:
     virtual TBasePage* GetActivePage() = 0;
     // Closes the page's tab.
     virtual void ClosePage(TBasePage* page) = 0;
+
+    // The application's one error handler: the frames' entry points (a click or a key in a
+    // tree, a command of a frame) run their work through it.
+    virtual IovErrorGuard& Errors() = 0;
 };

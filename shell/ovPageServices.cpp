@@ -47,17 +47,6 @@ void SavePageLayout(const TPageServices& services, TcxGridTableView& view,
         TovGridLayouts(*services.GridServices).SaveGridView(view, *store);
 }
 
-void RunReported(const TPageServices& services, const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const std::exception& error) {
-        if (services.ReportError)
-            services.ReportError(error);
-        else
-            std::fprintf(stderr, "%s\n", ErrorText(error).toLocal8Bit().constData());
-    }
-}
-
 TPageServices MainWindowPageServices(TMainForm& main) {
     TApplicationData& data = main.ApplicationData();
     TPageServices services;
@@ -97,7 +86,7 @@ TPageServices MainWindowPageServices(TMainForm& main) {
     services.OpenUrl = [window](const QString& address) {
         return window->OpenUrl ? window->OpenUrl(address) : ShellOpenUrl(address);
     };
-    services.ReportError = [window](const std::exception& error) { window->ReportError(error); };
+    services.Errors = window;
     services.IsActivePage = [window](const QWidget* page) {
         const TBasePage* active = window->GetActivePage();
         return active && (active == page || TMainForm::IsControlInside(page, active));

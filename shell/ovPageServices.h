@@ -6,6 +6,8 @@
 // from models of their own. Nothing here is owned by the pages; a service left empty is one the
 // program does not offer (yet), and the page then does without it.
 
+#include "shell/ovErrorGuard.h"
+
 #include <QColor>
 #include <QString>
 
@@ -60,8 +62,9 @@ struct TPageServices {
     std::function<void(const QString& fileOrUrl)> ShowDocumentPreview;
     // Hands an outside address (http, https or mailto) to the desktop; false when it did not.
     std::function<bool(const QString& address)> OpenUrl;
-    // The application's error handler: shows the message.
-    std::function<void(const std::exception& error)> ReportError;
+    // The application's one error handler: every entry point of the pages runs its work
+    // through it. Null: the work runs unguarded.
+    IovErrorGuard* Errors = nullptr;
     // Whether the page (or the page a frame lies in) is the main window's active page.
     std::function<bool(const QWidget* page)> IsActivePage;
     // The navigation bar shows its group of that name ("DocumentsGroup", "ProductsGroup").
@@ -88,9 +91,6 @@ void LoadPageLayout(const TPageServices& services, TcxGridTableView& view,
                     const QString& storeName);
 void SavePageLayout(const TPageServices& services, TcxGridTableView& view,
                     const QString& storeName);
-// Runs the work of a user's action; an error it raises goes to the application's error handler
-// (to standard error when there is none), since no error may leave an event handler.
-void RunReported(const TPageServices& services, const std::function<void()>& work);
 
 // The services over the main window and its application data module.
 TPageServices MainWindowPageServices(TMainForm& main);

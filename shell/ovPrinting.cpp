@@ -210,8 +210,11 @@ void TovPrintingServices::SaveReportLinkSettings(TdxReportLink& link) {
     BusyCursorGuard busy;
     StorePrinterName();
     TRegistry registry;
-    if (registry.OpenKey(LinkKey(link), true))
+    TRegistryBatch batch(registry);
+    if (registry.OpenKey(LinkKey(link), true)) {
         link.SaveToRegistry(registry);
+        batch.Apply();
+    }
     const QPageLayout::Orientation orientation =
         styles_.CurrentStyle() ? styles_.CurrentStyle()->PrinterPage().Orientation
                                : link.OwnPrinterPage().Orientation;

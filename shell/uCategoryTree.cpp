@@ -171,6 +171,21 @@ QList<QTreeWidgetItem*> TCategoryTreeView::FlatNodes() const {
     return nodes;
 }
 
+void TCategoryTreeView::mousePressEvent(QMouseEvent* event) {
+    // Only a node's label or icon takes a click, as only a release there opens the node: a
+    // press on the empty part of a row would select a node that nothing opens, and the page
+    // would go on showing the node chosen before under the new node's highlight. The expand
+    // button, left of the node, still works.
+    const QPoint position = event->position().toPoint();
+    const QModelIndex index = indexAt(position);
+    if (index.isValid() && position.x() >= visualRect(index).left() &&
+        !IsOnLabelOrIcon(position)) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
 void TCategoryTreeView::mouseReleaseEvent(QMouseEvent* event) {
     QTreeWidget::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && !(event->buttons() & Qt::LeftButton) &&

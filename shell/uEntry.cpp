@@ -5,7 +5,9 @@
 #include "shell/fMain.h"
 #include "shell/fSplash.h"
 #include "shell/uImageLists.h"
+#include "shell/uRegistryNotices.h"
 #include "shell/uShellPrompter.h"
+#include "shell/uTerminationSignals.h"
 
 #include <QApplication>
 #include <QImageReader>
@@ -79,6 +81,9 @@ int RunSelfixGuide(QApplication& application, const TStartupOptions& options) {
         return 1;
     }
 
+    // Both live until the shut-down's saves are done.
+    TTerminationSignals termination;
+    TRegistryNotices registry;
     TovCrashReporter reporter;
     auto* splash = new TSplashForm;
     splash->show();
@@ -89,8 +94,9 @@ int RunSelfixGuide(QApplication& application, const TStartupOptions& options) {
         window = std::make_unique<TMainForm>(
             options.Arguments.isEmpty() ? QCoreApplication::arguments() : options.Arguments, splash,
             reporter, options.SplashPauseMs);
-        if (!window->FormCreate()) {
-            // No login, or the user stopped at the connection check: the window never shows.
+        // No login, the user stopped at the connection check, or a signal asked the program to
+        // end: the window never shows.
+        if (!window->FormCreate() || termination.Requested()) {
             window.reset();
             delete splash;
             return 0;
@@ -107,6 +113,7 @@ int RunSelfixGuide(QApplication& application, const TStartupOptions& options) {
                         [shown, handler = options.OnMainWindowPainted] { handler(*shown); });
     }
     window->show();
+    termination.SetCloseProgram([shown = window.get()] { shown->close(); });
     const int code = application.exec();
     window.reset();
     return code;

@@ -51,17 +51,9 @@ QUrl HomePageAddress(const THomePageSource& source) {
     return QUrl(server + QStringLiteral("/client_homes/2/%1index.asp").arg(folder));
 }
 
-const QStringList& HomePageCommands() {
-    // Commands that open pages, groups and the update wizard; nothing that ends the program,
-    // starts another one, changes settings or sends anything.
-    static const QStringList commands = {
-        QStringLiteral("SelectVehicleAction"),   QStringLiteral("BrowseVehiclesAction"),
-        QStringLiteral("UpdatesAction"),         QStringLiteral("ViewManufacturersAction"),
-        QStringLiteral("BrowseDocumentsAction"), QStringLiteral("BrowseProductsAction"),
-        QStringLiteral("QuickSearchAction"),     QStringLiteral("SolversAction"),
-        QStringLiteral("CommunityAction"),       QStringLiteral("InstallsAction"),
-        QStringLiteral("HomePageAction"),        QStringLiteral("UpdatedDataAction"),
-    };
+const QStringList& HomePageRefusedCommands() {
+    static const QStringList commands = {QStringLiteral("ExitAction"), QStringLiteral("CutAction"),
+                                         QStringLiteral("DeleteAction")};
     return commands;
 }
 
@@ -81,7 +73,7 @@ bool IsHomeOrigin(const QUrl& url, const QUrl& home) {
 }
 
 THomeLink ClassifyHomeLink(const QUrl& url, const QUrl& fromPage, const QUrl& home, bool mainFrame,
-                           bool userAction) {
+                           THomeNavigation how, const QUrl& served) {
     const QString name = LinkFileName(url);
     const QString extension = ExtensionOf(name).toLower();
     if (extension == kInternal || extension == kExecute) {
@@ -94,17 +86,20 @@ THomeLink ClassifyHomeLink(const QUrl& url, const QUrl& fromPage, const QUrl& ho
             return {THomeLinkKind::RunCommand, QStringLiteral("UpdatesAction")};
         if (extension == kExecute) {
             const QString command = name.left(name.size() - kExecute.size());
-            for (const QString& allowed : HomePageCommands())
-                if (allowed.compare(command, Qt::CaseInsensitive) == 0)
-                    return {THomeLinkKind::RunCommand, allowed};
+            if (!command.isEmpty() &&
+                !HomePageRefusedCommands().contains(command, Qt::CaseInsensitive))
+                return {THomeLinkKind::RunCommand, command};
         }
         return {THomeLinkKind::NotImplemented, {}};
     }
-    if (IsHomeOrigin(url, home))
+    if (IsHomeOrigin(url, home) || (served.isValid() && IsHomeOrigin(url, served)))
         return {THomeLinkKind::Navigate, {}};
     if (!mainFrame)
         return {THomeLinkKind::Navigate, {}};
-    if (userAction && IsWebScheme(url))
+    // A server that sends its page on (http to https, another host) shows it there.
+    if (how == THomeNavigation::Redirect && IsWebScheme(url))
+        return {THomeLinkKind::Navigate, {}};
+    if (how == THomeNavigation::Followed && IsWebScheme(url))
         return {THomeLinkKind::OpenOutside, {}};
     return {THomeLinkKind::Refuse, {}};
 }

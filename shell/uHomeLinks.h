@@ -2,8 +2,8 @@
 
 // The rules of the home page that hold without a browser: its address, and what becomes of a
 // link in it. Links whose file part ends ".Internal" or ".Execute" run a command of the main
-// window instead of leading anywhere; only the commands of an allow-list run, and only from
-// pages of the home page's own site.
+// window instead of leading anywhere, only from pages of the home page's configured site, and
+// never a command that ends the program or deletes data without asking.
 
 #include <QString>
 #include <QStringList>
@@ -28,8 +28,9 @@ struct THomePageSource {
 // "/client_homes/2/<folder>index.asp" with the login's folder or "sfx/".
 QUrl HomePageAddress(const THomePageSource& source);
 
-// The main-window commands that links of the home page may run.
-const QStringList& HomePageCommands();
+// The main-window commands that links of the home page never run: those that end the program
+// or delete data without asking (Exit, Cut and Delete).
+const QStringList& HomePageRefusedCommands();
 
 enum class THomeLinkKind {
     Navigate,       // the browser goes there
@@ -45,12 +46,21 @@ struct THomeLink {
     QString Command;
 };
 
+// How a navigation of the home page's browser came about.
+enum class THomeNavigation {
+    Followed, // the user followed a link or sent a form
+    Redirect, // the server sent the page on to another address
+    Other,    // anything else the page itself starts
+};
+
 // What a navigation of the home page's browser to `url` does. `fromPage` is the document it
-// starts from, `home` the home page's address; `mainFrame` is false for a frame inside the
-// page; `userAction` is true for a followed link or a sent form (false for redirects and
-// other navigations of the page itself, which never open anything outside).
+// starts from, `home` the home page's configured address and `served` the address its loads were
+// redirected to (empty when none); `mainFrame` is false for a frame inside the page. Commands run
+// only from pages of the configured site; ordinary links of the configured or the served site
+// navigate in the page, and so does a redirect of the page to a web address; other links the
+// user follows open outside as web addresses; nothing else happens.
 THomeLink ClassifyHomeLink(const QUrl& url, const QUrl& fromPage, const QUrl& home, bool mainFrame,
-                           bool userAction);
+                           THomeNavigation how, const QUrl& served = QUrl());
 
 // Whether the address lies on the home page's site: the same scheme, host and port, or, for the
 // local home page, a file in its folder.

@@ -27,7 +27,6 @@ void TMainNavigation::CreateFrames() {
     solvers_ = new TSolverCategoriesFrame(*this);
     window_.SetNavigatorFrame(QStringLiteral("SolversGroup"), solvers_);
     favorites_ = new TVehicleFavoritesFrame(*this, window_.Prompter());
-    favorites_->OnError = [this](const std::exception& error) { window_.ReportError(error); };
     window_.SetNavigatorFrame(QStringLiteral("FavoritesGroup"), favorites_);
 
     // Their groups are not part of this build; the frames keep their favourites all the same.
@@ -74,6 +73,10 @@ TDocumentCategoriesFrame* TMainNavigation::DocumentCategories() const {
 
 TVehicleFavoritesFrame* TMainNavigation::VehicleFavorites() const {
     return favorites_;
+}
+
+IovErrorGuard& TMainNavigation::Errors() {
+    return window_;
 }
 
 TApplicationData* TMainNavigation::Data() {

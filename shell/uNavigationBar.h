@@ -49,6 +49,7 @@ public:
     TBasePage* FindPage(const QString& className) override;
     TBasePage* GetActivePage() override;
     void ClosePage(TBasePage* page) override;
+    IovErrorGuard& Errors() override;
 
 private:
     TMainForm& window_;

@@ -1,6 +1,7 @@
 #include "shell/uPageTabs.h"
 
 #include "foundation/kpfBusyCursor.h"
+#include "foundation/kpfErrors.h"
 #include "platform/base/Exception.h"
 #include "platform/widgets/cxImageList.h"
 #include "shell/fBase.h"
@@ -106,8 +107,8 @@ TPageTabs::~TPageTabs() {
 }
 
 void TPageTabs::Report(const std::exception& error) {
-    if (OnError)
-        OnError(error);
+    if (Errors)
+        Errors->ReportError(error);
 }
 
 int TPageTabs::OpenPage(const QMetaObject& pageClass) {
@@ -264,11 +265,8 @@ void TPageTabs::FreePages() {
         TBasePage* page = PageOfTab(i);
         if (page == nullptr)
             continue;
-        try {
-            page->SaveLayout();
-        } catch (const std::exception&) {
-            // One page's failure does not keep the others from being stored and freed.
-        }
+        // One page's failure does not keep the others from being stored and freed.
+        SaveReportingFailure("page's grid layout", [page] { page->SaveLayout(); });
         delete page;
     }
     recentTabs_.clear();

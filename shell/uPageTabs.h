@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/widgets/cxImageList.h"
+#include "shell/ovErrorGuard.h"
 #include "shell/uPages.h"
 
 #include <QList>
@@ -74,8 +75,9 @@ public:
     // The 16-pixel list the tab images come from.
     void SetImages(TcxImageList* images) { images_ = images; }
 
-    // Errors of a page raised while the user works the tabs: shown by the application's handler.
-    std::function<void(const std::exception& error)> OnError;
+    // The application's error handler, which shows the errors of a page raised while the user
+    // works the tabs.
+    IovErrorGuard* Errors = nullptr;
 
     const QList<QWidget*>& RecentTabs() const { return recentTabs_; }
     QToolButton* CloseButton() const { return closeButton_; }

@@ -1,10 +1,10 @@
 #include "shell/uShortcuts.h"
 
 #include "foundation/kpfUtils.h"
+#include "platform/base/SafeFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -108,13 +108,8 @@ bool ApplyShortcut(const TShortcutPlace& place, bool wanted, const TShortcutTarg
             return false;
         if (!QDir().mkpath(QFileInfo(file).absolutePath()))
             return false;
-        QSaveFile out(file);
-        const QByteArray text = DesktopEntryText(target).toUtf8();
-        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
-            return false;
         // Desktops start a launcher on the desktop only when it may be executed.
-        QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ExeOwner);
-        return true;
+        return SaveWholeFile(file, DesktopEntryText(target).toUtf8(), TSavedFileMode::Launcher);
     }
     if (!QFileInfo(file).isFile() || !QFile::remove(file))
         return false;

@@ -1,8 +1,8 @@
 #include "shell/uToolbarLayout.h"
 
+#include "platform/base/SafeFiles.h"
+
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -15,7 +15,6 @@ namespace {
 const QByteArray kSection = "[MainForm]";
 const QByteArray kRevisionKey = "Revision=";
 const QByteArray kStateKey = "State=";
-constexpr qint64 kMaxFileSize = 1024 * 1024;
 
 void Warn(const QString& text) {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
@@ -32,15 +31,16 @@ bool ShouldLoad(const QString& storedRevision, bool defaultsRestored, bool advan
 }
 
 QByteArray Read(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.exists())
+    // Its size is checked before a byte is read: one too large is as unusable as a damaged one.
+    const TFileRead read = ReadFileWithLimit(fileName, kLayoutFileLimit);
+    if (read.Status == TFileReadStatus::Missing)
         return {};
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize) {
+    if (read.Status != TFileReadStatus::Read) {
         Warn(QStringLiteral("Warning: the toolbar layout \"%1\" is ignored: it cannot be read.")
                  .arg(QDir::toNativeSeparators(fileName)));
         return {};
     }
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QList<QByteArray> lines = read.Bytes.split('\n');
     bool inSection = false;
     for (QByteArray line : lines) {
         line = line.trimmed();
@@ -60,13 +60,13 @@ QByteArray Read(const QString& fileName) {
 }
 
 bool Write(const QString& fileName, const QByteArray& state) {
-    QSaveFile file(fileName);
     const QByteArray text = kSection + '\n' + kRevisionKey + kRevision.toLatin1() + '\n' +
                             kStateKey + state.toBase64() + '\n';
-    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
+    QString error;
+    if (SaveWholeFile(fileName, text, TSavedFileMode::Shared, &error))
         return true;
     Warn(QStringLiteral("Warning: the toolbar layout \"%1\" cannot be written: %2")
-             .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+             .arg(QDir::toNativeSeparators(fileName), error));
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/uUpdateDownload.h"
 
 #include "BuildConfig.h"
+#include "platform/base/SafeFiles.h"
 #include "services/updates/ovUpdatePackage.h"
 
 #include <QCryptographicHash>
@@ -11,7 +12,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 
 #include <functional>
 
@@ -139,7 +139,7 @@ bool TovUpdateDownload::Download(const QUrl& url, const QString& targetFile) {
     if (!QDir().mkpath(target.absolutePath()))
         Fail(QStringLiteral("The folder \"%1\" cannot be created.")
                  .arg(QDir::toNativeSeparators(target.absolutePath())));
-    QSaveFile file(targetFile);
+    TSafeFile file(targetFile);
     if (!file.open(QIODevice::WriteOnly))
         Fail(QStringLiteral("The file \"%1\" cannot be written: %2")
                  .arg(QDir::toNativeSeparators(targetFile), file.errorString()));
@@ -152,7 +152,7 @@ bool TovUpdateDownload::Download(const QUrl& url, const QString& targetFile) {
                     .arg(QDir::toNativeSeparators(targetFile), file.errorString());
         return false;
     };
-    // QSaveFile drops the temporary file whenever it goes without a commit.
+    // The temporary file goes whenever the file goes without a commit.
     if (!Fetch(url, SizeCap, true, nullptr, write))
         return false;
 
@@ -169,7 +169,7 @@ bool TovUpdateDownload::Download(const QUrl& url, const QString& targetFile) {
     if (!VerifyUpdateSignature(digest.result(), signature))
         Fail(QStringLiteral("The downloaded update could not be verified: its signature does not "
                             "match the maker's key. It was deleted and nothing was installed."));
-    if (!file.commit())
+    if (!file.Commit())
         Fail(QStringLiteral("The file \"%1\" cannot be written: %2")
                  .arg(QDir::toNativeSeparators(targetFile), file.errorString()));
     signature_ = signature;

@@ -71,10 +71,10 @@ TVehicleBar::TVehicleBar(TMainForm& main, QToolBar& toolBar)
         LevelFilled(level, entries);
     };
     chooser_->OnSelectionComplete = [this] { SelectVehicleFromBar(); };
-    chooser_->OnError = [this](const std::exception& error) { main_.ReportError(error); };
+    chooser_->Errors = &main_;
 
     receiver_->OnMessage = [this](int msgId, const std::any& data, TovMessageReceiver*) {
-        ReceiveMessage(msgId, data);
+        main_.Guarded([&] { ReceiveMessage(msgId, data); });
     };
     main_.ApplicationData().GetMessageDispatcher().Register(receiver_.get());
     // Go is always offered; with nothing selected yet it has nothing to display.

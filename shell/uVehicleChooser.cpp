@@ -31,12 +31,7 @@ TVehicleChooser::TVehicleChooser(TovVehicleList& tree, const TBoxes& boxes, TOpt
         connect(Box(level), &TVehicleComboBox::ValueChanged, this, [this, level] {
             // A choice of the user's: what fails is the application's to show, and the levels
             // below stay empty.
-            try {
-                LevelChanged(level);
-            } catch (const std::exception& error) {
-                if (OnError)
-                    OnError(error);
-            }
+            Guarded(Errors, [this, level] { LevelChanged(level); });
         });
     }
 }

@@ -10,6 +10,8 @@
 // A box never holds nodes below a level that is being filled again: filling a level empties it
 // and every level under it first, so that no box keeps a node the tree may since have freed.
 
+#include "shell/ovErrorGuard.h"
+
 #include <QObject>
 
 #include <array>
@@ -80,7 +82,7 @@ public:
     // The chassis was chosen and the selection is complete, outside an update.
     std::function<void()> OnSelectionComplete;
     // What failed while the chain ran after the user's choice.
-    std::function<void(const std::exception& error)> OnError;
+    IovErrorGuard* Errors = nullptr;
 
 private:
     void LevelChanged(TVehicleLevel level);

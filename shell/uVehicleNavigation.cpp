@@ -119,14 +119,6 @@ TkpfHistory& TVehicleNavigation::History() const {
     return main_.ApplicationData().GetHistory();
 }
 
-void TVehicleNavigation::Guarded(const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const std::exception& error) {
-        main_.ReportError(error);
-    }
-}
-
 void TVehicleNavigation::Back() {
     TkpfHistory& history = History();
     if (!history.CanBack())
@@ -172,7 +164,7 @@ void TVehicleNavigation::FillHistoryMenu(QMenu& menu, QList<QAction*>& items,
         }
         const int index = entry.Index;
         connect(item, &QAction::triggered, this,
-                [this, index] { Guarded([this, index] { GoToHistoryEntry(index); }); });
+                [this, index] { main_.Guarded([this, index] { GoToHistoryEntry(index); }); });
         menu.insertAction(before, item);
         items << item;
     }
@@ -213,7 +205,7 @@ void TVehicleNavigation::BuildFavoritesMenu() {
         const int vehicleId = favorite->VehicleId();
         item->setData(vehicleId);
         connect(item, &QAction::triggered, this, [this, vehicleId] {
-            Guarded([this, vehicleId] { main_.ApplicationData().DisplayVehicle(vehicleId); });
+            main_.Guarded([this, vehicleId] { main_.ApplicationData().DisplayVehicle(vehicleId); });
         });
         favoriteItems_ << item;
     }

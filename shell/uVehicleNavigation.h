@@ -68,7 +68,6 @@ private:
     TkpfHistory& History() const;
     void FillHistoryMenu(QMenu& menu, QList<QAction*>& items,
                          const std::vector<THistoryMenuEntry>& entries, QAction* before);
-    void Guarded(const std::function<void()>& work);
 
     TMainForm& main_;
     QMenu* backMenu_ = nullptr;

@@ -23,6 +23,7 @@ constexpr WatermarkRow kWatermarks[] = {
     {13, "mail-message"},          // topics of a forum
     {14, "folder-pictures"},       // custom installs vehicle folders
     {15, "car"},                   // attribute sheet
+    {16, "network-connect"},       // call log
     {18, "applications-office"},   // manufacturers list
 };
 

@@ -143,16 +143,11 @@ void TSolversPage::SolversListSolversGridResize() {
 }
 
 void TSolversPage::SolversListSolversViewCellDblClick(int record) {
-    try {
+    Guarded(SolverMainForm(this), [&] {
         const int solverId = solversList_->SolversView()
                                  ->DataController()
                                  ->Value(record, TSolversList::SolverIdField)
                                  .toInt();
         OpenSolver(solverId);
-    } catch (const std::exception& error) {
-        if (TMainForm* main = SolverMainForm(this))
-            main->ReportError(error);
-        else
-            qWarning("%s", error.what());
-    }
+    });
 }

@@ -8,6 +8,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+
+#include <utility>
 
 void WriteDemoProfile(const QString& serviceLocation, const QString& siteBase) {
     TRegistry registry;
@@ -25,7 +28,28 @@ void WriteDemoProfile(const QString& serviceLocation, const QString& siteBase) {
         registry.WriteString(QStringLiteral("ContentServer"), siteBase);
         registry.WriteString(QStringLiteral("TranslationEndpoint"),
                              siteBase + QStringLiteral("/Translation/Translate.asmx"));
+        // The site serves the demo posts' pictures and smileys under their relative addresses.
+        registry.WriteString(QStringLiteral("ForumWebSite"), siteBase + QLatin1Char('/'));
     }
+}
+
+void WriteDemoDesktopFolders(const QString& profileFolder) {
+    const QDir profile(profileFolder);
+    const QString config = profile.filePath(QStringLiteral("config"));
+    QByteArray dirs = "# The desktop folders of the demo profile.\n";
+    for (const auto& [key, name] :
+         {std::pair{"XDG_DOCUMENTS_DIR", "Documents"}, std::pair{"XDG_DESKTOP_DIR", "Desktop"}}) {
+        const QString folder = profile.absoluteFilePath(QString::fromLatin1(name));
+        if (!QDir().mkpath(folder))
+            throw Exception(QStringLiteral("Cannot create the folder \"%1\".").arg(folder));
+        dirs += QByteArray(key) + "=\"" + folder.toUtf8() + "\"\n";
+    }
+    if (!QDir().mkpath(config))
+        throw Exception(QStringLiteral("Cannot create the folder \"%1\".").arg(config));
+    QSaveFile file(QDir(config).filePath(QStringLiteral("user-dirs.dirs")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(dirs) != dirs.size() || !file.commit())
+        throw Exception(QStringLiteral("Cannot write the file \"%1\": %2")
+                            .arg(file.fileName(), file.errorString()));
 }
 
 void CopyDemoData(const QString& folder) {

@@ -20,6 +20,10 @@ constexpr FaultName kFaultNames[] = {
     {TFault::NilEntries, "nil-entries"},
     {TFault::ShortDownload, "short-download"},
     {TFault::BadSignature, "bad-signature"},
+    {TFault::Hold, "hold"},
+    {TFault::Trickle, "trickle"},
+    {TFault::HtmlPage, "html-page"},
+    {TFault::ResetMidBody, "reset-mid-body"},
 };
 
 } // namespace

@@ -23,6 +23,10 @@ enum class TFault {
     NilEntries,         // every record array of the reply holds a missing entry first
     ShortDownload,      // announce a download's whole size, then close after half of it
     BadSignature,       // send a detached signature (".sig") of the site with one byte changed
+    Hold,               // read the request and never answer, until the client goes
+    Trickle,            // send the reply two bytes a second
+    HtmlPage,           // answer a web page with status 200, as a captive portal does
+    ResetMidBody,       // send half the reply, then reset the connection
 };
 
 class TFaultSwitches {

@@ -3,16 +3,77 @@
 #include "platform/base/Exception.h"
 #include "testserver/tsTestServer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHostAddress>
 
 #include <httplib.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
+
+// The socket of this process that joins the local port and the peer's port; -1 when none does.
+// The server keeps its sockets to itself, and a fault that must act on the connection itself
+// finds it so.
+int ConnectionSocket(int localPort, int peerPort) {
+    const auto portOf = [](const sockaddr_storage& address) {
+        if (address.ss_family == AF_INET)
+            return int(ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port));
+        if (address.ss_family == AF_INET6)
+            return int(ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port));
+        return -1;
+    };
+    for (const QString& name : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files)) {
+        bool number = false;
+        const int fd = name.toInt(&number);
+        if (!number)
+            continue;
+        sockaddr_storage local{};
+        sockaddr_storage peer{};
+        socklen_t localSize = sizeof local;
+        socklen_t peerSize = sizeof peer;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) == 0 &&
+            portOf(local) == localPort &&
+            getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) == 0 &&
+            portOf(peer) == peerPort)
+            return fd;
+    }
+    return -1;
+}
+
+// True once the client has closed its end (or the connection is gone).
+bool PeerClosed(int localPort, int peerPort) {
+    const int fd = ConnectionSocket(localPort, peerPort);
+    if (fd < 0)
+        return true;
+    char byte = 0;
+    const ssize_t got = recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
+// Resets the connection: an abortive close of the socket, which the front end's own close then
+// finds already replaced by an unconnected one (so no descriptor number is ever closed twice).
+void ResetConnection(int localPort, int peerPort) {
+    const int fd = ConnectionSocket(localPort, peerPort);
+    if (fd < 0)
+        return;
+    const linger abortive{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+    const int stand_in = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (stand_in < 0)
+        return;
+    dup2(stand_in, fd);
+    close(stand_in);
+}
 
 bool IsLoopbackPeer(const httplib::Request& req) {
     return IsLoopbackPeerAddress(QString::fromStdString(req.remote_addr));
@@ -85,11 +146,10 @@ THttpFrontEnd::THttpFrontEnd(TTestServer& server, TRoutes routes)
     http_->set_payload_max_length(kMaxRequestSize);
     http_->Post(
         TTranslationService::kPath, [this](const httplib::Request& req, httplib::Response& res) {
-            const THttpReply reply =
-                server_.Translate(QByteArray::fromStdString(req.body),
-                                  QString::fromStdString(req.get_header_value("SOAPAction")));
-            res.status = reply.Status;
-            res.set_content(reply.Body.toStdString(), reply.ContentType.toStdString());
+            Answer(req, res,
+                   server_.Translate(QByteArray::fromStdString(req.body),
+                                     QString::fromStdString(req.get_header_value("SOAPAction"))),
+                   "text/xml; charset=utf-8");
         });
     const auto files = [this](const httplib::Request& req, httplib::Response& res) {
         ServeFile(server_, req, res);
@@ -128,37 +188,79 @@ THttpFrontEnd::THttpFrontEnd(TTestServer& server, TRoutes routes)
         const TServerAnswer answer =
             server_.Handle(QByteArray::fromStdString(req.body),
                            binary ? TMessageFormat::Binary : TMessageFormat::Soap);
-        const char* type = binary ? "application/octet-stream" : "text/xml; charset=utf-8";
-        switch (answer.Action) {
-        case TServerAnswer::Kind::Reply:
-            res.set_content(answer.Body.toStdString(), type);
-            break;
-        case TServerAnswer::Kind::Rejected:
-            res.status = 400;
-            res.set_content(answer.Body.toStdString(), "text/plain");
-            break;
-        case TServerAnswer::Kind::CutShort: {
-            // The header announces the whole reply; the connection closes after half of it.
-            const std::string body = answer.Body.toStdString();
-            const size_t half = body.size() / 2;
-            res.set_content_provider(
-                body.size(), type,
-                [body, half](size_t offset, size_t length, httplib::DataSink& sink) {
-                    if (offset >= half)
-                        return false;
-                    sink.write(body.data() + offset, std::min(length, half - offset));
-                    return true;
-                });
-            break;
-        }
-        case TServerAnswer::Kind::Close:
-            // The status line and the headers go out, then the connection closes. Closing before
-            // them would let an HTTP client silently send the request again on a new connection.
-            res.set_content_provider(answer.Body.size() + 1, type,
-                                     [](size_t, size_t, httplib::DataSink&) { return false; });
-            break;
-        }
+        Answer(req, res, answer, binary ? "application/octet-stream" : "text/xml; charset=utf-8");
     });
+}
+
+void THttpFrontEnd::Answer(const httplib::Request& req, httplib::Response& res,
+                           const TServerAnswer& answer, const char* routeType) {
+    const std::string type =
+        answer.ContentType.isEmpty() ? std::string(routeType) : answer.ContentType.toStdString();
+    res.status = answer.Status;
+    auto body = std::make_shared<const std::string>(answer.Body.toStdString());
+    const size_t half = body->size() / 2;
+    switch (answer.Action) {
+    case TServerAnswer::Kind::Reply:
+        res.set_content(*body, type);
+        break;
+    case TServerAnswer::Kind::Rejected:
+        res.status = 400;
+        res.set_content(*body, "text/plain");
+        break;
+    case TServerAnswer::Kind::CutShort:
+        // The header announces the whole reply; the connection closes after half of it.
+        res.set_content_provider(
+            body->size(), type,
+            [body, half](size_t offset, size_t length, httplib::DataSink& sink) {
+                if (offset >= half)
+                    return false;
+                sink.write(body->data() + offset, std::min(length, half - offset));
+                return true;
+            });
+        break;
+    case TServerAnswer::Kind::Reset: {
+        // Half the reply, then the connection is reset (an abortive close) instead of closed.
+        const int peerPort = req.remote_port;
+        const int localPort = req.local_port;
+        res.set_content_provider(body->size(), type,
+                                 [body, half, peerPort, localPort](size_t offset, size_t length,
+                                                                   httplib::DataSink& sink) {
+                                     if (offset >= half) {
+                                         ResetConnection(localPort, peerPort);
+                                         return false;
+                                     }
+                                     sink.write(body->data() + offset,
+                                                std::min(length, half - offset));
+                                     return true;
+                                 });
+        break;
+    }
+    case TServerAnswer::Kind::Trickle:
+        // The whole reply is announced and goes out two bytes a second, until the client gives up
+        // or the server stops.
+        res.set_content_provider(
+            body->size(), type,
+            [this, body](size_t offset, size_t length, httplib::DataSink& sink) {
+                for (int i = 0; i < kTrickleSteps && !stopping_; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(kTrickleStepMs));
+                if (stopping_ || offset >= body->size())
+                    return false;
+                return sink.write(body->data() + offset, std::min<size_t>(length, 2));
+            });
+        break;
+    case TServerAnswer::Kind::Hold:
+        // Nothing at all goes out, not even the status line, while the client waits.
+        while (!stopping_ && !PeerClosed(req.local_port, req.remote_port))
+            std::this_thread::sleep_for(std::chrono::milliseconds(kTrickleStepMs));
+        res.status = 500;
+        break;
+    case TServerAnswer::Kind::Close:
+        // The status line and the headers go out, then the connection closes. Closing before
+        // them would let an HTTP client silently send the request again on a new connection.
+        res.set_content_provider(body->size() + 1, type,
+                                 [](size_t, size_t, httplib::DataSink&) { return false; });
+        break;
+    }
 }
 
 THttpFrontEnd::~THttpFrontEnd() = default;
@@ -179,6 +281,8 @@ bool THttpFrontEnd::Run() {
 }
 
 void THttpFrontEnd::Stop() {
+    // A held or trickled request ends first: its thread is one the server waits for.
+    stopping_ = true;
     http_->stop();
 }
 

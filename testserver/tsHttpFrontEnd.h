@@ -8,12 +8,16 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 class TTestServer;
+struct TServerAnswer;
 namespace httplib {
 class Server;
-}
+struct Request;
+struct Response;
+} // namespace httplib
 
 // True for a peer address of this machine (127.0.0.0/8, ::1, and IPv4 loopback mapped into IPv6).
 bool IsLoopbackPeerAddress(const QString& address);
@@ -39,8 +43,18 @@ public:
     // The largest request body taken, as the client's channel bounds its replies.
     static constexpr size_t kMaxRequestSize = 64u * 1024u * 1024u;
 
+    // How the trickle switch sends: two bytes after each pause of this many steps.
+    static constexpr int kTrickleSteps = 20;
+    static constexpr int kTrickleStepMs = 50;
+
 private:
+    // Sends the answer as its kind says; `routeType` is the route's content type.
+    void Answer(const httplib::Request& req, httplib::Response& res, const TServerAnswer& answer,
+                const char* routeType);
+
     TTestServer& server_;
     std::unique_ptr<httplib::Server> http_;
     int port_ = 0;
+    // Held and trickled answers end when the server stops.
+    std::atomic<bool> stopping_{false};
 };

@@ -107,11 +107,18 @@ SELFIX_EXPORT int SelfixDispatch(const unsigned char* request, size_t requestSiz
             TMessageFormat::Binary);
         switch (answer.Action) {
         case TServerAnswer::Kind::Reply:
+        // A call of the library has no pace: a trickled reply arrives whole.
+        case TServerAnswer::Kind::Trickle:
             *reply = CopyReply(answer.Body, replySize);
             return 0;
         case TServerAnswer::Kind::CutShort:
+        case TServerAnswer::Kind::Reset:
             *reply = CopyReply(answer.Body.left(answer.Body.size() / 2), replySize);
             return 0;
+        // Nor can it hold the caller's thread for ever: the call fails as one no one answers.
+        case TServerAnswer::Kind::Hold:
+            *reply = CopyReply(QByteArrayLiteral("The service did not answer."), replySize);
+            return 1;
         case TServerAnswer::Kind::Close:
             *reply = CopyReply(
                 QByteArrayLiteral("The service closed the connection without a reply."), replySize);

@@ -127,20 +127,11 @@ TServerAnswer TTestServer::Handle(const QByteArray& request, TMessageFormat form
         for (int i = 0; i < op->RequestCount; ++i)
             entry.Parameters << QString::fromUtf8(op->Request[i].Name);
 
+    if (std::optional<TServerAnswer> fault = FaultInsteadOfAnswer(entry)) {
+        journal_.Add(std::move(entry));
+        return *fault;
+    }
     TServerAnswer answer;
-    if (faults_.Take(TFault::CloseConnection)) {
-        entry.Outcome = TFaultSwitches::Name(TFault::CloseConnection);
-        journal_.Add(std::move(entry));
-        return TServerAnswer{TServerAnswer::Kind::Close, {}};
-    }
-    if (faults_.Take(TFault::Garbage)) {
-        entry.Outcome = TFaultSwitches::Name(TFault::Garbage);
-        journal_.Add(std::move(entry));
-        QByteArray noise(96 + QRandomGenerator::global()->bounded(160), Qt::Uninitialized);
-        for (char& c : noise)
-            c = static_cast<char>(QRandomGenerator::global()->bounded(256));
-        return TServerAnswer{TServerAnswer::Kind::Reply, noise};
-    }
     if (SessionRefused(*message, entry)) {
         message->InitializeExceptionMessage(ovInvalidSession(QStringLiteral("Session is invalid")));
         answer.Body = message->WriteToStream();
@@ -158,12 +149,54 @@ TServerAnswer TTestServer::Handle(const QByteArray& request, TMessageFormat form
         entry.Outcome += message->Kind() == TROMessageKind::Exception ? QStringLiteral("exception")
                                                                       : QStringLiteral("reply");
     }
-    if (faults_.Take(TFault::CutShort)) {
-        entry.Outcome += QLatin1Char(' ') + TFaultSwitches::Name(TFault::CutShort);
-        answer.Action = TServerAnswer::Kind::CutShort;
-    }
+    FaultOnTheWay(answer, entry);
     journal_.Add(std::move(entry));
     return answer;
+}
+
+std::optional<TServerAnswer> TTestServer::FaultInsteadOfAnswer(TJournalEntry& entry) {
+    if (faults_.Take(TFault::CloseConnection)) {
+        entry.Outcome = TFaultSwitches::Name(TFault::CloseConnection);
+        return TServerAnswer{TServerAnswer::Kind::Close, {}};
+    }
+    if (faults_.Take(TFault::Garbage)) {
+        entry.Outcome = TFaultSwitches::Name(TFault::Garbage);
+        QByteArray noise(96 + QRandomGenerator::global()->bounded(160), Qt::Uninitialized);
+        for (char& c : noise)
+            c = static_cast<char>(QRandomGenerator::global()->bounded(256));
+        return TServerAnswer{TServerAnswer::Kind::Reply, noise};
+    }
+    if (faults_.Take(TFault::Hold)) {
+        entry.Outcome = TFaultSwitches::Name(TFault::Hold);
+        return TServerAnswer{TServerAnswer::Kind::Hold, {}};
+    }
+    if (faults_.Take(TFault::HtmlPage)) {
+        entry.Outcome = TFaultSwitches::Name(TFault::HtmlPage);
+        TServerAnswer page{
+            TServerAnswer::Kind::Reply,
+            QByteArrayLiteral("<!DOCTYPE html>\n<html><head><title>Sign in to the network</title>"
+                              "</head><body><h1>Welcome to the guest network</h1><p>Accept the "
+                              "terms of use to continue.</p></body></html>\n")};
+        page.ContentType = "text/html; charset=utf-8";
+        return page;
+    }
+    return std::nullopt;
+}
+
+void TTestServer::FaultOnTheWay(TServerAnswer& answer, TJournalEntry& entry) {
+    const std::pair<TFault, TServerAnswer::Kind> spoilers[] = {
+        {TFault::CutShort, TServerAnswer::Kind::CutShort},
+        {TFault::Trickle, TServerAnswer::Kind::Trickle},
+        {TFault::ResetMidBody, TServerAnswer::Kind::Reset},
+    };
+    for (const auto& [fault, kind] : spoilers)
+        if (faults_.Take(fault)) {
+            if (!entry.Outcome.isEmpty())
+                entry.Outcome += QLatin1Char(' ');
+            entry.Outcome += TFaultSwitches::Name(fault);
+            answer.Action = kind;
+            return;
+        }
 }
 
 namespace {
@@ -233,11 +266,26 @@ QByteArray TTestServer::Control(const QString& request) {
     return JsonText(reply);
 }
 
-THttpReply TTestServer::Translate(const QByteArray& body, const QString& soapAction) {
+TServerAnswer TTestServer::Translate(const QByteArray& body, const QString& soapAction) {
+    if (faults_.Take(TFault::Delay))
+        std::this_thread::sleep_for(std::chrono::milliseconds(faults_.DelayMs()));
     TJournalEntry entry;
-    THttpReply reply = translation_.Handle(body, soapAction, entry);
+    if (std::optional<TServerAnswer> fault = FaultInsteadOfAnswer(entry)) {
+        entry.Interface = QStringLiteral("Translate");
+        entry.Format = QStringLiteral("soap");
+        journal_.Add(std::move(entry));
+        return *fault;
+    }
+    const THttpReply reply = translation_.Handle(body, soapAction, entry);
+    TServerAnswer answer{TServerAnswer::Kind::Reply, reply.Body};
+    answer.Status = reply.Status;
+    answer.ContentType = reply.ContentType;
+    const QString served = entry.Outcome;
+    entry.Outcome.clear();
+    FaultOnTheWay(answer, entry);
+    entry.Outcome = entry.Outcome.isEmpty() ? served : served + QLatin1Char(' ') + entry.Outcome;
     journal_.Add(std::move(entry));
-    return reply;
+    return answer;
 }
 
 void ArmFaultFromSpec(TFaultSwitches& faults, const QString& spec) {

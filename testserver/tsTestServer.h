@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class TROMessage;
 class TROMessageEnvelope;
@@ -31,9 +32,15 @@ struct TServerAnswer {
         CutShort, // Body is the complete reply, of which only the first half may be sent
         Close,    // close the connection before any of the reply's body
         Rejected, // the request could not be read; Body is the error text
+        Hold,     // send nothing, and keep the connection until the client goes
+        Trickle,  // Body is the complete reply, sent two bytes a second
+        Reset,    // Body is the complete reply; reset the connection after half of it
     };
     Kind Action = Kind::Reply;
     QByteArray Body;
+    // The HTTP status and content type; an empty type: the front end's for the route.
+    int Status = 200;
+    QByteArray ContentType;
 };
 
 struct TTestServerOptions {
@@ -70,8 +77,10 @@ public:
     // and those the services add (update-reply).
     QByteArray Control(const QString& request);
 
-    // One request of the outside translation service, noted in the journal.
-    THttpReply Translate(const QByteArray& body, const QString& soapAction);
+    // One request of the outside translation service, noted in the journal; the switches that
+    // act on the transport (delay, hold, trickle, web page, cut, reset, close, garbage) hit it as
+    // they hit a message.
+    TServerAnswer Translate(const QByteArray& body, const QString& soapAction);
 
     TFaultSwitches& Faults() { return faults_; }
     TJournal& Journal() { return journal_; }
@@ -85,6 +94,11 @@ private:
     // session and has none; reads the session id from the request that `message` holds (or, for
     // the data services, takes its client id).
     bool SessionRefused(TROMessage& message, TJournalEntry& entry);
+    // The armed switches that answer instead of the services (close, garbage, hold, web page),
+    // noted in the entry; nothing when none is armed.
+    std::optional<TServerAnswer> FaultInsteadOfAnswer(TJournalEntry& entry);
+    // The armed switches that spoil a served answer on its way (cut short, trickle, reset).
+    void FaultOnTheWay(TServerAnswer& answer, TJournalEntry& entry);
 
     TTestServerOptions options_;
     // One envelope for every message: deriving its key is the costly part, and wrapping and

@@ -65,6 +65,10 @@ QRect KeepInside(const QRect& window, const QRect& area) {
     return r;
 }
 
+bool PlatformBlendsWindows(const QString& platformName) {
+    return platformName == QLatin1String("xcb");
+}
+
 QString UniqueItemName(const QString& prefix, const std::vector<QString>& taken) {
     for (int n = 1;; ++n) {
         const QString name = prefix + QString::number(n);
@@ -584,7 +588,7 @@ TcxDAEnvironment TcxDAEnvironment::Desktop() {
         return screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
     };
     environment.cursorPos = [] { return QCursor::pos(); };
-    environment.layeredWindows = true;
+    environment.layeredWindows = PlatformBlendsWindows(QGuiApplication::platformName());
     return environment;
 }
 

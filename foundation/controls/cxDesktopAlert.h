@@ -42,6 +42,9 @@ QPoint WindowPosition(TcxDAPosition position, const QRect& workArea, QSize windo
 QRect KeepInside(const QRect& window, const QRect& workArea);
 // The display name of an item: the prefix and the smallest number from 1 up not yet taken.
 QString UniqueItemName(const QString& prefix, const std::vector<QString>& taken);
+// Whether windows of the Qt platform plugin of that name take an opacity: only X11's does among
+// the plugins of Linux (offscreen, minimal, VNC, framebuffers and Wayland warn on every attempt).
+bool PlatformBlendsWindows(const QString& platformName);
 } // namespace cxDesktopAlertRules
 
 // One kind of notice: its image, click action, options button and which small buttons it shows.
@@ -253,7 +256,8 @@ private:
 };
 
 // Where the alert window lives: the timers, the work area, the cursor and whether the desktop
-// can blend windows. Tests give their own.
+// can blend windows (without, the window shows and goes at once, with no fade). Tests give their
+// own.
 struct TcxDAEnvironment {
     TcxTimerSource* timers = nullptr;
     std::function<QRect()> primaryWorkArea;

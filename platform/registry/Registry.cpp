@@ -92,13 +92,34 @@ bool TRegistry::ResolvePath(const QString& key, QStringList& path) const {
     return true;
 }
 
+bool TRegistry::Creatable(const QStringList& path) const {
+    if (TRegistryHive::RootName(rootKey_).isEmpty() || path.size() > TRegistryHive::MaxDepth)
+        return false;
+    for (const QString& part : path)
+        if (!TRegistryHive::IsValidKeyName(part))
+            return false;
+    return true;
+}
+
 bool TRegistry::OpenKey(const QString& key, bool canCreate) {
     QStringList path;
     if (!ResolvePath(key, path))
         return false;
     bool found = false;
     store_->Read([&](const TRegistryHive& hive) { found = hive.Find(rootKey_, path) != nullptr; });
-    if (!found && canCreate) {
+    if (canCreate && batching_) {
+        // Made when the batch is applied, also when a deletion recorded before takes it away.
+        if (!found && !Creatable(path))
+            return false;
+        Record([root = rootKey_, path](TRegistryHive& hive) {
+            if (hive.Find(root, path) != nullptr)
+                return false;
+            if (hive.Create(root, path) == nullptr)
+                throw CreateFailed(path.join(u'\\'));
+            return true;
+        });
+        found = true;
+    } else if (!found && canCreate) {
         store_->Write([&](TRegistryHive& hive) {
             found = hive.Create(rootKey_, path) != nullptr;
             return found;
@@ -131,6 +152,18 @@ bool TRegistry::CreateKey(const QString& key) {
     QStringList path;
     if (!ResolvePath(key, path) || readOnly_)
         throw CreateFailed(key);
+    if (batching_) {
+        if (!Creatable(path))
+            throw CreateFailed(key);
+        Record([root = rootKey_, path, key](TRegistryHive& hive) {
+            if (hive.Find(root, path) != nullptr)
+                return false;
+            if (hive.Create(root, path) == nullptr)
+                throw CreateFailed(key);
+            return true;
+        });
+        return true;
+    }
     bool created = false;
     store_->Write([&](TRegistryHive& hive) {
         if (hive.Find(rootKey_, path) != nullptr) {
@@ -149,6 +182,13 @@ bool TRegistry::DeleteKey(const QString& key) {
     QStringList path;
     if (!ResolvePath(key, path) || path.isEmpty() || readOnly_)
         return false;
+    if (batching_) {
+        bool exists = false;
+        store_->Read(
+            [&](const TRegistryHive& hive) { exists = hive.Find(rootKey_, path) != nullptr; });
+        Record([root = rootKey_, path](TRegistryHive& hive) { return hive.Remove(root, path); });
+        return exists;
+    }
     bool deleted = false;
     store_->Write([&](TRegistryHive& hive) {
         deleted = hive.Remove(rootKey_, path);
@@ -173,26 +213,37 @@ void TRegistry::MoveKey(const QString& oldName, const QString& newName, bool del
         return;
     if (!ResolvePath(newName, to) || readOnly_)
         throw CreateFailed(newName);
-    bool failed = false;
-    store_->Write([&](TRegistryHive& hive) {
-        const TRegistryHiveKey* source = hive.Find(rootKey_, from);
-        if (source == nullptr || hive.Find(rootKey_, to) != nullptr)
+    const auto move = [root = rootKey_, from, to, deleteOld](TRegistryHive& hive, bool& failed) {
+        const TRegistryHiveKey* source = hive.Find(root, from);
+        if (source == nullptr || hive.Find(root, to) != nullptr)
             return false;
         // A copy into the key's own sub-tree would never end.
         if (IsPrefix(from, to) || to.size() + Height(*source) > TRegistryHive::MaxDepth) {
             failed = true;
             return false;
         }
-        TRegistryHiveKey* target = hive.Create(rootKey_, to);
+        TRegistryHiveKey* target = hive.Create(root, to);
         if (target == nullptr) {
             failed = true;
             return false;
         }
         target->CopyFrom(*source);
         if (deleteOld)
-            hive.Remove(rootKey_, from);
+            hive.Remove(root, from);
         return true;
-    });
+    };
+    if (batching_) {
+        Record([move, newName](TRegistryHive& hive) {
+            bool failed = false;
+            const bool moved = move(hive, failed);
+            if (failed)
+                throw CreateFailed(newName);
+            return moved;
+        });
+        return;
+    }
+    bool failed = false;
+    store_->Write([&](TRegistryHive& hive) { return move(hive, failed); });
     if (failed)
         throw CreateFailed(newName);
 }
@@ -266,6 +317,14 @@ int TRegistry::GetDataSize(const QString& name) {
 bool TRegistry::DeleteValue(const QString& name) {
     if (!open_ || readOnly_)
         return false;
+    if (batching_) {
+        const bool exists = ValueExists(name);
+        Record([root = rootKey_, path = currentKey_, name](TRegistryHive& hive) {
+            TRegistryHiveKey* key = hive.Find(root, path);
+            return key != nullptr && key->RemoveValue(name);
+        });
+        return exists;
+    }
     bool deleted = false;
     store_->Write([&](TRegistryHive& hive) {
         TRegistryHiveKey* key = hive.Find(rootKey_, currentKey_);
@@ -295,6 +354,21 @@ QByteArray TRegistry::ReadData(const QString& name, std::uint32_t& type, bool& f
 void TRegistry::WriteData(const QString& name, std::uint32_t type, const QByteArray& data) {
     if (!open_ || readOnly_ || !TRegistryHive::IsValidValueName(name))
         throw SetFailed(name);
+    if (batching_) {
+        if (batchName_.isNull())
+            batchName_ = name;
+        Record([root = rootKey_, path = currentKey_, name, type, data](TRegistryHive& hive) {
+            TRegistryHiveKey* key = hive.Find(root, path);
+            if (key == nullptr)
+                throw SetFailed(name);
+            const TRegistryHiveValue* old = key->FindValue(name);
+            if (old != nullptr && old->Type == type && old->Data == data)
+                return false;
+            key->SetValue(name, type, data);
+            return true;
+        });
+        return;
+    }
     bool keyFound = true;
     try {
         store_->Write([&](TRegistryHive& hive) {
@@ -426,4 +500,39 @@ void TRegistry::WriteRawValue(const QString& name, std::uint32_t type, const QBy
             throw SetFailed(name);
     }
     WriteData(name, type, data);
+}
+
+void TRegistry::BeginBatch() {
+    CancelBatch();
+    batching_ = true;
+}
+
+void TRegistry::CancelBatch() {
+    batching_ = false;
+    batch_.clear();
+    batchName_ = QString();
+}
+
+void TRegistry::ApplyBatch() {
+    if (!batching_)
+        return;
+    std::vector<TChange> changes;
+    changes.swap(batch_);
+    const QString name = batchName_;
+    CancelBatch();
+    if (changes.empty())
+        return;
+    try {
+        store_->Write([&](TRegistryHive& hive) {
+            bool changed = false;
+            for (const TChange& change : changes)
+                changed = change(hive) || changed;
+            return changed;
+        });
+    } catch (const ERegistryFileError& e) {
+        if (name.isNull())
+            throw;
+        qWarning("Registry: %s", e.what());
+        throw SetFailed(name);
+    }
 }

@@ -6,11 +6,14 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 // The per-user registry: a typed, case-insensitive and case-preserving tree of keys and values
 // kept in one text file (docs/registry-hive.md). `TRegistry` is the object through which code
-// opens one key at a time and reads or writes its values; every write reaches the file at once.
+// opens one key at a time and reads or writes its values; every write reaches the file at once,
+// unless it is part of a batch (TRegistryBatch), whose changes reach the file together.
 
 using HKEY = std::uint32_t;
 inline constexpr HKEY HKEY_CURRENT_USER = 0x80000001u;
@@ -41,6 +44,7 @@ public:
 };
 
 class TRegistryStore;
+class TRegistryHive;
 
 class TRegistry {
 public:
@@ -103,7 +107,24 @@ public:
     bool ReadRawValue(const QString& name, std::uint32_t& type, QByteArray& data);
     void WriteRawValue(const QString& name, std::uint32_t type, const QByteArray& data);
 
+    // A batch: from BeginBatch on, the changes of this object (values written and deleted, keys
+    // created, deleted and moved, keys created by OpenKey) are only recorded; ApplyBatch makes
+    // all of them in one replace of the file, so another reader, another process and a kill see
+    // all of them or none. Reads meanwhile see the registry without the recorded changes, and
+    // the answers of DeleteValue and DeleteKey say whether the value or key is there now. A
+    // change that turns out impossible when applied (its key deleted meanwhile) raises and
+    // leaves the file as it was. CancelBatch drops what was recorded.
+    void BeginBatch();
+    void ApplyBatch();
+    void CancelBatch();
+    bool InBatch() const { return batching_; }
+
 private:
+    using TChange = std::function<bool(TRegistryHive&)>;
+    // Records a change of the batch; it answers whether it changed the tree.
+    void Record(TChange change) { batch_.push_back(std::move(change)); }
+    // Whether the path can be a key below the root.
+    bool Creatable(const QStringList& path) const;
     bool ResolvePath(const QString& key, QStringList& path) const;
     QByteArray ReadData(const QString& name, std::uint32_t& type, bool& found);
     void WriteData(const QString& name, std::uint32_t type, const QByteArray& data);
@@ -114,4 +135,25 @@ private:
     bool readOnly_ = false;
     QStringList currentKey_; // components from the root
     QString currentPath_;
+    bool batching_ = false;
+    std::vector<TChange> batch_;
+    QString batchName_; // the first value written, for the error of a batch that fails
+};
+
+// Records the changes made through a registry for the life of the object and makes them together
+// at Apply; without Apply they are dropped.
+class TRegistryBatch {
+public:
+    explicit TRegistryBatch(TRegistry& registry) : registry_(registry) { registry_.BeginBatch(); }
+    ~TRegistryBatch() {
+        if (registry_.InBatch())
+            registry_.CancelBatch();
+    }
+    TRegistryBatch(const TRegistryBatch&) = delete;
+    TRegistryBatch& operator=(const TRegistryBatch&) = delete;
+
+    void Apply() { registry_.ApplyBatch(); }
+
+private:
+    TRegistry& registry_;
 };

@@ -1,9 +1,12 @@
 #include "platform/registry/RegistryStore.h"
 
+#include "platform/base/SafeFiles.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QtDebug>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -27,7 +30,12 @@ QByteArray Native(const QString& path) {
 class TFileLock {
 public:
     explicit TFileLock(const QString& path) {
-        fd_ = ::open(Native(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const QByteArray name = Native(path);
+        // Never through a link: one planted at the name is removed and the lock file made anew.
+        fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd_ < 0 && errno == ELOOP && ::unlink(name.constData()) == 0)
+            fd_ =
+                ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd_ < 0)
             Fail(path, errno);
         while (::flock(fd_, LOCK_EX) != 0) {
@@ -61,19 +69,8 @@ TRegistryStoreStamp StampOf(const struct stat& st) {
     return stamp;
 }
 
-bool WriteAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += n;
-    }
-    return true;
-}
+std::mutex handlerMutex;
+TRegistryStore::TNoticeHandler noticeHandler;
 
 } // namespace
 
@@ -107,14 +104,71 @@ TRegistryStore::TStamp TRegistryStore::CurrentStamp() const {
     return StampOf(st);
 }
 
+void TRegistryStore::SetNoticeHandler(TNoticeHandler handler) {
+    std::lock_guard guard(handlerMutex);
+    noticeHandler = std::move(handler);
+}
+
+void TRegistryStore::Tell(const QString& text) {
+    notices_.push_back(text);
+}
+
+void TRegistryStore::DeliverNotices() {
+    std::vector<QString> notices;
+    {
+        std::lock_guard guard(mutex_);
+        notices.swap(notices_);
+    }
+    TNoticeHandler handler;
+    {
+        std::lock_guard guard(handlerMutex);
+        handler = noticeHandler;
+    }
+    for (const QString& text : notices) {
+        if (!handler) {
+            qWarning("%s", qUtf8Printable(text));
+            continue;
+        }
+        try {
+            handler(text);
+        } catch (const std::exception& e) {
+            qWarning("%s (the notice could not be shown: %s)", qUtf8Printable(text), e.what());
+        }
+    }
+}
+
+namespace {
+
+// Tells what the store met once its lock is released, also when the work under it threw.
+class TNoticeDelivery {
+public:
+    explicit TNoticeDelivery(std::function<void()> deliver) : deliver_(std::move(deliver)) {}
+    ~TNoticeDelivery() { deliver_(); }
+    TNoticeDelivery(const TNoticeDelivery&) = delete;
+    TNoticeDelivery& operator=(const TNoticeDelivery&) = delete;
+
+private:
+    std::function<void()> deliver_;
+};
+
+} // namespace
+
 void TRegistryStore::Read(const std::function<void(const TRegistryHive&)>& reader) {
+    TNoticeDelivery delivery([this] { DeliverNotices(); });
     std::lock_guard guard(mutex_);
     Refresh(false);
     reader(*hive_);
 }
 
 void TRegistryStore::Write(const std::function<bool(TRegistryHive&)>& writer) {
+    TNoticeDelivery delivery([this] { DeliverNotices(); });
     std::lock_guard guard(mutex_);
+    if (refused_) {
+        // The file stays as it is; this run's changes live here only.
+        Refresh(false);
+        writer(*hive_);
+        return;
+    }
     const QString folder = QFileInfo(path_).absolutePath();
     if (!QDir().mkpath(folder))
         throw ERegistryFileError(
@@ -124,85 +178,110 @@ void TRegistryStore::Write(const std::function<bool(TRegistryHive&)>& writer) {
     // file the same size, time and even inode.
     Load(true, true);
     try {
-        if (writer(*hive_))
+        const bool changed = writer(*hive_);
+        if (changed && !refused_)
             Save();
     } catch (...) {
         // The tree may hold half of the change: the next use starts again from the file.
-        hive_.reset();
+        if (!refused_)
+            hive_.reset();
         throw;
     }
 }
 
 void TRegistryStore::Refresh(bool locked) {
+    if (refused_) {
+        if (!hive_)
+            hive_ = std::make_unique<TRegistryHive>();
+        return;
+    }
     if (!hive_ || CurrentStamp() != loaded_)
         Load(locked, false);
 }
 
 void TRegistryStore::Load(bool locked, bool sameBytesSuffice) {
-    const int fd = ::open(Native(path_).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        if (error != ENOENT)
-            throw ERegistryFileError(
-                QStringLiteral("The registry file \"%1\" could not be read: %2")
-                    .arg(path_, ErrorText(error)));
+    if (refused_) {
+        if (!hive_)
+            hive_ = std::make_unique<TRegistryHive>();
+        return;
+    }
+    if (!swept_) {
+        // What a write killed half-way left beside the file (older builds used one fixed name).
+        swept_ = true;
+        const QFileInfo info(path_);
+        RemoveStaleTemporaries(info.absolutePath(), {info.fileName()});
+    }
+    const TFileRead read = ReadFileWithLimit(path_, kRegistryFileLimit);
+    switch (read.Status) {
+    case TFileReadStatus::Missing:
         if (!(sameBytesSuffice && hive_ && !loaded_.Exists))
             hive_ = std::make_unique<TRegistryHive>();
         loaded_ = TStamp();
         loadedBytes_.clear();
         return;
+    case TFileReadStatus::Unreadable:
+        Refuse(read.Error);
+        return;
+    case TFileReadStatus::TooLarge:
+    case TFileReadStatus::Read:
+        break;
     }
-    struct stat st {};
-    ::fstat(fd, &st);
-    const TStamp stamp = StampOf(st);
-    QByteArray bytes;
-    bytes.reserve(qsizetype(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            throw ERegistryFileError(
-                QStringLiteral("The registry file \"%1\" could not be read: %2")
-                    .arg(path_, ErrorText(error)));
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, n);
-    }
-    ::close(fd);
-    if (sameBytesSuffice && hive_ && loaded_.Exists && bytes == loadedBytes_) {
+    const TStamp stamp = StampOf(read.Stat);
+    if (read.Status == TFileReadStatus::Read && sameBytesSuffice && hive_ && loaded_.Exists &&
+        read.Bytes == loadedBytes_) {
         loaded_ = stamp;
         return;
     }
 
     auto parsed = std::make_unique<TRegistryHive>();
-    const TRegistryParseError error = parsed->Parse(bytes);
-    if (error.Count == 0) {
-        hive_ = std::move(parsed);
-        loaded_ = stamp;
-        loadedBytes_ = bytes;
-        return;
+    QString why;
+    if (read.Status == TFileReadStatus::TooLarge) {
+        why = QStringLiteral("The registry file \"%1\" is larger than %2 MiB, so it was not read.")
+                  .arg(path_)
+                  .arg(kRegistryFileLimit / (1024 * 1024));
+    } else {
+        const TRegistryParseError error = parsed->Parse(read.Bytes);
+        if (error.Count == 0) {
+            hive_ = std::move(parsed);
+            loaded_ = stamp;
+            loadedBytes_ = read.Bytes;
+            return;
+        }
+        why = QStringLiteral("The registry file \"%1\" was damaged (line %2: %3).")
+                  .arg(path_)
+                  .arg(error.Line)
+                  .arg(error.Reason);
     }
     if (!locked) {
         // Setting the file aside replaces it, which only the holder of the lock may do. Another
         // process may have replaced it meanwhile; then that file is the one to load.
-        TFileLock lock(path_ + QStringLiteral(".lock"));
+        std::unique_ptr<TFileLock> lock;
+        try {
+            lock = std::make_unique<TFileLock>(path_ + QStringLiteral(".lock"));
+        } catch (const ERegistryFileError& e) {
+            Refuse(e.Message());
+            return;
+        }
         if (CurrentStamp() != stamp) {
             Load(true, false);
             return;
         }
-        KeepAside(std::move(parsed), error);
+        KeepAside(std::move(parsed), why);
         return;
     }
-    KeepAside(std::move(parsed), error);
+    KeepAside(std::move(parsed), why);
 }
 
-void TRegistryStore::KeepAside(std::unique_ptr<TRegistryHive> parsed,
-                               const TRegistryParseError& error) {
+void TRegistryStore::Refuse(const QString& why) {
+    refused_ = true;
+    if (!hive_)
+        hive_ = std::make_unique<TRegistryHive>();
+    Tell(QStringLiteral("The registry file \"%1\" cannot be read: %2 The program runs on its "
+                        "default settings, and nothing changed in this run is saved to it.")
+             .arg(path_, why.endsWith(u'.') ? why : why + u'.'));
+}
+
+void TRegistryStore::KeepAside(std::unique_ptr<TRegistryHive> parsed, const QString& why) {
     const QString base =
         path_ + QStringLiteral(".broken-") +
         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -210,15 +289,15 @@ void TRegistryStore::KeepAside(std::unique_ptr<TRegistryHive> parsed,
     for (int n = 2; QFileInfo::exists(aside); ++n)
         aside = base + u'~' + QString::number(n);
     if (::rename(Native(path_).constData(), Native(aside).constData()) != 0) {
-        const int code = errno;
-        hive_.reset();
-        throw ERegistryException(
-            QStringLiteral(
-                "The registry file \"%1\" is damaged (line %2: %3) and could not be "
-                "set aside: %4. Settings cannot be saved until it is repaired or removed.")
-                .arg(path_)
-                .arg(error.Line)
-                .arg(error.Reason, ErrorText(code)));
+        const int error = errno;
+        // It cannot be moved out of the way, so it must not be written over either.
+        refused_ = true;
+        hive_ = std::move(parsed);
+        Tell(QStringLiteral("%1 It could not be set aside (%2), so it is left as it is: the "
+                            "program runs on the settings that could be read, and nothing "
+                            "changed in this run is saved.")
+                 .arg(why, ErrorText(error)));
+        return;
     }
     // The file is gone now; what did parse is kept and written back as the new file.
     hive_ = std::move(parsed);
@@ -230,44 +309,17 @@ void TRegistryStore::KeepAside(std::unique_ptr<TRegistryHive> parsed,
     } catch (const Exception& e) {
         saved = QStringLiteral(" Writing the new file failed: %1").arg(e.Message());
     }
-    throw ERegistryException(
-        QStringLiteral("The registry file \"%1\" was damaged (line %2: %3). It was kept as \"%4\"; "
-                       "the settings that could be read were kept.%5")
-            .arg(path_)
-            .arg(error.Line)
-            .arg(error.Reason, aside, saved));
+    Tell(QStringLiteral("%1 It was kept as \"%2\"; the settings that could be read were kept.%3")
+             .arg(why, aside, saved));
 }
 
 void TRegistryStore::Save() {
     const QByteArray bytes = hive_->Serialize();
-    const QString temp = path_ + QStringLiteral(".tmp");
-    const QByteArray nativeTemp = Native(temp);
-    auto fail = [&](const QString& step, int error) {
-        ::unlink(nativeTemp.constData());
+    QString error;
+    if (!SaveWholeFile(path_, bytes, TSavedFileMode::Private, &error))
         throw ERegistryFileError(
-            QStringLiteral("The registry file \"%1\" could not be written (%2): %3")
-                .arg(path_, step, ErrorText(error)));
-    };
-    const int fd = ::open(nativeTemp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        fail(QStringLiteral("create"), errno);
-    ::fchmod(fd, 0600);
-    if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        fail(QStringLiteral("write"), error);
-    }
-    struct stat st {};
-    ::fstat(fd, &st);
-    ::close(fd);
-    if (::rename(nativeTemp.constData(), Native(path_).constData()) != 0)
-        fail(QStringLiteral("rename"), errno);
-    const int dir = ::open(Native(QFileInfo(path_).absolutePath()).constData(),
-                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    loaded_ = StampOf(st);
+            QStringLiteral("The registry file \"%1\" could not be written: %2").arg(path_, error));
+    // Under the lock no other writer replaces the file: what is there now is what was written.
+    loaded_ = CurrentStamp();
     loadedBytes_ = bytes;
 }

@@ -23,54 +23,73 @@ void TDADataSource::SetDataSet(TDADataTable* table) {
     Detach();
     table_ = table;
     if (table_)
-        subscription_ = table_->Subscribe([this](TDATableEvent event) {
-            // A move of the table's own row leaves its rows as they were; a move of its master
-            // brings other rows, and reports itself as a move of the detail.
-            if (event != TDATableEvent::Scrolled || ShownRowsChanged())
-                Reload();
-        });
+        subscription_ = table_->Subscribe([this](TDATableEvent event) { TableChanged(event); });
     Reload();
 }
 
-void TDADataSource::Walk(const std::function<void()>& visit) {
-    if (!table_ || !table_->Active() || table_->IsEmpty())
+void TDADataSource::TableChanged(TDATableEvent event) {
+    switch (event) {
+    case TDATableEvent::Opened:
+    case TDATableEvent::Closed:
+        Reload();
         return;
-    // Walking the rows moves the current row: the walk is put back where it was, and the moves
-    // it makes are not taken for the table's own.
-    walking_ = true;
-    const TDABookmark current = table_->GetBookmark();
-    for (table_->First(); !table_->Eof(); table_->Next())
-        visit();
-    if (table_->BookmarkValid(current))
-        table_->GotoBookmark(current);
-    walking_ = false;
+    case TDATableEvent::Scrolled:
+        // A move of the table's own row leaves its rows as they were; a move of its master brings
+        // other rows, and reports itself as a move of the detail.
+        if (!settingRow_)
+            FollowShownRows();
+        return;
+    case TDATableEvent::DataChanged: {
+        // New values, and rows may have come or gone.
+        const int held = int(bookmarks_.size());
+        if (FollowShownRows() != TFollowed::Reloaded && held > 0 && fields_.Count() > 0)
+            emit dataChanged(index(0, 0), index(held - 1, fields_.Count() - 1));
+        return;
+    }
+    }
 }
 
-bool TDADataSource::ShownRowsChanged() {
-    if (walking_ || settingRow_)
-        return false;
-    const int count = table_ && table_->Active() ? table_->RecordCount() : 0;
-    if (count != int(bookmarks_.size()))
-        return true;
-    std::vector<TDABookmark> shown;
-    Walk([&] { shown.push_back(table_->GetBookmark()); });
-    return shown != bookmarks_;
+bool TDADataSource::SameRows() const {
+    for (int p = 0; p < int(bookmarks_.size()); ++p)
+        if (bookmarks_[size_t(p)] != table_->ShownBookmark(p))
+            return false;
+    return true;
+}
+
+TDADataSource::TFollowed TDADataSource::FollowShownRows() {
+    const bool active = table_ && table_->Active();
+    const int count = active ? table_->RecordCount() : 0;
+    const int held = int(bookmarks_.size());
+    if (active && table_->ShownVersion() == shownVersion_ && count >= held) {
+        // The rows held are still shown as they were; new ones may follow them.
+        if (count == held)
+            return TFollowed::Same;
+        beginInsertRows(QModelIndex(), held, count - 1);
+        for (int p = held; p < count; ++p)
+            bookmarks_.push_back(table_->ShownBookmark(p));
+        endInsertRows();
+        return TFollowed::Appended;
+    }
+    if (count == held && (!active || SameRows())) {
+        if (active)
+            shownVersion_ = table_->ShownVersion();
+        return TFollowed::Same;
+    }
+    Reload();
+    return TFollowed::Reloaded;
 }
 
 void TDADataSource::Reload() {
-    if (walking_)
-        return;
     beginResetModel();
-    rows_.clear();
     bookmarks_.clear();
     fields_ = table_ ? table_->Fields() : TDAFieldList();
-    Walk([&] {
-        TDARowValues values;
-        for (int field = 0; field < fields_.Count(); ++field)
-            values.push_back(table_->Value(field));
-        rows_.push_back(std::move(values));
-        bookmarks_.push_back(table_->GetBookmark());
-    });
+    if (table_ && table_->Active()) {
+        const int count = table_->RecordCount();
+        bookmarks_.reserve(size_t(count));
+        for (int p = 0; p < count; ++p)
+            bookmarks_.push_back(table_->ShownBookmark(p));
+        shownVersion_ = table_->ShownVersion();
+    }
     endResetModel();
 }
 
@@ -79,9 +98,11 @@ int TDADataSource::ColumnOf(const QString& fieldName) const {
 }
 
 TDAValue TDADataSource::Value(int row, int column) const {
-    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= fields_.Count())
+    if (!table_ || row < 0 || row >= int(bookmarks_.size()) || column < 0 ||
+        column >= fields_.Count())
         return {};
-    return rows_[size_t(row)][size_t(column)];
+    const TDARowValues* values = table_->RowValues(bookmarks_[size_t(row)]);
+    return values && column < int(values->size()) ? (*values)[size_t(column)] : TDAValue();
 }
 
 void TDADataSource::SetCurrentRow(int row) {
@@ -93,7 +114,7 @@ void TDADataSource::SetCurrentRow(int row) {
 }
 
 int TDADataSource::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
+    return parent.isValid() ? 0 : int(bookmarks_.size());
 }
 
 int TDADataSource::columnCount(const QModelIndex& parent) const {

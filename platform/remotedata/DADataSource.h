@@ -3,12 +3,12 @@
 // The data source of a data-aware grid: the rows a typed table shows, as a read-only item model
 // with one column per field, followed as the table opens, closes and gets new data. A move of the
 // table's current row changes nothing here; CurrentRow and SetCurrentRow tie a model row to it.
+// The source reads the rows by their place, never by moving the table's current row.
 
 #include "platform/remotedata/DADataTable.h"
 
 #include <QAbstractTableModel>
 
-#include <functional>
 #include <vector>
 
 class TDADataSource : public QAbstractTableModel {
@@ -38,18 +38,22 @@ public:
     static QVariant ToVariant(const TDAValue& value, TDADataType type);
 
 private:
-    // Copies the shown rows; the table's current row is the same afterwards.
+    // Takes the shown rows anew (a reset of the model).
     void Reload();
     void Detach();
-    // Calls visit on every shown row, the table's current row put back afterwards.
-    void Walk(const std::function<void()>& visit);
-    bool ShownRowsChanged();
+    void TableChanged(TDATableEvent event);
+    // Takes the table's shown rows, as far as they differ from those the model holds: rows added
+    // after the last are inserted, and a change of anything else reloads.
+    enum class TFollowed : std::uint8_t { Same, Appended, Reloaded };
+    TFollowed FollowShownRows();
+    bool SameRows() const;
 
     TDADataTable* table_ = nullptr;
     int subscription_ = 0;
-    bool walking_ = false;
     bool settingRow_ = false;
-    std::vector<TDARowValues> rows_;
+    // The rows as the model last reported them, by their bookmarks; their values are read from
+    // the table.
     std::vector<TDABookmark> bookmarks_;
+    std::uint64_t shownVersion_ = 0;
     TDAFieldList fields_;
 };

@@ -1,14 +1,11 @@
 #include "platform/remotedata/DADataTable.h"
 
+#include "platform/base/SafeFiles.h"
 #include "platform/remotedata/DARemoteDataAdapter.h"
 #include "platform/remotedata/DARules.h"
 
-#include <QFile>
-#include <QSaveFile>
-
 #include <algorithm>
-
-#include <unistd.h>
+#include <unordered_set>
 
 namespace {
 
@@ -94,6 +91,7 @@ void TDADataTable::SetMasterLink(TDADataTable& master, const QStringList& master
     link_ = TDAMasterLink{&master, masterFields, detailFields, mapping, options};
     linkMasterIdx_ = std::move(masterIdx);
     linkDetailIdx_ = std::move(detailIdx);
+    linkedValid_ = false;
     master.details_.push_back(this);
     if (Active())
         RefreshShown(Keep::First);
@@ -128,6 +126,8 @@ void TDADataTable::Open() {
         adapter_->Fill({this});
     if (!Active()) {
         rows_.clear();
+        rowOf_.clear();
+        linkedValid_ = false;
         deleted_.clear();
         state_ = TDATableState::Browse;
         RefreshShown(Keep::First);
@@ -147,8 +147,12 @@ void TDADataTable::Close() {
             d->Close();
     buffer_.clear();
     rows_.clear();
+    rowOf_.clear();
+    linked_.clear();
+    linkedValid_ = false;
     deleted_.clear();
     shown_.clear();
+    ++shownVersion_;
     current_ = 0;
     eof_ = true;
     fetchedFor_.reset();
@@ -194,10 +198,14 @@ void TDADataTable::LoadRows(const TDARowSet& rows) {
     deleted_.clear();
     rows_ = std::move(loaded);
     shown_.clear();
-    for (Row& row : rows_) {
-        row.Id = NextId();
-        Calculate(row.Values);
+    rowOf_.clear();
+    rowOf_.reserve(rows_.size());
+    for (int i = 0; i < int(rows_.size()); ++i) {
+        rows_[i].Id = NextId();
+        rowOf_.emplace(rows_[i].Id, i);
+        Calculate(rows_[i].Values);
     }
+    linkedValid_ = false;
     state_ = TDATableState::Browse;
     RefreshShown(Keep::First, 0, before);
     CurrentChanged();
@@ -229,30 +237,26 @@ void TDADataTable::LoadFromStream(const QByteArray& data) {
 }
 
 void TDADataTable::SaveToFile(const QString& fileName) const {
-    const QByteArray data = SaveToStream();
-    QSaveFile file(fileName);
-    auto fail = [&](const QString& why) {
-        throw EDAException(QStringLiteral("Cannot write the file \"%1\": %2").arg(fileName, why));
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        fail(file.errorString());
-    if (file.write(data) != data.size() || !file.flush())
-        fail(file.errorString());
-    // The rename makes the new content visible; the data must be on disk before it is.
-    if (::fsync(file.handle()) != 0)
-        fail(QStringLiteral("the data could not be written to disk"));
-    if (!file.commit())
-        fail(file.errorString());
+    QString error;
+    if (!SaveWholeFile(fileName, SaveToStream(), TSavedFileMode::Shared, &error))
+        throw EDAException(QStringLiteral("Cannot write the file \"%1\": %2").arg(fileName, error));
 }
 
 void TDADataTable::LoadFromFile(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EDAException(
-            QStringLiteral("Cannot read the file \"%1\": %2").arg(fileName, file.errorString()));
-    if (file.size() > TDABinDataStreamer::kMaxStreamSize)
+    const TFileRead read = ReadFileWithLimit(fileName, kStructureCacheFileLimit);
+    switch (read.Status) {
+    case TFileReadStatus::Read:
+        LoadFromStream(read.Bytes);
+        return;
+    case TFileReadStatus::TooLarge:
         throw EDAException(QStringLiteral("The file \"%1\" is too large").arg(fileName));
-    LoadFromStream(file.readAll());
+    case TFileReadStatus::Missing:
+        throw EDAException(
+            QStringLiteral("Cannot read the file \"%1\": No such file or directory").arg(fileName));
+    case TFileReadStatus::Unreadable:
+        break;
+    }
+    throw EDAException(QStringLiteral("Cannot read the file \"%1\": %2").arg(fileName, read.Error));
 }
 
 // ---- shown rows and navigation -----------------------------------------------------------------
@@ -270,10 +274,32 @@ TDADataTable::Row* TDADataTable::CurrentRow() {
 int TDADataTable::RowIndex(TDABookmark id) const {
     if (id == 0)
         return -1;
-    for (int i = 0; i < int(rows_.size()); ++i)
-        if (rows_[i].Id == id)
-            return i;
-    return -1;
+    const auto found = rowOf_.find(id);
+    return found == rowOf_.end() ? -1 : found->second;
+}
+
+bool TDADataTable::HasLinkFields() const {
+    return std::any_of(linkDetailIdx_.begin(), linkDetailIdx_.end(),
+                       [](int field) { return field >= 0; });
+}
+
+TDARowValues TDADataTable::LinkKeyOf(const TDARowValues& values) const {
+    TDARowValues key;
+    for (int field : linkDetailIdx_)
+        if (field >= 0)
+            key.push_back(values[field]);
+    return key;
+}
+
+const std::vector<int>* TDADataTable::RowsLinkedTo(const TDARowValues& key) {
+    if (!linkedValid_) {
+        linked_.clear();
+        for (int i = 0; i < int(rows_.size()); ++i)
+            linked_[LinkKeyOf(rows_[i].Values)].push_back(i);
+        linkedValid_ = true;
+    }
+    const auto found = linked_.find(key);
+    return found == linked_.end() ? nullptr : &found->second;
 }
 
 bool TDADataTable::Shown(const Row& row) const {
@@ -292,16 +318,38 @@ bool TDADataTable::Shown(const Row& row) const {
 void TDADataTable::RefreshShown(Keep keep, TDABookmark prefer, TDABookmark before) {
     const TDABookmark beforeId = before == kCurrentRow ? GetBookmark() : before;
     const int beforePosition = current_;
+    for (int i : shown_)
+        if (i < int(rows_.size()))
+            rows_[i].ShownAt = -1;
     shown_.clear();
-    for (int i = 0; i < int(rows_.size()); ++i)
-        if (Shown(rows_[i]))
-            shown_.push_back(i);
+    ++shownVersion_;
+    auto show = [this](int i) {
+        rows_[i].ShownAt = int(shown_.size());
+        shown_.push_back(i);
+    };
+    if (link_.Master && link_.Master->Active() && HasLinkFields()) {
+        // A detail shows the rows of its master's current row: those are looked up, not searched.
+        if (const Row* master = link_.Master->CurrentRow()) {
+            TDARowValues key;
+            for (std::size_t k = 0; k < linkDetailIdx_.size(); ++k)
+                if (linkDetailIdx_[k] >= 0)
+                    key.push_back(master->Values[linkMasterIdx_[k]]);
+            if (const std::vector<int>* linked = RowsLinkedTo(key))
+                for (int i : *linked)
+                    if (!(filtered_ && filter_) || filter_->Matches(rows_[i].Values))
+                        show(i);
+        }
+    } else {
+        for (int i = 0; i < int(rows_.size()); ++i)
+            if (Shown(rows_[i]))
+                show(i);
+    }
     current_ = 0;
     const TDABookmark wanted = prefer ? prefer : (keep == Keep::Row ? beforeId : 0);
     if (wanted) {
-        for (int p = 0; p < int(shown_.size()); ++p)
-            if (rows_[shown_[p]].Id == wanted)
-                current_ = p;
+        const int index = RowIndex(wanted);
+        if (index >= 0 && rows_[index].ShownAt >= 0)
+            current_ = rows_[index].ShownAt;
     } else if (keep == Keep::Position && !shown_.empty()) {
         current_ = std::min(beforePosition, int(shown_.size()) - 1);
     }
@@ -387,12 +435,10 @@ bool TDADataTable::BookmarkValid(TDABookmark bookmark) const {
 
 void TDADataTable::GotoBookmark(TDABookmark bookmark) {
     CheckOpen("move in");
-    for (int p = 0; p < int(shown_.size()); ++p)
-        if (rows_[shown_[p]].Id == bookmark) {
-            SetRecNo(p);
-            return;
-        }
-    throw EDAException(QStringLiteral("Record not found"));
+    const int index = RowIndex(bookmark);
+    if (index < 0 || rows_[index].ShownAt < 0)
+        throw EDAException(QStringLiteral("Record not found"));
+    SetRecNo(rows_[index].ShownAt);
 }
 
 void TDADataTable::SetFilter(const QString& text) {
@@ -470,27 +516,55 @@ void TDADataTable::Post() {
             throw EDAException(
                 QStringLiteral("Field \"%1\" must have a value").arg(fields_[i].Name));
     Calculate(buffer_);
-    TDABookmark prefer = 0;
+    const TDABookmark before = GetBookmark();
+    int index = 0;
     if (state_ == TDATableState::Insert) {
-        Row row{NextId(), std::move(buffer_), Row::Status::Inserted, {}};
-        prefer = row.Id;
-        rows_.push_back(std::move(row));
+        rows_.push_back(Row{NextId(), std::move(buffer_), Row::Status::Inserted, {}});
+        index = int(rows_.size()) - 1;
+        rowOf_.emplace(rows_[index].Id, index);
+        if (linkedValid_)
+            linked_[LinkKeyOf(rows_[index].Values)].push_back(index);
     } else {
-        Row& row = *CurrentRow();
+        if (!CurrentRow())
+            throw EDAException(QStringLiteral("Table \"%1\" has no current row").arg(name_));
+        index = shown_[current_];
+        Row& row = rows_[index];
         bool changed = false;
         for (int i = 0; i < fields_.Count(); ++i)
             if (!fields_[i].Calculated() && buffer_[i] != row.Values[i])
                 changed = true;
+        for (int field : linkDetailIdx_)
+            if (field >= 0 && buffer_[field] != row.Values[field])
+                linkedValid_ = false;
         if (changed && row.State == Row::Status::Unchanged) {
             row.Original = row.Values;
             row.State = Row::Status::Modified;
         }
         row.Values = std::move(buffer_);
-        prefer = row.Id;
     }
     buffer_.clear();
     state_ = TDATableState::Browse;
-    RefreshShown(Keep::Row, prefer);
+    // Only the posted row can have come into view or gone from it: the other rows stay as they
+    // are shown, and a new row, the last of the rows, is shown after them.
+    Row& row = rows_[index];
+    if (!Shown(row)) {
+        if (row.ShownAt >= 0) {
+            RefreshShown(Keep::Row, row.Id);
+        } else {
+            current_ = 0;
+            eof_ = shown_.empty();
+            if (GetBookmark() != before)
+                CurrentChanged();
+        }
+    } else if (row.ShownAt >= 0) {
+        eof_ = false;
+    } else {
+        row.ShownAt = int(shown_.size());
+        shown_.push_back(index);
+        current_ = row.ShownAt;
+        eof_ = false;
+        CurrentChanged();
+    }
     // The details follow the posted values of the link fields.
     for (TDADataTable* d : std::vector<TDADataTable*>(details_))
         d->MasterMoved();
@@ -504,8 +578,7 @@ void TDADataTable::Cancel() {
     }
 }
 
-void TDADataTable::DeleteRow(int index) {
-    Row& row = rows_[index];
+void TDADataTable::LogDeletion(Row& row) {
     for (TDADataTable* d : std::vector<TDADataTable*>(details_))
         if (d->link_.Options & kDACascadeDelete) {
             TDARowValues key;
@@ -514,12 +587,22 @@ void TDADataTable::DeleteRow(int index) {
             d->DeleteRowsOf(key);
         }
     if (row.State != Row::Status::Inserted) {
-        Row gone = std::move(row);
+        Row gone = row;
         if (gone.State == Row::Status::Modified)
             gone.Values = gone.Original;
+        gone.ShownAt = -1;
         deleted_.push_back(std::move(gone));
     }
-    rows_.erase(rows_.begin() + index);
+}
+
+void TDADataTable::RowsRemoved() {
+    rowOf_.clear();
+    for (int i = 0; i < int(rows_.size()); ++i) {
+        rowOf_.emplace(rows_[i].Id, i);
+        rows_[i].ShownAt = -1;
+    }
+    shown_.clear();
+    linkedValid_ = false;
 }
 
 void TDADataTable::DeleteRowsOf(const TDARowValues& masterValues) {
@@ -527,15 +610,28 @@ void TDADataTable::DeleteRowsOf(const TDARowValues& masterValues) {
         return;
     Cancel();
     const TDABookmark before = GetBookmark();
+    // The rows go from the last to the first, as their deletions are logged; they leave rows_
+    // together once all are logged.
+    std::vector<bool> gone(rows_.size(), false);
     for (int i = int(rows_.size()) - 1; i >= 0; --i) {
         bool match = true;
         for (std::size_t k = 0; k < linkDetailIdx_.size(); ++k)
             if (linkDetailIdx_[k] >= 0 && rows_[i].Values[linkDetailIdx_[k]] != masterValues[k])
                 match = false;
-        if (match)
-            DeleteRow(i);
+        if (match) {
+            LogDeletion(rows_[i]);
+            gone[i] = true;
+        }
     }
-    shown_.clear();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (!gone[i]) {
+            if (kept != i)
+                rows_[kept] = std::move(rows_[i]);
+            ++kept;
+        }
+    rows_.resize(kept);
+    RowsRemoved();
     RefreshShown(Keep::Position, 0, before);
     Notify(TDATableEvent::DataChanged);
 }
@@ -550,8 +646,10 @@ void TDADataTable::Delete() {
     if (shown_.empty())
         throw EDAException(QStringLiteral("Table \"%1\" has no current row").arg(name_));
     const TDABookmark before = GetBookmark();
-    DeleteRow(shown_[current_]);
-    shown_.clear();
+    const int index = shown_[current_];
+    LogDeletion(rows_[index]);
+    rows_.erase(rows_.begin() + index);
+    RowsRemoved();
     RefreshShown(Keep::Position, 0, before);
     Notify(TDATableEvent::DataChanged);
 }
@@ -613,12 +711,11 @@ void TDADataTable::MergeAppliedChanges(const TDADelta& applied,
     std::vector<int> fieldOf(applied.Fields.Count(), -1);
     for (int j = 0; j < applied.Fields.Count(); ++j)
         fieldOf[j] = fields_.IndexOf(applied.Fields[j].Name);
+    std::unordered_set<TDABookmark> deletionsApplied;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const TDAChange& change = applied.Changes[k];
         if (change.Kind == TDAChangeKind::Delete) {
-            deleted_.erase(std::remove_if(deleted_.begin(), deleted_.end(),
-                                          [&](const Row& r) { return r.Id == rows[k]; }),
-                           deleted_.end());
+            deletionsApplied.insert(rows[k]);
             continue;
         }
         const int index = RowIndex(rows[k]);
@@ -633,6 +730,12 @@ void TDADataTable::MergeAppliedChanges(const TDADelta& applied,
         row.State = Row::Status::Unchanged;
         row.Original.clear();
     }
+    if (!deletionsApplied.empty())
+        deleted_.erase(std::remove_if(deleted_.begin(), deleted_.end(),
+                                      [&](const Row& r) { return deletionsApplied.count(r.Id); }),
+                       deleted_.end());
+    // The server may have changed the link fields too.
+    linkedValid_ = false;
     RefreshShown(Keep::Row);
     // The server may have given the link fields their values (a new row's key).
     for (TDADataTable* d : std::vector<TDADataTable*>(details_))
@@ -696,12 +799,32 @@ std::vector<TDARowValues> TDADataTable::DistinctValues(const QStringList& fields
     for (const QString& name : fields)
         idx.push_back(fields_.IndexOfField(name));
     std::vector<TDARowValues> out;
+    std::unordered_set<TDARowValues, TDARowValuesHash> seen;
+    seen.reserve(rows_.size());
     for (const Row& row : rows_) {
         TDARowValues key;
         for (int i : idx)
             key.push_back(row.Values[i]);
-        if (std::find(out.begin(), out.end(), key) == out.end())
-            out.push_back(std::move(key));
+        const auto [kept, added] = seen.insert(std::move(key));
+        if (added)
+            out.push_back(*kept);
     }
     return out;
+}
+
+TDABookmark TDADataTable::ShownBookmark(int position) const {
+    if (position < 0 || position >= int(shown_.size()))
+        throw EDAException(QStringLiteral("Table \"%1\" has no row %2").arg(name_).arg(position));
+    return rows_[shown_[position]].Id;
+}
+
+const TDARowValues& TDADataTable::ShownValues(int position) const {
+    if (position < 0 || position >= int(shown_.size()))
+        throw EDAException(QStringLiteral("Table \"%1\" has no row %2").arg(name_).arg(position));
+    return rows_[shown_[position]].Values;
+}
+
+const TDARowValues* TDADataTable::RowValues(TDABookmark bookmark) const {
+    const int index = RowIndex(bookmark);
+    return index < 0 ? nullptr : &rows_[index].Values;
 }

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class TDADataTableRules;
@@ -185,6 +186,18 @@ public:
     // The values of `fields` in every row, each tuple once, in row order.
     std::vector<TDARowValues> DistinctValues(const QStringList& fields) const;
 
+    // For observers that show the rows (data sources): the shown row at a position (0 to
+    // RecordCount() - 1), read without moving the current row. Its values are those posted, never
+    // an edit in progress.
+    TDABookmark ShownBookmark(int position) const;
+    const TDARowValues& ShownValues(int position) const;
+    // The posted values of the row (shown or not); null when the bookmark is not valid.
+    const TDARowValues* RowValues(TDABookmark bookmark) const;
+    // Changes whenever the shown rows change in any way but by rows shown after the last one:
+    // while it stays the same, the rows shown before are still shown, in the same order, and
+    // only new rows at the end and new values may have come.
+    std::uint64_t ShownVersion() const { return shownVersion_; }
+
 private:
     struct Row {
         TDABookmark Id = 0;
@@ -195,6 +208,7 @@ private:
             Modified
         } State = Status::Unchanged;
         TDARowValues Original; // before the first change of a Modified row
+        int ShownAt = -1;      // the row's position among the shown rows, -1 when hidden
     };
 
     void CheckOpen(const char* operation) const;
@@ -216,9 +230,18 @@ private:
     void Calculate(TDARowValues& values);
     // Deletes every row whose link fields hold `masterValues` (a master row going).
     void DeleteRowsOf(const TDARowValues& masterValues);
-    void DeleteRow(int index);
+    // The deletion of a row short of taking it out of rows_: its details' rows go, and the row
+    // joins the deleted rows unless it was new.
+    void LogDeletion(Row& row);
+    // After rows_ lost rows: the bookmark index anew, the shown rows to be computed again.
+    void RowsRemoved();
     void Detach();
     TDABookmark NextId() { return ++lastId_; }
+    // The rows of this detail whose link fields hold `key`, in row order (the index is made
+    // when first needed after a change that it cannot follow).
+    const std::vector<int>* RowsLinkedTo(const TDARowValues& key);
+    TDARowValues LinkKeyOf(const TDARowValues& values) const;
+    bool HasLinkFields() const;
 
     QString name_;
     const TDATableInfo* info_ = nullptr;
@@ -236,8 +259,13 @@ private:
 
     TDATableState state_ = TDATableState::Inactive;
     std::vector<Row> rows_;
+    std::unordered_map<TDABookmark, int> rowOf_; // bookmark -> index into rows_
     std::vector<Row> deleted_;
     std::vector<int> shown_; // indexes into rows_
+    std::uint64_t shownVersion_ = 0;
+    // The rows of each value of the link fields, for a detail's shown rows.
+    std::unordered_map<TDARowValues, std::vector<int>, TDARowValuesHash> linked_;
+    bool linkedValid_ = false;
     int current_ = 0;
     bool eof_ = true;
     TDABookmark lastId_ = 0;

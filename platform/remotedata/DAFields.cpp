@@ -1,5 +1,7 @@
 #include "platform/remotedata/DAFields.h"
 
+#include <QHashFunctions>
+
 #include <cmath>
 #include <limits>
 
@@ -33,6 +35,27 @@ double TDAValue::Double() const {
     if (HoldsInt())
         return double(std::get<std::int64_t>(v_));
     return 0.0;
+}
+
+std::size_t TDAValue::Hash() const {
+    const std::size_t kind = v_.index();
+    std::size_t hash = 0;
+    if (HoldsInt())
+        hash = qHash(std::get<std::int64_t>(v_));
+    else if (HoldsDouble())
+        hash = qHash(std::get<double>(v_) == 0.0 ? 0.0 : std::get<double>(v_));
+    else if (HoldsText())
+        hash = qHash(std::get<QString>(v_));
+    else if (HoldsBytes())
+        hash = qHash(std::get<QByteArray>(v_));
+    return hash ^ (kind * 0x9E3779B97F4A7C15ull);
+}
+
+std::size_t TDARowValuesHash::operator()(const TDARowValues& values) const {
+    std::size_t hash = values.size();
+    for (const TDAValue& value : values)
+        hash = hash * 31 + value.Hash();
+    return hash;
 }
 
 QString TDAValue::DebugText() const {

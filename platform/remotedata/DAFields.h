@@ -61,6 +61,9 @@ public:
 
     bool operator==(const TDAValue& other) const { return v_ == other.v_; }
     bool operator!=(const TDAValue& other) const { return !(*this == other); }
+    // Equal values give equal hashes (0.0 and -0.0 among them), so that rows are found by their
+    // values in a hash table.
+    std::size_t Hash() const;
 
 private:
     using Storage = std::variant<std::monostate, std::int64_t, double, QString, QByteArray>;
@@ -69,6 +72,11 @@ private:
 };
 
 using TDARowValues = std::vector<TDAValue>;
+
+// For hash tables keyed by a tuple of cells (a row's key, a link's values).
+struct TDARowValuesHash {
+    std::size_t operator()(const TDARowValues& values) const;
+};
 
 // `value` in the storage of `type`: integers in range for the type (a Boolean takes 0 and 1),
 // date-times from integers and doubles, texts and bytes as they are. Null stays null. Raises

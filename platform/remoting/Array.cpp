@@ -1,12 +1,31 @@
 #include "platform/remoting/Array.h"
 
 #include "platform/remoting/Exceptions.h"
+#include "platform/remoting/RecordBlocks.h"
 #include "platform/remoting/Serializer.h"
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
-TROPersistent* CellObject(const TROValue& cell) {
-    return std::get<std::unique_ptr<TROPersistent>>(cell).get();
+using Object = std::unique_ptr<TROPersistent>;
+
+template <class T> T* NewCells(int capacity) {
+    // Cells of an array being read come from the reader's blocks, as its records do.
+    T* cells =
+        static_cast<T*>(TRORecordBlocks::Allocate(sizeof(T) * static_cast<std::size_t>(capacity)));
+    std::uninitialized_value_construct_n(cells, capacity);
+    return cells;
+}
+
+template <class T> void DeleteCells(void* cells, int capacity) noexcept {
+    std::destroy_n(static_cast<T*>(cells), capacity);
+    TRORecordBlocks::Free(cells);
+}
+
+template <class T> void MoveCells(void* from, void* to, int count) {
+    std::move(static_cast<T*>(from), static_cast<T*>(from) + count, static_cast<T*>(to));
 }
 
 } // namespace
@@ -15,6 +34,17 @@ TROArray::TROArray(const TROClassInfo* info) : TROComplexType(info) {}
 
 TROArray::~TROArray() {
     TROArray::Clear();
+}
+
+TROArray::CellKind TROArray::Cells() const {
+    switch (Info()->ItemKind) {
+    case TROItemKind::String:
+        return CellKind::Text;
+    case TROItemKind::Integer:
+        return CellKind::Integer;
+    default:
+        return CellKind::Record;
+    }
 }
 
 TROType TROArray::GetItemType() const {
@@ -33,14 +63,50 @@ void TROArray::CheckIndex(int index) const {
         throw EROException(QStringLiteral("Array index out of bounds (%1).").arg(index));
 }
 
-TROValue& TROArray::CellAt(int index) {
-    CheckIndex(index);
-    return cells_[index];
+void TROArray::FreeCells(void* cells, int capacity) noexcept {
+    if (!cells)
+        return;
+    switch (Cells()) {
+    case CellKind::Text:
+        DeleteCells<QString>(cells, capacity);
+        break;
+    case CellKind::Integer:
+        DeleteCells<std::int32_t>(cells, capacity);
+        break;
+    case CellKind::Record: {
+        // Freeing a reply's records one after the other: their blocks are given back in runs.
+        TRORecordBlocks::FreeBatch batch;
+        DeleteCells<Object>(cells, capacity);
+        break;
+    }
+    }
 }
 
-const TROValue& TROArray::CellAt(int index) const {
-    CheckIndex(index);
-    return cells_[index];
+void TROArray::Reallocate(int capacity) {
+    void* cells = nullptr;
+    const int kept = std::min(count_, capacity);
+    if (capacity > 0) {
+        switch (Cells()) {
+        case CellKind::Text:
+            cells = NewCells<QString>(capacity);
+            MoveCells<QString>(cells_, cells, kept);
+            break;
+        case CellKind::Integer:
+            cells = NewCells<std::int32_t>(capacity);
+            MoveCells<std::int32_t>(cells_, cells, kept);
+            break;
+        case CellKind::Record:
+            cells = NewCells<Object>(capacity);
+            MoveCells<Object>(cells_, cells, kept);
+            break;
+        }
+    }
+    // The cells left behind hold no item once the kept ones moved out, unless the array shrinks:
+    // those items are freed with the old storage.
+    FreeCells(cells_, capacity_);
+    cells_ = cells;
+    capacity_ = capacity;
+    count_ = kept;
 }
 
 void TROArray::Grow() {
@@ -52,29 +118,34 @@ void TROArray::Grow() {
         grown = capacity + 16;
     else
         grown = capacity + 4;
-    const TROTypeKind kind = GetItemType().Kind;
-    cells_.reserve(grown);
-    while (Capacity() < grown)
-        cells_.push_back(InitialValue(kind));
+    const int count = count_;
+    Reallocate(grown);
+    count_ = count;
 }
 
-int TROArray::AppendCell(TROValue value) {
-    const int index = count_;
-    if (count_ == Capacity())
+int TROArray::AppendCell() {
+    if (count_ == capacity_)
         Grow();
-    cells_[index] = std::move(value);
-    ++count_;
-    return index;
+    return count_++;
 }
 
 void TROArray::Delete(int index) {
     if (index < 0 || index >= count_)
         throw EROException(QStringLiteral("Invalid index %1").arg(index));
-    cells_.erase(cells_.begin() + index);
-    // The storage shrinks to fit the remaining items.
-    cells_.resize(count_ - 1);
-    cells_.shrink_to_fit();
-    --count_;
+    // The items after it move down one cell; the deleted one ends in the last cell, which the
+    // storage then drops as it shrinks to fit the remaining items.
+    switch (Cells()) {
+    case CellKind::Text:
+        std::rotate(TextCells() + index, TextCells() + index + 1, TextCells() + count_);
+        break;
+    case CellKind::Integer:
+        std::rotate(IntegerCells() + index, IntegerCells() + index + 1, IntegerCells() + count_);
+        break;
+    case CellKind::Record:
+        std::rotate(RecordCells() + index, RecordCells() + index + 1, RecordCells() + count_);
+        break;
+    }
+    Reallocate(count_ - 1);
 }
 
 void TROArray::Resize(int newCount) {
@@ -82,17 +153,15 @@ void TROArray::Resize(int newCount) {
         return;
     if (newCount < 0)
         throw EROException(QStringLiteral("Array index out of bounds (%1).").arg(newCount));
-    const TROType itemType = GetItemType();
-    for (int i = count_ - 1; i >= newCount; --i)
-        cells_[i] = InitialValue(itemType.Kind);
     const int oldCount = count_;
-    cells_.resize(newCount);
-    cells_.shrink_to_fit();
-    for (int i = oldCount; i < newCount; ++i) {
-        cells_[i] = InitialValue(itemType.Kind);
-        if (itemType.Kind == TROTypeKind::Record)
-            cells_[i] = std::unique_ptr<TROPersistent>(itemType.Class->Create());
-    }
+    // Shrinking frees the items cut off from the last one down.
+    if (Cells() == CellKind::Record)
+        for (int i = count_ - 1; i >= newCount; --i)
+            RecordCells()[i].reset();
+    Reallocate(newCount);
+    if (Cells() == CellKind::Record)
+        for (int i = oldCount; i < newCount; ++i)
+            RecordCells()[i] = GetItemClass()->Create();
     count_ = newCount;
 }
 
@@ -100,20 +169,16 @@ void TROArray::ResizeForRead(int count) {
     Clear();
     if (count < 0)
         throw EROException(QStringLiteral("Array index out of bounds (%1).").arg(count));
-    const TROTypeKind kind = GetItemType().Kind;
-    cells_.reserve(count);
-    for (int i = 0; i < count; ++i)
-        cells_.push_back(InitialValue(kind));
+    Reallocate(count);
     count_ = count;
 }
 
 void TROArray::Clear() {
-    if (GetItemType().Kind == TROTypeKind::Record)
-        for (int i = 0; i < count_; ++i)
-            std::get<std::unique_ptr<TROPersistent>>(cells_[i]).reset();
-    cells_.clear();
-    cells_.shrink_to_fit();
-    count_ = 0;
+    void* cells = cells_;
+    const int capacity = capacity_;
+    cells_ = nullptr;
+    capacity_ = count_ = 0;
+    FreeCells(cells, capacity);
 }
 
 int TROArray::FindItem(const QString&, const QVariant&, int, int) const {
@@ -126,26 +191,27 @@ void TROArray::Assign(const TROPersistent* source) {
         return;
     if (array && array->Info()->InheritsFrom(Info())) {
         Clear();
-        if (GetItemType().Kind == TROTypeKind::Record) {
+        switch (Cells()) {
+        case CellKind::Record:
             for (int i = 0; i < array->count_; ++i) {
-                const TROPersistent* item = CellObject(array->cells_[i]);
-                std::unique_ptr<TROPersistent> copy;
+                const TROPersistent* item = array->RecordCells()[i].get();
+                Object copy;
                 if (item) {
                     copy = item->NewInstance();
                     copy->Assign(item);
                 }
-                AppendCell(std::move(copy));
+                const int index = AppendCell();
+                RecordCells()[index] = std::move(copy);
             }
-        } else {
+            break;
+        case CellKind::Text:
             Resize(array->count_);
-            for (int i = 0; i < array->count_; ++i)
-                std::visit(
-                    [&](const auto& v) {
-                        using T = std::decay_t<decltype(v)>;
-                        if constexpr (!std::is_same_v<T, std::unique_ptr<TROPersistent>>)
-                            cells_[i] = v;
-                    },
-                    array->cells_[i]);
+            std::copy_n(array->TextCells(), count_, TextCells());
+            break;
+        case CellKind::Integer:
+            Resize(array->count_);
+            std::copy_n(array->IntegerCells(), count_, IntegerCells());
+            break;
         }
         return;
     }
@@ -163,31 +229,41 @@ void TROArray::WriteComplex(TROSerializer& serializer) {
 }
 
 QString TROStringArray::Items(int index) const {
-    return std::get<QString>(CellAt(index));
+    CheckIndex(index);
+    return TextCells()[index];
 }
 void TROStringArray::SetItems(int index, const QString& value) {
-    CellAt(index) = value;
+    CheckIndex(index);
+    TextCells()[index] = value;
 }
 int TROStringArray::Add(const QString& value) {
-    return AppendCell(value);
+    const int index = AppendCell();
+    TextCells()[index] = value;
+    return index;
 }
 
 std::int32_t TROIntegerArray::Items(int index) const {
-    return static_cast<std::int32_t>(std::get<std::int64_t>(CellAt(index)));
+    CheckIndex(index);
+    return IntegerCells()[index];
 }
 void TROIntegerArray::SetItems(int index, std::int32_t value) {
-    CellAt(index) = std::int64_t(value);
+    CheckIndex(index);
+    IntegerCells()[index] = value;
 }
 int TROIntegerArray::Add(std::int32_t value) {
-    return AppendCell(std::int64_t(value));
+    const int index = AppendCell();
+    IntegerCells()[index] = value;
+    return index;
 }
 
 TROComplexType* TRORecordArray::ItemAt(int index) const {
-    return static_cast<TROComplexType*>(CellObject(CellAt(index)));
+    CheckIndex(index);
+    return static_cast<TROComplexType*>(RecordCells()[index].get());
 }
 
 void TRORecordArray::SetItemAt(int index, std::unique_ptr<TROComplexType> item) {
-    auto& holder = std::get<std::unique_ptr<TROPersistent>>(CellAt(index));
+    CheckIndex(index);
+    Object& holder = RecordCells()[index];
     if (holder.get() == item.get()) {
         (void)item.release(); // already ours
         return;
@@ -196,7 +272,9 @@ void TRORecordArray::SetItemAt(int index, std::unique_ptr<TROComplexType> item) 
 }
 
 int TRORecordArray::AddItem(std::unique_ptr<TROComplexType> item) {
-    return AppendCell(std::unique_ptr<TROPersistent>(std::move(item)));
+    const int index = AppendCell();
+    RecordCells()[index] = std::move(item);
+    return index;
 }
 
 TROComplexType* TRORecordArray::AddNew() {
@@ -204,6 +282,12 @@ TROComplexType* TRORecordArray::AddNew() {
     TROComplexType* raw = item.get();
     AddItem(std::move(item));
     return raw;
+}
+
+std::unique_ptr<TROComplexType> TRORecordArray::TakeItemAt(int index) {
+    CheckIndex(index);
+    return std::unique_ptr<TROComplexType>(
+        static_cast<TROComplexType*>(RecordCells()[index].release()));
 }
 
 int TRORecordArray::FindItem(const QString& fieldName, const QVariant& value, int startIndex,

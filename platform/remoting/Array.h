@@ -1,6 +1,7 @@
 #pragma once
 
-// The array base and the two kinds of wire arrays. Cells live in one buffer whose length is the
+// The array base and the two kinds of wire arrays. The items lie in one buffer of cells typed by
+// the item kind (a text, a 32-bit integer or an owned record reference) whose length is the
 // capacity; cells 0 .. Count - 1 hold the items. A generated array derives from TROStringArray,
 // TROIntegerArray or TRORecordArray and adds its table (ItemKind, ItemClass) and typed accessors:
 //
@@ -27,7 +28,7 @@ public:
 
     int Count() const { return count_; }
     int GetCount() const { return count_; }
-    int Capacity() const { return static_cast<int>(cells_.size()); }
+    int Capacity() const { return capacity_; }
     // The item type: String, Integer or the declared item record class.
     TROType GetItemType() const;
     const TROClassInfo* GetItemClass() const { return Info()->ItemClass; }
@@ -45,20 +46,32 @@ public:
     // For readers: `count` items, every cell empty (no record), capacity `count`. Readers fill the
     // cells one by one, so memory follows what the message really carries.
     void ResizeForRead(int count);
-    // The raw cell of item `index` (bounds-checked), for the serializers.
-    TROValue& CellAt(int index);
-    const TROValue& CellAt(int index) const;
 
 protected:
     void CheckIndex(int index) const;
-    int AppendCell(TROValue value);
-    std::vector<TROValue>& Cells() { return cells_; }
+    // The cells, by item kind: texts (String), 32-bit integers (Integer), owned records (the
+    // rest). Only the accessor of the array's own kind may be used.
+    QString* TextCells() const { return static_cast<QString*>(cells_); }
+    std::int32_t* IntegerCells() const { return static_cast<std::int32_t*>(cells_); }
+    std::unique_ptr<TROPersistent>* RecordCells() const {
+        return static_cast<std::unique_ptr<TROPersistent>*>(cells_);
+    }
+    // Appends an empty cell (growing the storage when it is full) and gives its index.
+    int AppendCell();
 
 private:
-    // The binary message walks the value slots itself.
+    // The binary message walks the cells itself.
     friend class TROStreamSerializer;
+    friend class TROSerializer;
 
-    std::vector<TROValue> cells_;
+    enum class CellKind : std::uint8_t { Text, Integer, Record };
+    CellKind Cells() const;
+    // New storage of exactly `capacity` empty cells, the first items moved into it.
+    void Reallocate(int capacity);
+    void FreeCells(void* cells, int capacity) noexcept;
+
+    void* cells_ = nullptr;
+    int capacity_ = 0;
     int count_ = 0;
 };
 
@@ -92,4 +105,6 @@ public:
     int AddItem(std::unique_ptr<TROComplexType> item);
     // Appends a new empty record of the item class and returns it.
     TROComplexType* AddNew();
+    // Takes the item at `index` out of its cell, leaving the cell empty; bounds-checked.
+    std::unique_ptr<TROComplexType> TakeItemAt(int index);
 };

@@ -11,10 +11,39 @@
 #include <cstring>
 #include <zlib.h>
 
+void TROStreamSerializer::Truncated() {
+    throw EROException(QStringLiteral("The message is truncated."));
+}
+
+void TROStreamSerializer::BadPresence() {
+    throw EROException(QStringLiteral("The message holds an invalid presence flag."));
+}
+
 namespace {
 
-[[noreturn]] void Truncated() {
-    throw EROException(QStringLiteral("The message is truncated."));
+// Whether `name` spells `known`. Class names are mostly 8 to 16 bytes: two overlapping words
+// compare them without a call.
+bool SameBytes(const QByteArray& known, QByteArrayView name) {
+    const qsizetype n = name.size();
+    if (known.size() != n)
+        return false;
+    if (n >= 8 && n <= 16) {
+        std::uint64_t a[2], b[2];
+        std::memcpy(&a[0], known.constData(), 8);
+        std::memcpy(&a[1], known.constData() + n - 8, 8);
+        std::memcpy(&b[0], name.data(), 8);
+        std::memcpy(&b[1], name.data() + n - 8, 8);
+        return ((a[0] ^ b[0]) | (a[1] ^ b[1])) == 0;
+    }
+    return std::memcmp(known.constData(), name.data(), static_cast<size_t>(n)) == 0;
+}
+
+// A field's name for an error; made only when there is one.
+QString NameText(const QString& name) {
+    return name;
+}
+QString NameText(const char* name) {
+    return QString::fromUtf8(name);
 }
 
 // Keeps the nesting depth right however a nested read ends.
@@ -33,38 +62,27 @@ private:
     int& depth_;
 };
 
-// Appends the zlib stream of `size` bytes at `data` to `out`, `chunkSize` bytes at a time.
-void Deflate(const char* data, qsizetype size, int chunkSize, QByteArray& out) {
-    z_stream z{};
-    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK)
-        throw EROException(QStringLiteral("The message body could not be compressed."));
-    const int chunk = std::max(chunkSize, 4096);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-    z.avail_in = static_cast<uInt>(size);
-    int rc;
-    do {
-        const qsizetype used = out.size();
-        out.resize(used + chunk);
-        z.next_out = reinterpret_cast<Bytef*>(out.data() + used);
-        z.avail_out = static_cast<uInt>(chunk);
-        rc = deflate(&z, Z_FINISH);
-        out.resize(used + chunk - z.avail_out);
-    } while (rc == Z_OK || rc == Z_BUF_ERROR);
-    deflateEnd(&z);
-    if (rc != Z_STREAM_END)
-        throw EROException(QStringLiteral("The message body could not be compressed."));
+// Empties `buffer` for new content, keeping its capacity unless a caller still holds its bytes.
+void Refill(QByteArray& buffer) {
+    if (buffer.isDetached()) {
+        buffer.resize(0);
+        return;
+    }
+    const qsizetype capacity = buffer.capacity();
+    buffer = QByteArray();
+    buffer.reserve(capacity);
 }
 
-// Inflates exactly `expected` bytes; the output grows with what really comes out, so a small
-// message cannot make us reserve the whole limit up front.
-QByteArray Inflate(const char* data, qsizetype size, qsizetype expected) {
+// Inflates exactly `expected` bytes into `out`; the output grows with what really comes out, so
+// a small message cannot make us reserve the whole limit up front.
+void Inflate(const char* data, qsizetype size, qsizetype expected, QByteArray& out) {
     const auto fail = [] {
         throw EROException(QStringLiteral("The message body could not be decompressed."));
     };
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
         fail();
-    QByteArray out;
+    Refill(out);
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
     z.avail_in = static_cast<uInt>(size);
     int rc = Z_OK;
@@ -82,8 +100,9 @@ QByteArray Inflate(const char* data, qsizetype size, qsizetype expected) {
             }
             break;
         }
-        const qsizetype room =
-            std::min<qsizetype>(std::max<qsizetype>(used, 64 * 1024), expected - used);
+        // Room already there (from the last message) is used whole.
+        const qsizetype room = std::min<qsizetype>(
+            std::max<qsizetype>({used, 64 * 1024, out.capacity() - used}), expected - used);
         out.resize(used + room);
         z.next_out = reinterpret_cast<Bytef*>(out.data() + used);
         z.avail_out = static_cast<uInt>(room);
@@ -102,7 +121,6 @@ QByteArray Inflate(const char* data, qsizetype size, qsizetype expected) {
     inflateEnd(&z);
     if (out.size() != expected || trailing)
         fail();
-    return out;
 }
 
 // The UTF-8 of `n` UTF-16 units as QString::toUtf8 makes it (a lone surrogate becomes '?');
@@ -110,6 +128,21 @@ QByteArray Inflate(const char* data, qsizetype size, qsizetype expected) {
 char* EncodeUtf8(const char16_t* s, qsizetype n, char* out) {
     const char16_t* const end = s + n;
     while (s < end) {
+        // Runs of ASCII, four units at a time.
+        while (end - s >= 4) {
+            std::uint64_t units;
+            std::memcpy(&units, s, 8);
+            if (units & 0xFF80FF80FF80FF80u)
+                break;
+            out[0] = static_cast<char>(s[0]);
+            out[1] = static_cast<char>(s[1]);
+            out[2] = static_cast<char>(s[2]);
+            out[3] = static_cast<char>(s[3]);
+            out += 4;
+            s += 4;
+        }
+        if (s == end)
+            break;
         const char16_t c = *s++;
         if (c < 0x80) {
             *out++ = static_cast<char>(c);
@@ -141,6 +174,8 @@ TROStreamSerializer::~TROStreamSerializer() = default;
 
 void TROStreamSerializer::SetInput(const QByteArray& data, qsizetype offset) {
     in_ = data;
+    inData_ = in_.constData();
+    inSize_ = in_.size();
     pos_ = offset;
     depth_ = 0;
     created_ = 0;
@@ -151,23 +186,26 @@ void TROStreamSerializer::SetInput(const QByteArray& data, qsizetype offset) {
     texts_.Release();
 }
 
+void TROStreamSerializer::SetInflatedInput(const char* data, qsizetype size, qsizetype expected) {
+    SetInput(QByteArray(), 0);
+    Inflate(data, size, expected, inflated_);
+    SetInput(inflated_, 0);
+}
+
+void TROStreamSerializer::Patch(qsizetype at, const char* data, qsizetype size) {
+    CloseOutput();
+    std::memcpy(out_.data() + at, data, static_cast<size_t>(size));
+}
+
 void TROStreamSerializer::Reset() {
+    // The input first: it may share the output of this message, which is then free to be used
+    // again.
+    SetInput(QByteArray(), 0);
     ClearOutput();
     if (out_.capacity() > kKeptOutputCapacity)
         out_ = QByteArray();
-    SetInput(QByteArray(), 0);
-}
-
-void TROStreamSerializer::Need(qsizetype size) const {
-    if (size < 0 || size > Remaining())
-        Truncated();
-}
-
-template <class T> T TROStreamSerializer::TakeLE() {
-    Need(sizeof(T));
-    const T v = qFromLittleEndian<T>(in_.constData() + pos_);
-    pos_ += sizeof(T);
-    return v;
+    if (inflated_.capacity() > kKeptOutputCapacity)
+        inflated_ = QByteArray();
 }
 
 void TROStreamSerializer::Spend(qsizetype values) {
@@ -183,7 +221,15 @@ const QByteArray& TROStreamSerializer::Output() {
 
 void TROStreamSerializer::ClearOutput() {
     CloseOutput();
-    out_.resize(0); // keeps the capacity
+    if (out_.isDetached()) {
+        out_.resize(0); // keeps the capacity
+        return;
+    }
+    // A caller still holds the last message's bytes: they stay as they are, and the next message
+    // gets room of the same size at once rather than growing into it.
+    const qsizetype capacity = out_.capacity();
+    out_ = QByteArray();
+    out_.reserve(capacity);
 }
 
 void TROStreamSerializer::CloseOutput() {
@@ -201,16 +247,6 @@ void TROStreamSerializer::Grow(qsizetype size) {
     out_.resize(capacity);
     cur_ = out_.data() + used;
     end_ = out_.data() + out_.size();
-}
-
-template <class T> void TROStreamSerializer::PutLE(T value) {
-    qToLittleEndian(value, Room(sizeof(T)));
-    cur_ += sizeof(T);
-}
-
-void TROStreamSerializer::PutByte(std::uint8_t value) {
-    *Room(1) = static_cast<char>(value);
-    ++cur_;
 }
 
 void TROStreamSerializer::PutBytes(const char* data, qsizetype size) {
@@ -264,8 +300,9 @@ void TROStreamSerializer::PutRecord(const TROComplexType* value) {
     qToLittleEndian(nameSize, out + 1);
     std::memcpy(out + 5, cls.Name, nameSize);
     cur_ = out + 5 + nameSize;
-    // Writing goes through the getters, which create absent nested objects.
-    const_cast<TROComplexType*>(value)->WriteComplex(*this);
+    // A record's members are walked here directly: record classes leave ReadComplex and
+    // WriteComplex to the base, which would only hand the record back to WriteFields.
+    WriteFields(*const_cast<TROComplexType*>(value));
 }
 
 void TROStreamSerializer::PutArray(const TROArray* value) {
@@ -277,92 +314,98 @@ void TROStreamSerializer::PutArray(const TROArray* value) {
     out[0] = 1;
     qToLittleEndian(static_cast<std::uint32_t>(value->Count()), out + 1);
     cur_ = out + 5;
-    const_cast<TROArray*>(value)->WriteComplex(*this);
+    WriteItems(*const_cast<TROArray*>(value));
 }
 
 namespace {
 
-// The object in `slot`, field `index` of `record`, created when absent as its getter does.
-TROPersistent* ObjectIn(TROValue& slot, TROComplexType& record, int index) {
-    TROPersistent* object = std::get_if<std::unique_ptr<TROPersistent>>(&slot)->get();
-    return object ? object : record.ObjectAt(index);
+using Object = std::unique_ptr<TROPersistent>;
+
+template <class T> T& At(char* base, const TROFieldStep& step) {
+    return *reinterpret_cast<T*>(base + step.Offset);
+}
+
+const TROClassInfo& DeclaredOf(const TROFieldStep& step) {
+    if (step.Field->Type.Class)
+        return *step.Field->Type.Class;
+    return DeclaredClass(step.Field->Type, QString::fromUtf8(step.Field->Name));
 }
 
 } // namespace
 
-// One pass over the slots in binary order; the declared kind of each field fixes the type its
-// slot holds.
+// One pass over the members in binary order, each by its declared kind. Absent objects are
+// created and written as their getters would.
 void TROStreamSerializer::WriteFields(TROComplexType& record) {
-    const TROClassLayout& layout = record.Info()->Layout();
-    TROValue* const values = record.slots_;
-    for (int i : layout.BinaryOrder) {
-        TROValue& slot = values[i];
-        switch (layout.Fields[i]->Type.Kind) {
+    char* const base = reinterpret_cast<char*>(&record);
+    for (const TROFieldStep& step : record.Info()->Layout().BinarySteps) {
+        switch (step.Kind) {
         case TROTypeKind::String:
-            PutUtf8(*std::get_if<QString>(&slot));
+            PutUtf8(At<QString>(base, step));
             break;
         case TROTypeKind::WideString:
-            PutUtf16(*std::get_if<QString>(&slot));
+            PutUtf16(At<QString>(base, step));
             break;
         case TROTypeKind::Integer:
-            PutLE(static_cast<std::int32_t>(*std::get_if<std::int64_t>(&slot)));
+            PutLE(At<std::int32_t>(base, step));
             break;
         case TROTypeKind::Int64:
         case TROTypeKind::Currency:
-            PutLE(*std::get_if<std::int64_t>(&slot));
+            PutLE(At<std::int64_t>(base, step));
             break;
         case TROTypeKind::Boolean:
-            PutByte(*std::get_if<std::int64_t>(&slot) ? 1 : 0);
+            PutByte(At<bool>(base, step) ? 1 : 0);
             break;
         case TROTypeKind::Enumeration:
-            PutByte(static_cast<std::uint8_t>(*std::get_if<std::int64_t>(&slot)));
+            PutByte(At<std::uint8_t>(base, step));
             break;
         case TROTypeKind::Double:
         case TROTypeKind::DateTime:
-            PutLE(*std::get_if<double>(&slot));
+            PutLE(At<double>(base, step));
             break;
-        case TROTypeKind::Binary:
-            PutText(static_cast<TROBinaryMemoryStream*>(ObjectIn(slot, record, i))->Data());
+        case TROTypeKind::Binary: {
+            const TROPersistent* object = At<Object>(base, step).get();
+            PutText(static_cast<const TROBinaryMemoryStream*>(object ? object
+                                                                     : record.ObjectAt(step.Index))
+                        ->Data());
             break;
-        case TROTypeKind::Record:
-            PutRecord(static_cast<TROComplexType*>(ObjectIn(slot, record, i)));
+        }
+        case TROTypeKind::Record: {
+            const TROPersistent* object = At<Object>(base, step).get();
+            PutRecord(
+                static_cast<const TROComplexType*>(object ? object : record.ObjectAt(step.Index)));
             break;
-        case TROTypeKind::Array:
-            PutArray(static_cast<TROArray*>(ObjectIn(slot, record, i)));
+        }
+        case TROTypeKind::Array: {
+            const TROPersistent* object = At<Object>(base, step).get();
+            PutArray(static_cast<const TROArray*>(object ? object : record.ObjectAt(step.Index)));
             break;
+        }
         }
     }
 }
 
 void TROStreamSerializer::WriteItems(TROArray& array) {
-    const TROValue* const cells = array.cells_.data();
     const int count = array.Count();
-    switch (array.Info()->ItemKind) {
-    case TROItemKind::String:
+    switch (array.Cells()) {
+    case TROArray::CellKind::Text: {
+        const QString* cells = array.TextCells();
         for (int i = 0; i < count; ++i)
-            PutUtf8(*std::get_if<QString>(&cells[i]));
-        break;
-    case TROItemKind::Integer:
-        for (int i = 0; i < count; ++i)
-            PutLE(static_cast<std::int32_t>(*std::get_if<std::int64_t>(&cells[i])));
-        break;
-    case TROItemKind::Record:
-        for (int i = 0; i < count; ++i)
-            PutRecord(static_cast<const TROComplexType*>(
-                std::get_if<std::unique_ptr<TROPersistent>>(&cells[i])->get()));
-        break;
-    case TROItemKind::None:
+            PutUtf8(cells[i]);
         break;
     }
-}
-
-std::uint8_t TROStreamSerializer::TakeByte() {
-    Need(1);
-    return static_cast<std::uint8_t>(in_.at(pos_++));
-}
-
-std::uint32_t TROStreamSerializer::TakeUInt32() {
-    return TakeLE<std::uint32_t>();
+    case TROArray::CellKind::Integer: {
+        const std::int32_t* cells = array.IntegerCells();
+        for (int i = 0; i < count; ++i)
+            PutLE(cells[i]);
+        break;
+    }
+    case TROArray::CellKind::Record: {
+        const Object* cells = array.RecordCells();
+        for (int i = 0; i < count; ++i)
+            PutRecord(static_cast<const TROComplexType*>(cells[i].get()));
+        break;
+    }
+    }
 }
 
 QByteArray TROStreamSerializer::TakeBytes(qsizetype size) {
@@ -377,22 +420,6 @@ QByteArray TROStreamSerializer::TakeText() {
     if (size > static_cast<std::uint32_t>(Remaining()))
         Truncated();
     return TakeBytes(static_cast<qsizetype>(size));
-}
-
-QByteArrayView TROStreamSerializer::TakeTextView() {
-    const std::uint32_t size = TakeUInt32();
-    if (size > static_cast<std::uint32_t>(Remaining()))
-        Truncated();
-    const QByteArrayView view(in_.constData() + pos_, static_cast<qsizetype>(size));
-    pos_ += size;
-    return view;
-}
-
-bool TROStreamSerializer::TakePresence() {
-    const std::uint8_t flag = TakeByte();
-    if (flag > 1)
-        throw EROException(QStringLiteral("The message holds an invalid presence flag."));
-    return flag == 1;
 }
 
 void TROStreamSerializer::WriteInteger(const QString&, std::int32_t value, int) {
@@ -495,7 +522,7 @@ const TROClassInfo& TROStreamSerializer::ClassNamed(QByteArrayView name,
     ClassHit* hit = nullptr;
     for (ClassHit& h : hits_)
         if (h.Declared == &declared) {
-            if (QByteArrayView(h.Name) == name)
+            if (SameBytes(h.Name, name))
                 return *h.Found;
             hit = &h;
             break;
@@ -536,7 +563,7 @@ void TROStreamSerializer::TakeRecord(const TROClassInfo& declared,
         TRORecordBlocks::Scope scope(blocks_);
         record = cls.Create();
     }
-    record->ReadComplex(*this);
+    ReadFields(*record);
     value = std::move(record);
 }
 
@@ -556,137 +583,195 @@ void TROStreamSerializer::TakeArray(const TROClassInfo& declared,
         Truncated();
     DepthGuard guard(depth_);
     Spend(1 + static_cast<qsizetype>(count));
-    std::unique_ptr<TROComplexType> created = declared.Create();
-    auto* array = dynamic_cast<TROArray*>(created.get());
-    if (!array)
-        throw EROException(QStringLiteral("Class \"%1\" is no array class.")
-                               .arg(QString::fromUtf8(declared.Name)));
-    array->ResizeForRead(static_cast<int>(count));
-    array->ReadComplex(*this);
+    std::unique_ptr<TROComplexType> created;
+    TROArray* array = nullptr;
+    {
+        // The array and its cells come from the blocks too (when they are small enough).
+        TRORecordBlocks::Scope scope(blocks_);
+        created = declared.Create();
+        array = dynamic_cast<TROArray*>(created.get());
+        if (!array)
+            throw EROException(QStringLiteral("Class \"%1\" is no array class.")
+                                   .arg(QString::fromUtf8(declared.Name)));
+        array->ResizeForRead(static_cast<int>(count));
+    }
+    ReadItems(*array);
     value = std::move(created);
 }
 
-int TROStreamSerializer::TakeOrdinal(const TROEnumInfo* enumInfo, const QString& name) {
+template <class Name>
+int TROStreamSerializer::TakeOrdinal(const TROEnumInfo* enumInfo, const Name& name) {
     const int v = TakeByte();
     const int count = enumInfo ? enumInfo->Count : 2;
     if (v >= count)
-        throw EROException(
-            QStringLiteral("The message holds an invalid value %1 for \"%2\".").arg(v).arg(name));
+        throw EROException(QStringLiteral("The message holds an invalid value %1 for \"%2\".")
+                               .arg(v)
+                               .arg(NameText(name)));
     return v;
 }
 
-// One pass over the slots in binary order, straight into each slot by its declared kind. Object
+// One pass over the members in binary order, straight into each by its declared kind. Object
 // fields start absent and are set to what the message carries.
 void TROStreamSerializer::ReadFields(TROComplexType& record) {
-    const TROClassLayout& layout = record.Info()->Layout();
-    TROValue* const values = record.slots_;
-    for (int i : layout.BinaryOrder) {
-        TROValue& slot = values[i];
-        const TROType& type = layout.Fields[i]->Type;
-        switch (type.Kind) {
+    char* const base = reinterpret_cast<char*>(&record);
+    for (const TROFieldStep& step : record.Info()->Layout().BinarySteps) {
+        switch (step.Kind) {
         case TROTypeKind::String:
-            TakeUtf8(*std::get_if<QString>(&slot));
+            TakeUtf8(At<QString>(base, step));
             break;
         case TROTypeKind::WideString:
-            TakeUtf16(*std::get_if<QString>(&slot));
+            TakeUtf16(At<QString>(base, step));
             break;
         case TROTypeKind::Integer:
-            *std::get_if<std::int64_t>(&slot) = TakeLE<std::int32_t>();
+            At<std::int32_t>(base, step) = TakeLE<std::int32_t>();
             break;
         case TROTypeKind::Int64:
         case TROTypeKind::Currency:
-            *std::get_if<std::int64_t>(&slot) = TakeLE<std::int64_t>();
+            At<std::int64_t>(base, step) = TakeLE<std::int64_t>();
             break;
         case TROTypeKind::Boolean:
-            *std::get_if<std::int64_t>(&slot) = TakeOrdinal(nullptr, layout.Names[i]);
+            At<bool>(base, step) = TakeOrdinal(nullptr, step.Field->Name) != 0;
             break;
         case TROTypeKind::Enumeration:
-            *std::get_if<std::int64_t>(&slot) = TakeOrdinal(type.Enum, layout.Names[i]);
+            At<std::uint8_t>(base, step) =
+                static_cast<std::uint8_t>(TakeOrdinal(step.Field->Type.Enum, step.Field->Name));
             break;
         case TROTypeKind::Double:
         case TROTypeKind::DateTime:
-            *std::get_if<double>(&slot) = TakeLE<double>();
+            At<double>(base, step) = TakeLE<double>();
             break;
         case TROTypeKind::Binary:
-            ReadBinary(layout.Names[i], *std::get_if<std::unique_ptr<TROPersistent>>(&slot), -1);
+            ReadBinary(QString(), At<Object>(base, step), -1);
             break;
         case TROTypeKind::Record:
-            TakeRecord(DeclaredClass(type, layout.Names[i]),
-                       *std::get_if<std::unique_ptr<TROPersistent>>(&slot));
+            TakeRecord(DeclaredOf(step), At<Object>(base, step));
             break;
         case TROTypeKind::Array:
-            TakeArray(DeclaredClass(type, layout.Names[i]),
-                      *std::get_if<std::unique_ptr<TROPersistent>>(&slot));
+            TakeArray(DeclaredOf(step), At<Object>(base, step));
             break;
         }
     }
 }
 
 void TROStreamSerializer::ReadItems(TROArray& array) {
-    TROValue* const cells = array.cells_.data();
     const int count = array.Count();
-    switch (array.Info()->ItemKind) {
-    case TROItemKind::String:
+    switch (array.Cells()) {
+    case TROArray::CellKind::Text: {
+        QString* cells = array.TextCells();
         for (int i = 0; i < count; ++i)
-            TakeUtf8(*std::get_if<QString>(&cells[i]));
-        break;
-    case TROItemKind::Integer:
-        for (int i = 0; i < count; ++i)
-            *std::get_if<std::int64_t>(&cells[i]) = TakeLE<std::int32_t>();
-        break;
-    case TROItemKind::Record: {
-        const TROClassInfo& declared = DeclaredClass(array.GetItemType(), QString());
-        for (int i = 0; i < count; ++i)
-            TakeRecord(declared, *std::get_if<std::unique_ptr<TROPersistent>>(&cells[i]));
+            TakeUtf8(cells[i]);
         break;
     }
-    case TROItemKind::None:
+    case TROArray::CellKind::Integer: {
+        std::int32_t* cells = array.IntegerCells();
+        for (int i = 0; i < count; ++i)
+            cells[i] = TakeLE<std::int32_t>();
         break;
+    }
+    case TROArray::CellKind::Record: {
+        const TROClassInfo& declared = DeclaredClass(array.GetItemType(), QString());
+        Object* cells = array.RecordCells();
+        for (int i = 0; i < count; ++i)
+            TakeRecord(declared, cells[i]);
+        break;
+    }
     }
 }
+
+// The deflate state lives from one message to the next (about 270 KiB that would otherwise be
+// allocated, touched and given back for every compressed message).
+struct TROBinMessage::Deflater {
+    z_stream Stream{};
+
+    Deflater() {
+        if (deflateInit(&Stream, Z_DEFAULT_COMPRESSION) != Z_OK)
+            throw EROException(QStringLiteral("The message body could not be compressed."));
+    }
+    ~Deflater() { deflateEnd(&Stream); }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    // Appends the zlib stream of `size` bytes at `data` to `out`, `chunkSize` bytes at a time.
+    void Deflate(const char* data, qsizetype size, int chunkSize, QByteArray& out) {
+        z_stream& z = Stream;
+        if (deflateReset(&z) != Z_OK)
+            throw EROException(QStringLiteral("The message body could not be compressed."));
+        const int chunk = std::max(chunkSize, 4096);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        z.avail_in = static_cast<uInt>(size);
+        int rc;
+        do {
+            const qsizetype used = out.size();
+            out.resize(used + chunk);
+            z.next_out = reinterpret_cast<Bytef*>(out.data() + used);
+            z.avail_out = static_cast<uInt>(chunk);
+            rc = deflate(&z, Z_FINISH);
+            out.resize(used + chunk - z.avail_out);
+        } while (rc == Z_OK || rc == Z_BUF_ERROR);
+        if (rc != Z_STREAM_END)
+            throw EROException(QStringLiteral("The message body could not be compressed."));
+    }
+};
 
 TROBinMessage::TROBinMessage() = default;
 
 TROBinMessage::~TROBinMessage() = default;
 
-void TROBinMessage::BeginMessage(TROMessageKind) {
+void TROBinMessage::BeginMessage(TROMessageKind kind) {
     serializer_.ClearOutput();
+    // The header goes first and the body behind it, so that an uncompressed message leaves as it
+    // was written; the flags and the client id are filled in when it is encoded.
+    const char fixed[24] = {kBinMessageMagic[0],
+                            kBinMessageMagic[1],
+                            kBinMessageMagic[2],
+                            kBinMessageMagic[3],
+                            static_cast<char>(kBinMessageVersion),
+                            static_cast<char>(kind)};
+    serializer_.PutBytes(fixed, sizeof fixed);
+    serializer_.PutText(InterfaceName().toUtf8());
+    serializer_.PutText(OperationName().toUtf8());
+    headerSize_ = serializer_.Output().size();
 }
 
 void TROBinMessage::ClearStream() {
     serializer_.Reset();
+    headerSize_ = -1;
+    if (wire_.capacity() > TROStreamSerializer::kKeptOutputCapacity)
+        wire_ = QByteArray();
 }
 
 QByteArray TROBinMessage::Encode() {
-    const QByteArray& body = serializer_.Output();
-    const bool compress = UseCompression && body.size() >= MinSizeForCompression;
-    const QByteArray iface = InterfaceName().toUtf8();
-    const QByteArray op = OperationName().toUtf8();
-    const qsizetype header = 8 + 16 + 4 + iface.size() + 4 + op.size();
-    // The body is copied once, behind the header; the serializer keeps its buffer for the next
-    // message.
-    QByteArray out(header + (compress ? 4 : body.size()), Qt::Uninitialized);
-    char* p = out.data();
-    std::memcpy(p, kBinMessageMagic, 4);
-    p[4] = static_cast<char>(kBinMessageVersion);
-    p[5] = static_cast<char>(Kind());
-    p[6] = static_cast<char>(compress ? kBinFlagCompressed : 0);
-    p[7] = 0;
-    const QByteArray clientId = ClientID.toRfc4122();
-    std::memcpy(p + 8, clientId.constData(), 16);
-    p += 24;
-    for (const QByteArray* name : {&iface, &op}) {
-        qToLittleEndian(static_cast<std::uint32_t>(name->size()), p);
-        std::memcpy(p + 4, name->constData(), static_cast<size_t>(name->size()));
-        p += 4 + name->size();
+    if (headerSize_ < 0) {
+        // Values written with no message begun: the header goes in front of them now.
+        const QByteArray body = serializer_.Output();
+        BeginMessage(Kind());
+        serializer_.PutBytes(body.constData(), body.size());
     }
-    if (compress) {
-        qToLittleEndian(static_cast<std::uint32_t>(body.size()), p);
-        Deflate(body.constData(), body.size(), CompressionBufferSize, out);
-    } else if (!body.isEmpty()) {
-        std::memcpy(p, body.constData(), static_cast<size_t>(body.size()));
+    const QByteArray& message = serializer_.Output();
+    const qsizetype bodySize = message.size() - headerSize_;
+    const bool compress = UseCompression && bodySize >= MinSizeForCompression;
+    char header[24] = {kBinMessageMagic[0],
+                       kBinMessageMagic[1],
+                       kBinMessageMagic[2],
+                       kBinMessageMagic[3],
+                       static_cast<char>(kBinMessageVersion),
+                       static_cast<char>(Kind()),
+                       static_cast<char>(compress ? kBinFlagCompressed : 0)};
+    std::memcpy(header + 8, ClientID.toRfc4122().constData(), 16);
+    if (!compress) {
+        serializer_.Patch(0, header, sizeof header);
+        return serializer_.Output();
     }
-    return out;
+    Refill(wire_);
+    wire_.append(header, sizeof header);
+    wire_.append(message.constData() + sizeof header, headerSize_ - qsizetype(sizeof header));
+    char size[4];
+    qToLittleEndian(static_cast<std::uint32_t>(bodySize), size);
+    wire_.append(size, 4);
+    if (!deflater_)
+        deflater_ = std::make_unique<Deflater>();
+    deflater_->Deflate(message.constData() + headerSize_, bodySize, CompressionBufferSize, wire_);
+    return wire_;
 }
 
 void TROBinMessage::Decode(const QByteArray& data) {
@@ -712,12 +797,13 @@ void TROBinMessage::Decode(const QByteArray& data) {
     const QString op = QString::fromUtf8(header.TakeText());
     const qsizetype bodyStart = data.size() - header.Remaining();
     serializer_.Reset();
+    headerSize_ = -1;
     if (flags & kBinFlagCompressed) {
         const std::uint32_t size = header.TakeUInt32();
         if (size > static_cast<std::uint32_t>(kMaxReplySize))
             throw EROException(QStringLiteral("The decompressed message is larger than 64 MiB."));
         const qsizetype at = bodyStart + 4;
-        serializer_.SetInput(Inflate(data.constData() + at, data.size() - at, size), 0);
+        serializer_.SetInflatedInput(data.constData() + at, data.size() - at, size);
     } else {
         serializer_.SetInput(data, bodyStart);
     }

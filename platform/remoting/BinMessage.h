@@ -7,6 +7,7 @@
 #include "platform/remoting/TextChunks.h"
 
 #include <QHash>
+#include <QtEndian>
 
 // Binary values without names, records in binary field order. Reading treats the bytes as
 // hostile: every length and count is checked against the bytes left, nesting and the number of
@@ -27,8 +28,13 @@ public:
     // Empties the output, keeping its capacity.
     void ClearOutput();
     void SetInput(const QByteArray& data, qsizetype offset);
+    // Inflates the `size` bytes at `data` (a zlib stream of exactly `expected` bytes) and reads
+    // them; the room of the last inflated input is used again.
+    void SetInflatedInput(const char* data, qsizetype size, qsizetype expected);
+    // Overwrites `size` bytes of the output at `at` (within what was written).
+    void Patch(qsizetype at, const char* data, qsizetype size);
     void Reset();
-    qsizetype Remaining() const { return in_.size() - pos_; }
+    qsizetype Remaining() const { return inSize_ - pos_; }
 
     bool IsStrictOrder() const override { return false; }
     void AnnounceClass(const TROClassInfo&) override {}
@@ -70,13 +76,23 @@ public:
     void PutBytes(const char* data, qsizetype size);
     void PutUInt32(std::uint32_t value);
     void PutText(const QByteArray& utf8);
-    std::uint8_t TakeByte();
-    std::uint32_t TakeUInt32();
+    std::uint8_t TakeByte() {
+        Need(1);
+        return static_cast<std::uint8_t>(inData_[pos_++]);
+    }
+    std::uint32_t TakeUInt32() { return TakeLE<std::uint32_t>(); }
     QByteArray TakeBytes(qsizetype size);
     // A uint32 length followed by that many bytes.
     QByteArray TakeText();
     // The same, as a view into the input (valid until the input changes).
-    QByteArrayView TakeTextView();
+    QByteArrayView TakeTextView() {
+        const std::uint32_t size = TakeUInt32();
+        if (size > static_cast<std::uint32_t>(Remaining()))
+            Truncated();
+        const QByteArrayView view(inData_ + pos_, static_cast<qsizetype>(size));
+        pos_ += size;
+        return view;
+    }
 
 private:
     // Room for `size` more bytes at the write cursor.
@@ -87,15 +103,27 @@ private:
     }
     void Grow(qsizetype size);
     void CloseOutput();
-    template <class T> void PutLE(T value);
-    void PutByte(std::uint8_t value);
+    template <class T> void PutLE(T value) {
+        qToLittleEndian(value, Room(sizeof(T)));
+        cur_ += sizeof(T);
+    }
+    void PutByte(std::uint8_t value) {
+        *Room(1) = static_cast<char>(value);
+        ++cur_;
+    }
     void PutUtf8(const QString& text);
     void PutUtf16(const QString& text);
     void PutRecord(const TROComplexType* value);
     void PutArray(const TROArray* value);
 
-    template <class T> T TakeLE();
-    int TakeOrdinal(const TROEnumInfo* enumInfo, const QString& name);
+    template <class T> T TakeLE() {
+        Need(sizeof(T));
+        const T v = qFromLittleEndian<T>(inData_ + pos_);
+        pos_ += sizeof(T);
+        return v;
+    }
+    // The name (a QString or the table's text) is only for the error.
+    template <class Name> int TakeOrdinal(const TROEnumInfo* enumInfo, const Name& name);
     void TakeUtf8(QString& value);
     void TakeUtf16(QString& value);
     void TakeRecord(const TROClassInfo& declared, std::unique_ptr<TROPersistent>& value);
@@ -103,9 +131,19 @@ private:
     // The registered class `name` stands for, checked against the declared class.
     const TROClassInfo& ClassNamed(QByteArrayView name, const TROClassInfo& declared);
 
-    void Need(qsizetype size) const;
+    [[noreturn]] static void Truncated();
+    [[noreturn]] static void BadPresence();
+    void Need(qsizetype size) const {
+        if (size < 0 || size > Remaining())
+            Truncated();
+    }
     void Spend(qsizetype values);
-    bool TakePresence();
+    bool TakePresence() {
+        const std::uint8_t flag = TakeByte();
+        if (flag > 1)
+            BadPresence();
+        return flag == 1;
+    }
 
     // The output: bytes written run from out_.data() to cur_; while writing, out_ is sized to its
     // capacity and end_ marks its end.
@@ -113,7 +151,11 @@ private:
     char* cur_ = nullptr;
     char* end_ = nullptr;
     QByteArray in_;
+    const char* inData_ = nullptr;
+    qsizetype inSize_ = 0;
     qsizetype pos_ = 0;
+    // The inflated body of the last compressed message read, whose capacity the next one uses.
+    QByteArray inflated_;
     int depth_ = 0;
     qsizetype created_ = 0;
     QHash<QByteArray, const TROClassInfo*> classes_; // names already looked up in this message
@@ -152,7 +194,14 @@ protected:
     void ClearStream() override;
 
 private:
+    struct Deflater;
+
     TROStreamSerializer serializer_;
+    // The size of the header at the start of the serializer's output; -1 when none is there.
+    qsizetype headerSize_ = -1;
+    // A compressed message as it leaves; its room is used again while no caller holds it.
+    QByteArray wire_;
+    std::unique_ptr<Deflater> deflater_;
 };
 
 // The fixed part of the binary header.

@@ -1,7 +1,10 @@
 #include "platform/remoting/Channel.h"
 
+#include "platform/remoting/CallWait.h"
 #include "platform/remoting/Exceptions.h"
 #include "platform/remoting/Message.h"
+
+#include <QScopeGuard>
 
 TROTransportChannel::TROTransportChannel() = default;
 
@@ -13,19 +16,32 @@ void TROTransportChannel::Dispatch(TROMessage& message) {
     const QByteArray request = message.WriteToStream();
     const QString contentType = message.ContentType();
     const QByteArrayList headers = message.RequestHeaders();
+    const QString operation = message.OperationName();
     for (int retries = 0;; ++retries) {
         try {
-            // Set for every attempt: a handler's nested call sends headers of its own.
-            requestHeaders_ = headers;
-            const QByteArray reply = IntDispatch(request, contentType);
+            QByteArray reply;
+            {
+                ROCallWait::TTransferScope transfer;
+                // A request to stop lasts until the call it stopped has ended.
+                const auto forget = qScopeGuard([] { ROCallWait::ClearCancelRequest(); });
+                if (ROCallWait::CancelRequested())
+                    throw EROCallCancelled();
+                // Set for every attempt: a handler's nested call sends headers of its own.
+                requestHeaders_ = headers;
+                operation_ = operation;
+                reply = IntDispatch(request, contentType);
+            }
             try {
                 message.ReadFromStream(reply);
             } catch (const Exception&) {
                 // An error page is no message: what the transport said is the news, not that the
                 // page fails to decode.
                 const QString failed = FailedReplyText();
-                if (!failed.isEmpty() && !message.LastReadWasMessage())
-                    throw EROException(failed);
+                if (!failed.isEmpty() && !message.LastReadWasMessage()) {
+                    EROException failure(failed);
+                    failure.SetDetail(FailedReplyDetail());
+                    throw failure;
+                }
                 throw;
             }
             if (message.Kind() != TROMessageKind::Reply)

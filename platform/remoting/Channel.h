@@ -4,7 +4,9 @@
 // lets the message read the reply. A failure is offered to OnLoginNeeded (session-not-found
 // family) or OnFailure (everything else); a handler that sets the retry flag gets the very same
 // request bytes sent again. Handlers run after sending and receiving have ended, so they may make
-// complete nested calls through the same message and channel.
+// complete nested calls through the same message and channel; a call started while a transfer
+// waits for its answer (from the wait's painting) is refused. A cancel request (ROCallWait) stops
+// the call that waits, or the next one to start.
 
 #include "platform/base/Exception.h"
 
@@ -51,6 +53,8 @@ public:
 
     // While a failure handler runs: how often the failing request was already sent again.
     int RetryCount() const { return retryCount_; }
+    // The operation of the request being sent ("GetVehicleValues14"), for the wait to name.
+    const QString& CurrentOperation() const { return operation_; }
 
 protected:
     // One round trip: the request bytes out, the reply bytes back. Raises on transport failure.
@@ -62,9 +66,12 @@ protected:
     // After IntDispatch: the error to report when the transport said the call failed (an HTTP
     // error status) and the reply is no message; empty when the transport reported success.
     virtual QString FailedReplyText() const { return {}; }
+    // The transport's own words on that failure, shown under the text; empty when it has none.
+    virtual QString FailedReplyDetail() const { return {}; }
 
 private:
     TROEncryption encryption_;
     QByteArrayList requestHeaders_;
+    QString operation_;
     int retryCount_ = 0;
 };

@@ -1,19 +1,27 @@
 #pragma once
 
-// The record base. A record holds one value slot per field of its class's full field list
-// (inherited fields first); copying, reading, writing and freeing walk the class tables, so a
-// generated record adds only its table and typed accessors:
+// The record base. A record class keeps each field in a member of the field's own type
+// (TROFieldMember), declared in the order of its schema, so C++ lays the fields out as the schema
+// orders them, inherited ones first. Its static field table gives each member's offset and kind;
+// copying, reading and writing walk that table, so a generated record adds only its members, the
+// table and typed accessors:
 //
 //   class ovVehicle : public TROComplexType {
 //   public:
 //       static const TROClassInfo ClassInfo;
 //       ovVehicle() : TROComplexType(&ClassInfo) {}
-//       std::int32_t VehicleID() const { return IntegerAt(0); }
-//       void SetVehicleID(std::int32_t v) { SetIntegerAt(0, v); }
-//       ovVehicleMake* GetMake() { return static_cast<ovVehicleMake*>(ObjectAt(2)); }
-//       void SetMake(std::unique_ptr<ovVehicleMake> v) { SetObjectAt(2, std::move(v)); }
+//       std::int32_t GetVehicleID() const { return VehicleID_; }
+//       void SetVehicleID(std::int32_t v) { VehicleID_ = v; }
+//       ovVehicleMake* GetMake();                       // ObjectAt(2): created on first access
+//       void SetMake(std::unique_ptr<ovVehicleMake> v); // SetObjectAt(2, ...)
 //   protected:
 //       explicit ovVehicle(const TROClassInfo* info) : TROComplexType(info) {}
+//   private:
+//       // {"VehicleID", {TROTypeKind::Integer}, offsetof(ovVehicle, VehicleID_)}, ...
+//       static const TROFieldInfo kFieldTable[];
+//       std::int32_t VehicleID_ = 0;
+//       bool Publish_ = false;
+//       std::unique_ptr<TROPersistent> Make_;
 //   };
 
 #include "platform/remoting/Persistent.h"
@@ -25,20 +33,14 @@ class TROSerializer;
 
 class TROComplexType : public TROPersistent {
 public:
-    explicit TROComplexType(const TROClassInfo* info);
     ~TROComplexType() override;
     TROComplexType(const TROComplexType&) = delete;
     TROComplexType& operator=(const TROComplexType&) = delete;
 
-    // A record made by its class's factory (TROCreate) holds its value slots in the same heap
-    // block as itself; one made any other way allocates them apart.
-    struct SlotSpace {
-        const TROClassInfo& Info;
-    };
+    // Records read from a binary message are carved from the reader's blocks (RecordBlocks.h);
+    // to their owners they are ordinary heap objects.
     static void* operator new(std::size_t size);
-    static void* operator new(std::size_t size, SlotSpace space);
     static void operator delete(void* block) noexcept;
-    static void operator delete(void* block, SlotSpace space) noexcept;
 
     const TROClassInfo* Info() const { return info_; }
     QString ClassName() const override;
@@ -52,7 +54,9 @@ public:
     virtual void ReadComplex(TROSerializer& serializer);
     virtual void WriteComplex(TROSerializer& serializer);
 
-    // Typed access to the value slot of field `index` (position in the full field list).
+    // Typed access to field `index` (position in the full field list). The whole-number accessors
+    // reach every field held as one (Integer, Int64, Currency, Boolean, Enumeration), the float
+    // ones Double and DateTime, the text ones String and WideString; another kind raises.
     QString StringAt(int index) const;
     void SetStringAt(int index, const QString& value);
     std::int32_t IntegerAt(int index) const;
@@ -75,25 +79,36 @@ public:
 
     // A field's value as a variant (objects: none), for searches and diagnostics.
     QVariant FieldValue(int index) const;
-    TROValue& SlotAt(int index);
-    const TROValue& SlotAt(int index) const;
+    // Stores `value`, held as a TROValue holds a value of the field's kind; an object is taken
+    // over as SetObjectAt does.
+    void SetValueAt(int index, TROValue value);
+
+protected:
+    explicit TROComplexType(const TROClassInfo* info) : info_(info) {}
 
 private:
-    // The binary message walks the value slots itself; the other serializers go field by field.
+    // The binary message walks the members itself; the other serializers go field by field.
     friend class TROStreamSerializer;
     friend class TROSerializer;
 
+    const TROFieldInfo& FieldAt(int index) const;
+    template <class T> T& Member(const TROFieldInfo& field) {
+        return *reinterpret_cast<T*>(reinterpret_cast<char*>(this) + field.Offset);
+    }
+    template <class T> const T& Member(const TROFieldInfo& field) const {
+        return *reinterpret_cast<const T*>(reinterpret_cast<const char*>(this) + field.Offset);
+    }
+    std::unique_ptr<TROPersistent>& ObjectMember(int index) const;
+    std::int64_t WholeAt(int index) const;
+    void SetWholeAt(int index, std::int64_t value);
     void CopyLevel(const TROComplexType& source, int level);
     void ReadField(TROSerializer& serializer, int index);
     void WriteField(TROSerializer& serializer, int index);
 
     const TROClassInfo* info_;
-    TROValue* slots_ = nullptr;
-    int slotCount_ = 0;
-    bool slotsApart_ = false;
 };
 
 // The factory a class table names: `Create = &TROCreate<ovVehicle>`.
 template <class T> std::unique_ptr<TROComplexType> TROCreate() {
-    return std::unique_ptr<TROComplexType>(new (TROComplexType::SlotSpace{T::ClassInfo}) T());
+    return std::unique_ptr<TROComplexType>(new T());
 }

@@ -3,29 +3,18 @@
 #include "platform/remoting/ComplexType.h"
 #include "platform/remoting/Serializer.h"
 
-namespace {
-
-// The fields as a record of their own generated class: the exception's typed accessors take
-// them as that class.
-std::unique_ptr<TROComplexType> NewFields(const TROClassInfo* info) {
-    if (info->Create)
-        return info->Create();
-    return std::make_unique<TROComplexType>(info);
-}
-
-} // namespace
-
 EROException::EROException(QString message) : Exception(std::move(message)) {}
 
 EROException::EROException(QString message, const TROClassInfo* fieldsInfo)
     : Exception(std::move(message)) {
-    if (fieldsInfo)
-        fields_ = NewFields(fieldsInfo);
+    // The fields live in the members of the plain record class the table describes.
+    if (fieldsInfo && fieldsInfo->Create)
+        fields_ = fieldsInfo->Create();
 }
 
 EROException::EROException(const EROException& other) : Exception(other) {
     if (other.fields_) {
-        fields_ = NewFields(other.fields_->Info());
+        fields_ = other.fields_->Info()->Create();
         fields_->Assign(other.fields_.get());
     }
 }
@@ -78,6 +67,12 @@ std::unique_ptr<EROException> EROSessionExpired::Clone() const {
 
 std::unique_ptr<EROException> SessionNotFoundException::Clone() const {
     return std::make_unique<SessionNotFoundException>(*this);
+}
+
+EROCallCancelled::EROCallCancelled() : EROException(QStringLiteral("Cancelled by the user.")) {}
+
+std::unique_ptr<EROException> EROCallCancelled::Clone() const {
+    return std::make_unique<EROCallCancelled>(*this);
 }
 
 QString ServerExceptionText(const QString& serverMessage) {

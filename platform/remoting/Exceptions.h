@@ -14,8 +14,9 @@
 //       std::make_unique<ovInvalidSession>(*this); }
 //   };
 //
-// An exception with fields of its own passes a record class table (of a plain record holding the
-// fields) to the protected constructor and reaches its values through Fields().
+// An exception with fields of its own passes the table of a plain record class holding the fields
+// (with its factory, which makes the record) to the protected constructor and reaches its values
+// through Fields().
 
 #include "platform/base/Exception.h"
 
@@ -103,3 +104,13 @@ template <class T> std::unique_ptr<EROException> TROCreateException(const QStrin
 
 // The text of a server error as the client raises it.
 QString ServerExceptionText(const QString& serverMessage);
+
+// A call stopped while it waited for its answer, by the wait's Cancel or by the program's end:
+// "Cancelled by the user.".
+class EROCallCancelled : public EROException {
+public:
+    EROCallCancelled();
+    QString ClassName() const override { return QStringLiteral("EROCallCancelled"); }
+    [[noreturn]] void Raise() const override { throw *this; }
+    std::unique_ptr<EROException> Clone() const override;
+};

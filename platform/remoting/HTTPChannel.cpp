@@ -1,12 +1,15 @@
 #include "platform/remoting/HTTPChannel.h"
 
 #include "platform/base/SiteSettings.h"
+#include "platform/remoting/CallWait.h"
 #include "platform/remoting/Exceptions.h"
 
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -30,18 +33,17 @@ size_t CollectHeader(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
-long SiteCallTimeout() {
-    const QString key = QStringLiteral("Network/CallTimeoutSeconds");
-    const QString text = SiteSettings::ValueOr(
-        key, QString::number(TROWinInetHTTPChannel::kDefaultCallTimeoutSeconds));
+// A whole number above 0 from the site settings, `fallback` when the file does not set it.
+long SiteNumber(const QString& key, long fallback, const char* unit) {
+    const QString text = SiteSettings::ValueOr(key, QString::number(fallback));
     bool ok = false;
-    const long seconds = text.trimmed().toLong(&ok);
-    if (!ok || seconds <= 0)
+    const long value = text.trimmed().toLong(&ok);
+    if (!ok || value <= 0)
         throw EROException(
             QStringLiteral("The site settings value \"%1\" must be a whole number of "
-                           "seconds above 0, not \"%2\".")
-                .arg(key, text));
-    return seconds;
+                           "%2 above 0, not \"%3\".")
+                .arg(key, QLatin1String(unit), text));
+    return value;
 }
 
 size_t Collect(char* data, size_t size, size_t count, void* user) {
@@ -61,9 +63,87 @@ void InitCurl() {
         throw EROException(QStringLiteral("The HTTP library could not be initialised."));
 }
 
+// The library's transfer on the calling thread, step by step: after kWaitAfterMs the program's
+// wait runs between the steps, and a request to stop ends the transfer. Answers the library's
+// result; `cancelled` when the transfer was stopped.
+CURLcode PerformWaiting(CURL* easy, const QString& operation, bool& cancelled) {
+    using namespace std::chrono;
+    cancelled = false;
+    CURLM* multi = curl_multi_init();
+    if (!multi)
+        return CURLE_OUT_OF_MEMORY;
+    const auto cleanup = qScopeGuard([multi, easy] {
+        curl_multi_remove_handle(multi, easy);
+        curl_multi_cleanup(multi);
+    });
+    if (curl_multi_add_handle(multi, easy) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    const auto started = steady_clock::now();
+    IROCallWait* wait = nullptr;
+    const auto endWait = qScopeGuard([&wait] {
+        if (wait)
+            wait->EndWait();
+    });
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK)
+            return CURLE_FAILED_INIT;
+        if (running == 0)
+            break;
+        if (ROCallWait::CancelRequested()) {
+            cancelled = true;
+            return CURLE_ABORTED_BY_CALLBACK;
+        }
+        const auto waited = duration_cast<milliseconds>(steady_clock::now() - started);
+        if (!wait && waited.count() >= ROCallWait::kWaitAfterMs && ROCallWait::Wait()) {
+            IROCallWait* programWait = ROCallWait::Wait();
+            programWait->BeginWait(operation);
+            wait = programWait;
+        }
+        if (wait && wait->WaitStep()) {
+            cancelled = true;
+            return CURLE_ABORTED_BY_CALLBACK;
+        }
+        // Short steps while the wait paints; before it, a step ends at the latest when the wait
+        // is due, and often enough for a request to stop.
+        const int step =
+            wait ? 30 : int(std::clamp<qint64>(ROCallWait::kWaitAfterMs - waited.count(), 1, 100));
+        curl_multi_poll(multi, nullptr, 0, step, nullptr);
+    }
+    int left = 0;
+    while (CURLMsg* done = curl_multi_info_read(multi, &left))
+        if (done->msg == CURLMSG_DONE && done->easy_handle == easy)
+            return done->data.result;
+    return CURLE_FAILED_INIT;
+}
+
+// The library's words on a failed transfer.
+QString TransportText(CURLcode rc, const char* errorText) {
+    return errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(rc));
+}
+
+// A failure of the channel's own: plain words, the library's as detail.
+EROException ChannelFailure(const QString& text, const QString& detail) {
+    EROException failure(text);
+    failure.SetDetail(detail);
+    return failure;
+}
+
+bool IsWebPage(const QString& contentType) {
+    const QString type = contentType.section(QLatin1Char(';'), 0, 0).trimmed();
+    return type.compare(QLatin1String("text/html"), Qt::CaseInsensitive) == 0 ||
+           type.compare(QLatin1String("application/xhtml+xml"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
-TROWinInetHTTPChannel::TROWinInetHTTPChannel() : callTimeoutSeconds_(SiteCallTimeout()) {
+TROWinInetHTTPChannel::TROWinInetHTTPChannel()
+    : callTimeoutSeconds_(SiteNumber(QStringLiteral("Network/CallTimeoutSeconds"),
+                                     kDefaultCallTimeoutSeconds, "seconds")),
+      floorBytes_(
+          SiteNumber(QStringLiteral("Network/TransferFloorBytes"), kDefaultFloorBytes, "bytes")),
+      floorSeconds_(SiteNumber(QStringLiteral("Network/TransferFloorSeconds"), kDefaultFloorSeconds,
+                               "seconds")) {
     InitCurl();
 }
 
@@ -116,11 +196,20 @@ QByteArray TROWinInetHTTPChannel::IntDispatch(const QByteArray& request,
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CollectHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    // The handle outlives this call and may still report an error later (closing a connection,
+    // being cleaned up): it must not keep pointers to this call's buffers, however the call ends.
+    const auto release = qScopeGuard([curl, headers] {
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+        curl_slist_free_all(headers);
+    });
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kNoDataTimeoutSeconds);
+    // The floor as the library measures it: the average rate of the floor's bytes in its time.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT,
+                     (floorBytes_ + floorSeconds_ - 1) / floorSeconds_);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, floorSeconds_);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, callTimeoutSeconds_);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxReplySize));
@@ -131,47 +220,82 @@ QByteArray TROWinInetHTTPChannel::IntDispatch(const QByteArray& request,
 
     lastStatus_ = 0;
     lastReason_.clear();
+    lastContentType_.clear();
     const auto started = std::chrono::steady_clock::now();
-    const CURLcode rc = curl_easy_perform(curl);
+    bool cancelled = false;
+    const CURLcode rc = PerformWaiting(curl, CurrentOperation(), cancelled);
     const auto elapsed = std::chrono::steady_clock::now() - started;
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    // The handle outlives this call and may still report an error later (closing a connection,
-    // being cleaned up): it must not keep pointers to this call's buffers.
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-    curl_slist_free_all(headers);
+    const char* type = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type);
+    const QString replyType = type ? QString::fromLatin1(type) : QString();
+    long localPort = 0;
+    curl_easy_getinfo(curl, CURLINFO_LOCAL_PORT, &localPort);
+    const QString detail = TransportText(rc, errorText);
 
+    if (cancelled)
+        throw EROCallCancelled();
     if (reply.TooLarge || rc == CURLE_FILESIZE_EXCEEDED)
         throw EROException(QStringLiteral("The reply is larger than 64 MiB."));
-    // The library ends the call at the deadline; a time-out well before it is a connect or a
-    // no-data time-out, reported with the library's own words below.
-    if (rc == CURLE_OPERATION_TIMEDOUT &&
-        elapsed >= std::chrono::seconds(callTimeoutSeconds_) - std::chrono::milliseconds(500))
-        throw EROException(
-            QStringLiteral("The server at %1 did not complete its answer within %2 seconds.")
-                .arg(targetUrl_)
-                .arg(callTimeoutSeconds_));
-    if (rc != CURLE_OK) {
-        const QString detail =
-            errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(rc));
-        throw EROException(QStringLiteral("The request to %1 failed: %2").arg(targetUrl_, detail));
+    // The library ends the call at the deadline; a time-out well before it is the floor's, or the
+    // connect time-out's when no connection was made.
+    if (rc == CURLE_OPERATION_TIMEDOUT) {
+        if (elapsed >= std::chrono::seconds(callTimeoutSeconds_) - std::chrono::milliseconds(500))
+            throw ChannelFailure(
+                QStringLiteral("The server at %1 did not complete its answer within %2 seconds.")
+                    .arg(targetUrl_)
+                    .arg(callTimeoutSeconds_),
+                detail);
+        throw ChannelFailure(QStringLiteral("The server %1 did not answer within %2 seconds.")
+                                 .arg(Host())
+                                 .arg(localPort > 0 ? floorSeconds_ : kConnectTimeoutSeconds),
+                             detail);
     }
+    if (rc == CURLE_PARTIAL_FILE || rc == CURLE_GOT_NOTHING || rc == CURLE_RECV_ERROR ||
+        rc == CURLE_SEND_ERROR)
+        throw ChannelFailure(
+            QStringLiteral("The server %1 closed the connection before its answer was complete.")
+                .arg(Host()),
+            detail);
+    if (rc != CURLE_OK)
+        throw EROException(QStringLiteral("The request to %1 failed: %2").arg(targetUrl_, detail));
     lastStatus_ = status;
     lastReason_ = reply.Reason;
+    lastContentType_ = replyType;
     // A server error comes back as an exception message, with status 500 from some servers.
     if ((status < 200 || status >= 300) && status != 500)
-        throw EROException(FailedReplyText());
+        throw ChannelFailure(FailedReplyText(), FailedReplyDetail());
     return reply.Data;
 }
 
+QString TROWinInetHTTPChannel::Host() const {
+    const QString host = QUrl(targetUrl_).host();
+    return host.isEmpty() ? targetUrl_ : host;
+}
+
 QString TROWinInetHTTPChannel::FailedReplyText() const {
+    // A captive portal or a proxy answers with its own page, often with status 200.
     if (lastStatus_ >= 200 && lastStatus_ < 300)
-        return {};
+        return IsWebPage(lastContentType_)
+                   ? QStringLiteral("The server %1 answered with a web page instead of a message "
+                                    "(HTTP %2).")
+                         .arg(Host())
+                         .arg(lastStatus_)
+                   : QString();
     const QString reason =
         lastReason_.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(lastReason_);
     return QStringLiteral("The server at %1 answered with HTTP status %2%3 instead of a message.")
         .arg(targetUrl_)
         .arg(lastStatus_)
         .arg(reason);
+}
+
+QString TROWinInetHTTPChannel::FailedReplyDetail() const {
+    QString detail = QStringLiteral("HTTP %1").arg(lastStatus_);
+    if (!lastReason_.isEmpty())
+        detail += QLatin1Char(' ') + lastReason_;
+    if (!lastContentType_.isEmpty())
+        detail += QStringLiteral(", Content-Type: ") + lastContentType_;
+    return detail;
 }

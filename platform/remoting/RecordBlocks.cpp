@@ -1,50 +1,32 @@
 #include "platform/remoting/RecordBlocks.h"
 
-#include <atomic>
 #include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
 
-// Under AddressSanitizer every record is a heap allocation of its own, so a use after free is
-// still caught.
-#if defined(__SANITIZE_ADDRESS__)
-#define SELFIX_RECORDS_APART 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SELFIX_RECORDS_APART 1
-#endif
-#endif
-
-struct TRORecordBlocks::Block {
-    // Records carved from the block and not yet freed, plus one while a reader carves from it.
-    std::atomic<std::size_t> Holds{1};
-    char* Next = nullptr;
-    char* End = nullptr;
-};
-
 namespace {
 
-constexpr std::size_t kBlockBytes = 16 * 1024;
-// Larger records come from the heap, so that one block holds many.
-constexpr std::size_t kMaxCarved = kBlockBytes / 8;
+// While a reader carves from a block, the block's count holds this much more than the records
+// not yet freed: carving counts in the reader's own field, and the reader settles the difference
+// in one step when it lets the block go, so no carving takes an atomic step.
+constexpr std::size_t kCarverHolds = std::size_t(1) << 40;
 // Freed blocks kept for the next message: 4 MiB.
 constexpr std::size_t kKeptBlocks = 256;
-// Every record is preceded by the block it was carved from (null: a heap allocation of its own);
-// the prefix keeps the record aligned as the heap aligns it.
-constexpr std::size_t kPrefix = alignof(std::max_align_t);
 
-constexpr std::size_t Rounded(std::size_t size) {
-    return (size + kPrefix - 1) / kPrefix * kPrefix;
-}
-
-thread_local TRORecordBlocks* current = nullptr;
+// The frees a FreeBatch of this thread put off: `Count` of them from `Block`.
+struct PendingFrees {
+    int Depth = 0;
+    void* Block = nullptr;
+    std::size_t Count = 0;
+};
+thread_local PendingFrees pendingFrees;
 
 // Freed blocks, shared by every thread. Never destroyed: records of static objects may be freed
 // after everything else.
 class BlockPool {
 public:
-    void* Take() {
+    void* Take(std::size_t bytes) {
         {
             std::lock_guard lock(mutex_);
             if (!free_.empty()) {
@@ -53,7 +35,7 @@ public:
                 return block;
             }
         }
-        return ::operator new(kBlockBytes);
+        return ::operator new(bytes);
     }
     void Give(void* block) {
         {
@@ -82,59 +64,65 @@ TRORecordBlocks::~TRORecordBlocks() {
     Release();
 }
 
-TRORecordBlocks::Scope::Scope(TRORecordBlocks& blocks) : previous_(current) {
-    current = &blocks;
-}
-
-TRORecordBlocks::Scope::~Scope() {
-    current = previous_;
-}
-
-void TRORecordBlocks::Unhold(Block* block) noexcept {
-    if (block->Holds.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+void TRORecordBlocks::Unhold(Block* block, std::size_t holds) noexcept {
+    if (block->Holds.fetch_sub(holds, std::memory_order_acq_rel) == holds) {
         block->~Block();
         Pool().Give(block);
     }
 }
 
 void TRORecordBlocks::Release() {
-    if (current_)
-        Unhold(std::exchange(current_, nullptr));
+    if (Block* block = std::exchange(current_, nullptr))
+        Unhold(block, kCarverHolds - block->Carved);
 }
 
-void* TRORecordBlocks::Carve(std::size_t size) {
-    const std::size_t need = kPrefix + Rounded(size);
-    if (!current_ || static_cast<std::size_t>(current_->End - current_->Next) < need) {
-        Release();
-        void* storage = Pool().Take();
-        auto* block = new (storage) Block;
-        block->Next = static_cast<char*>(storage) + Rounded(sizeof(Block));
-        block->End = static_cast<char*>(storage) + kBlockBytes;
-        current_ = block;
-    }
-    char* memory = current_->Next;
-    current_->Next += need;
-    current_->Holds.fetch_add(1, std::memory_order_relaxed);
-    *reinterpret_cast<Block**>(memory) = current_;
-    return memory + kPrefix;
+TRORecordBlocks::Block* TRORecordBlocks::NextBlock() {
+    Release();
+    void* storage = Pool().Take(kBlockBytes);
+    auto* block = new (storage) Block{kCarverHolds};
+    block->Next = static_cast<char*>(storage) + Rounded(sizeof(Block));
+    block->End = static_cast<char*>(storage) + kBlockBytes;
+    current_ = block;
+    return block;
 }
 
-void* TRORecordBlocks::Allocate(std::size_t size) {
-#ifndef SELFIX_RECORDS_APART
-    if (current && size <= kMaxCarved)
-        return current->Carve(size);
-#endif
+void* TRORecordBlocks::AllocateApart(std::size_t size) {
     char* memory = static_cast<char*>(::operator new(kPrefix + size));
     *reinterpret_cast<Block**>(memory) = nullptr;
     return memory + kPrefix;
+}
+
+TRORecordBlocks::FreeBatch::FreeBatch() {
+    ++pendingFrees.Depth;
+}
+
+TRORecordBlocks::FreeBatch::~FreeBatch() {
+    PendingFrees& pending = pendingFrees;
+    if (--pending.Depth == 0 && pending.Count) {
+        Unhold(static_cast<Block*>(pending.Block), pending.Count);
+        pending.Block = nullptr;
+        pending.Count = 0;
+    }
 }
 
 void TRORecordBlocks::Free(void* memory) noexcept {
     if (!memory)
         return;
     char* start = static_cast<char*>(memory) - kPrefix;
-    if (Block* block = *reinterpret_cast<Block**>(start))
-        Unhold(block);
-    else
+    Block* block = *reinterpret_cast<Block**>(start);
+    if (!block) {
         ::operator delete(start);
+        return;
+    }
+    PendingFrees& pending = pendingFrees;
+    if (pending.Depth == 0) {
+        Unhold(block, 1);
+    } else if (pending.Block == block) {
+        ++pending.Count;
+    } else {
+        if (pending.Count)
+            Unhold(static_cast<Block*>(pending.Block), pending.Count);
+        pending.Block = block;
+        pending.Count = 1;
+    }
 }

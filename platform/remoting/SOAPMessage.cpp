@@ -190,8 +190,8 @@ QString TROXMLSerializer::ItemElementName(const TROArray& array, int index) cons
     case TROItemKind::Integer:
         return QStringLiteral("int");
     default: {
-        const TROComplexType* item = static_cast<const TROComplexType*>(
-            std::get<std::unique_ptr<TROPersistent>>(array.CellAt(index)).get());
+        const auto* records = dynamic_cast<const TRORecordArray*>(&array);
+        const TROComplexType* item = records ? records->ItemAt(index) : nullptr;
         return QString::fromUtf8(item ? item->Info()->Name : array.Info()->ItemClass->Name);
     }
     }

@@ -16,15 +16,46 @@ void TROSerializer::WriteFields(TROComplexType& record) {
 }
 
 void TROSerializer::ReadItems(TROArray& array) {
-    const TROType itemType = array.GetItemType();
-    for (int i = 0; i < array.Count(); ++i)
-        ReadValue(*this, ItemElementName(array, i), itemType, array.CellAt(i), i);
+    switch (array.Cells()) {
+    case TROArray::CellKind::Text:
+        for (int i = 0; i < array.Count(); ++i)
+            ReadUTF8String(ItemElementName(array, i), array.TextCells()[i], i);
+        break;
+    case TROArray::CellKind::Integer:
+        for (int i = 0; i < array.Count(); ++i)
+            ReadInteger(ItemElementName(array, i), array.IntegerCells()[i], i);
+        break;
+    case TROArray::CellKind::Record: {
+        const TROType itemType = array.GetItemType();
+        for (int i = 0; i < array.Count(); ++i) {
+            const QString name = ItemElementName(array, i);
+            ReadStruct(name, DeclaredClass(itemType, name), array.RecordCells()[i], i);
+        }
+        break;
+    }
+    }
 }
 
 void TROSerializer::WriteItems(TROArray& array) {
-    const TROType itemType = array.GetItemType();
-    for (int i = 0; i < array.Count(); ++i)
-        WriteValue(*this, ItemElementName(array, i), itemType, array.CellAt(i), i);
+    switch (array.Cells()) {
+    case TROArray::CellKind::Text:
+        for (int i = 0; i < array.Count(); ++i)
+            WriteUTF8String(ItemElementName(array, i), array.TextCells()[i], i);
+        break;
+    case TROArray::CellKind::Integer:
+        for (int i = 0; i < array.Count(); ++i)
+            WriteInteger(ItemElementName(array, i), array.IntegerCells()[i], i);
+        break;
+    case TROArray::CellKind::Record: {
+        const TROType itemType = array.GetItemType();
+        for (int i = 0; i < array.Count(); ++i) {
+            const QString name = ItemElementName(array, i);
+            WriteStruct(name, DeclaredClass(itemType, name),
+                        dynamic_cast<const TROComplexType*>(array.RecordCells()[i].get()), i);
+        }
+        break;
+    }
+    }
 }
 
 const TROClassInfo& DeclaredClass(const TROType& type, const QString& name) {

@@ -1,9 +1,11 @@
 #include "platform/remoting/TypeInfo.h"
 
-#include "platform/remoting/Persistent.h"
+#include "platform/base/Exception.h"
+#include "platform/remoting/ComplexType.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -22,8 +24,49 @@ struct LayoutStore {
 };
 LayoutStore gLayouts;
 
+[[noreturn]] void BadTable(const TROClassInfo& cls, const char* field, const char* problem) {
+    throw Exception(QStringLiteral("The table of class %1 is wrong: field %2 %3.")
+                        .arg(QString::fromUtf8(cls.Name), QString::fromUtf8(field),
+                             QString::fromUtf8(problem)));
+}
+
+struct MemberShape {
+    std::size_t Size;
+    std::size_t Align;
+};
+
+template <TROTypeKind Kind> constexpr MemberShape ShapeOf() {
+    return {sizeof(TROFieldMemberT<Kind>), alignof(TROFieldMemberT<Kind>)};
+}
+
+// By kind, in the order of TROTypeKind.
+constexpr MemberShape kMemberShapes[] = {
+    ShapeOf<TROTypeKind::String>(),      ShapeOf<TROTypeKind::WideString>(),
+    ShapeOf<TROTypeKind::Integer>(),     ShapeOf<TROTypeKind::Int64>(),
+    ShapeOf<TROTypeKind::Double>(),      ShapeOf<TROTypeKind::Currency>(),
+    ShapeOf<TROTypeKind::Boolean>(),     ShapeOf<TROTypeKind::DateTime>(),
+    ShapeOf<TROTypeKind::Enumeration>(), ShapeOf<TROTypeKind::Binary>(),
+    ShapeOf<TROTypeKind::Record>(),      ShapeOf<TROTypeKind::Array>(),
+};
+static_assert(std::size(kMemberShapes) == std::size_t(TROTypeKind::Array) + 1);
+
+// The members must lie inside the class, behind the record base, and be aligned for their type;
+// a table that said otherwise would have the runtime read and write outside the record.
+void CheckField(const TROClassInfo& level, const TROFieldInfo& field) {
+    if (std::size_t(field.Type.Kind) >= std::size(kMemberShapes))
+        BadTable(level, field.Name, "has an unknown kind");
+    const auto [size, align] = kMemberShapes[std::size_t(field.Type.Kind)];
+    if (field.Offset < sizeof(TROComplexType) || field.Offset % align != 0)
+        BadTable(level, field.Name, "has a misplaced member");
+    if (level.Size == 0 || field.Offset + size > level.Size)
+        BadTable(level, field.Name, "lies outside its class");
+    if (field.Type.Kind == TROTypeKind::Enumeration && field.Type.Enum &&
+        field.Type.Enum->Count > 256)
+        BadTable(level, field.Name, "has more values than one byte holds");
+}
+
 TROClassLayout* BuildLayout(const TROClassInfo& cls) {
-    auto* layout = new TROClassLayout;
+    auto layout = std::make_unique<TROClassLayout>();
     layout->NameSize = static_cast<std::uint32_t>(std::strlen(cls.Name));
     std::vector<const TROClassInfo*> chain;
     for (const TROClassInfo* c = &cls; c; c = c->Parent)
@@ -33,9 +76,9 @@ TROClassLayout* BuildLayout(const TROClassInfo& cls) {
         layout->Levels.push_back(level);
         layout->LevelStart.push_back(static_cast<int>(layout->Fields.size()));
         for (int i = 0; i < level->FieldCount; ++i) {
+            CheckField(*level, level->Fields[i]);
             layout->Fields.push_back(&level->Fields[i]);
             layout->Names.push_back(QString::fromUtf8(level->Fields[i].Name));
-            layout->InitialSlots.push_back(InitialValue(level->Fields[i].Type.Kind));
         }
     }
     layout->BinaryOrder.resize(layout->Fields.size());
@@ -44,7 +87,11 @@ TROClassLayout* BuildLayout(const TROClassInfo& cls) {
     std::stable_sort(layout->BinaryOrder.begin(), layout->BinaryOrder.end(), [&](int a, int b) {
         return CompareFieldNames(layout->Fields[a]->Name, layout->Fields[b]->Name) < 0;
     });
-    return layout;
+    for (int i : layout->BinaryOrder) {
+        const TROFieldInfo* field = layout->Fields[i];
+        layout->BinarySteps.push_back({field->Type.Kind, field->Offset, i, field});
+    }
+    return layout.release();
 }
 
 } // namespace

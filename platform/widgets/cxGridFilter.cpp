@@ -62,28 +62,68 @@ bool IsBlankValue(const QVariant& value) {
     return false;
 }
 
+namespace {
+
+bool IsFilterNumber(const QVariant& value) {
+    const int type = value.metaType().id();
+    return type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double ||
+           type == QMetaType::UInt || type == QMetaType::ULongLong;
+}
+
+} // namespace
+
 bool SameFilterValue(const QVariant& a, const QVariant& b) {
     if (IsDateValue(a) && IsDateValue(b)) {
         if (a.metaType().id() == QMetaType::QDateTime || b.metaType().id() == QMetaType::QDateTime)
             return a.toDateTime() == b.toDateTime();
         return a.toDate() == b.toDate();
     }
-    bool aNumber = false;
-    bool bNumber = false;
-    const int aType = a.metaType().id();
-    const int bType = b.metaType().id();
-    const bool aNumeric = aType == QMetaType::Int || aType == QMetaType::LongLong ||
-                          aType == QMetaType::Double || aType == QMetaType::UInt ||
-                          aType == QMetaType::ULongLong;
-    const bool bNumeric = bType == QMetaType::Int || bType == QMetaType::LongLong ||
-                          bType == QMetaType::Double || bType == QMetaType::UInt ||
-                          bType == QMetaType::ULongLong;
-    if (aNumeric && bNumeric) {
+    if (IsFilterNumber(a) && IsFilterNumber(b)) {
+        bool aNumber = false;
+        bool bNumber = false;
         const double x = a.toDouble(&aNumber);
         const double y = b.toDouble(&bNumber);
         return aNumber && bNumber && x == y;
     }
     return a.toString() == b.toString();
+}
+
+bool TcxDistinctFilterValues::Add(const QVariant& value) {
+    const QString text = value.toString();
+    if (IsDateValue(value)) {
+        // Two days compare as days; a day and a time as times, the day standing for its start.
+        const QDateTime time = value.toDateTime();
+        const bool day = value.metaType().id() == QMetaType::QDate;
+        const bool same = day ? days_.contains(value.toDate()) || times_.contains(time)
+                              : times_.contains(time) || startsOfDays_.contains(time);
+        if (same || textsOfOthers_.contains(text) || textsOfNumbers_.contains(text))
+            return false;
+        if (day) {
+            days_.insert(value.toDate());
+            startsOfDays_.insert(time);
+        } else {
+            times_.insert(time);
+        }
+        textsOfDates_.insert(text);
+        return true;
+    }
+    if (IsFilterNumber(value)) {
+        bool number = false;
+        double x = value.toDouble(&number);
+        x = x == 0.0 ? 0.0 : x; // -0 is 0
+        if ((number && numbers_.contains(x)) || textsOfOthers_.contains(text) ||
+            textsOfDates_.contains(text))
+            return false;
+        if (number)
+            numbers_.insert(x);
+        textsOfNumbers_.insert(text);
+        return true;
+    }
+    if (textsOfOthers_.contains(text) || textsOfDates_.contains(text) ||
+        textsOfNumbers_.contains(text))
+        return false;
+    textsOfOthers_.insert(text);
+    return true;
 }
 
 bool CriterionAccepts(const TcxFilterCriterion& criterion, const QVariant& value,

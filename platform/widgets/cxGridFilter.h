@@ -2,6 +2,8 @@
 
 #include "platform/widgets/cxGridDates.h"
 
+#include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -53,6 +55,26 @@ bool CriterionAccepts(const TcxFilterCriterion& criterion, const QVariant& value
 // Values compare by their content, whatever their integer or floating type.
 bool SameFilterValue(const QVariant& a, const QVariant& b);
 bool IsBlankValue(const QVariant& value);
+
+// Values that differ as SameFilterValue tells them apart, told apart by hashing rather than by
+// comparing each new value with every one kept.
+class TcxDistinctFilterValues {
+public:
+    // Keeps the value unless a value kept before is the same; answers whether it was kept.
+    bool Add(const QVariant& value);
+
+private:
+    // SameFilterValue compares two dates as dates, two numbers as numbers and any other pair as
+    // texts: a value is looked up among the kept values of its own kind and, by its text, among
+    // those of the other kinds.
+    QSet<QDate> days_;             // the values that are days
+    QSet<QDateTime> startsOfDays_; // and the times they stand for beside a time
+    QSet<QDateTime> times_;        // the values that are times
+    QSet<double> numbers_;
+    QSet<QString> textsOfOthers_;  // of the values that are neither dates nor numbers
+    QSet<QString> textsOfDates_;   // of the dates
+    QSet<QString> textsOfNumbers_; // of the numbers
+};
 
 // One entry of a column's filter drop-down: the special entries first ("(All)", "(Blanks)",
 // "(Non blanks)", the relative date ranges), then one plain entry per distinct value.

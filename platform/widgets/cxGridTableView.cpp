@@ -439,11 +439,15 @@ void TcxGridTableView::EnsureBuilt() const {
     const int record = model_->RecordOf(current);
     const QString currentGroup = model_->IsGroup(current) ? model_->GroupKey(current) : QString();
     const int column = current.isValid() ? current.column() : -1;
+    // The groups are read from the model, the shown ones only: the rows of the view need not be
+    // laid out for that, and the records in the groups are not visited.
     QSet<QString> expanded;
-    for (QModelIndex index = model_->index(0, 0); index.isValid(); index = indexBelow(index)) {
-        if (model_->IsGroup(index) && isExpanded(index))
-            expanded.insert(model_->GroupKey(index));
-    }
+    ForEachShownGroup([&](const QModelIndex& group) {
+        if (!isExpanded(group))
+            return false;
+        expanded.insert(model_->GroupKey(group));
+        return true;
+    });
     std::vector<int> selected;
     if (selectionModel()) {
         for (const QModelIndex& index : selectionModel()->selectedRows())
@@ -453,37 +457,65 @@ void TcxGridTableView::EnsureBuilt() const {
 
     self->syncing_ = true;
     self->model_->Rebuild();
-    if (!expanded.isEmpty()) {
-        // Expanding a group reveals its children, which the walk then visits in turn.
-        for (QModelIndex index = model_->index(0, 0); index.isValid(); index = indexBelow(index)) {
-            if (model_->IsGroup(index) && expanded.contains(model_->GroupKey(index)))
-                self->setExpanded(index, true);
-        }
+    // With a layout of the whole tree pending, an expansion is only noted: the groups open in one
+    // pass of the layout, not each with a pass of its own over every row shown.
+    self->scheduleDelayedItemsLayout();
+    QModelIndex restoredGroup;
+    if (!expanded.isEmpty() || !currentGroup.isEmpty()) {
+        ForEachShownGroup([&](const QModelIndex& group) {
+            const QString key = model_->GroupKey(group);
+            if (!restoredGroup.isValid() && key == currentGroup)
+                restoredGroup = group;
+            if (!expanded.contains(key))
+                return false;
+            self->setExpanded(group, true);
+            return true;
+        });
     }
     QModelIndex restored = model_->IndexOfRecord(record, std::max(column, 0));
-    if (!restored.isValid() && !currentGroup.isEmpty()) {
-        for (QModelIndex index = model_->index(0, 0); index.isValid(); index = indexBelow(index)) {
-            if (model_->IsGroup(index) && model_->GroupKey(index) == currentGroup) {
-                restored = index;
-                break;
-            }
-        }
-    }
+    if (!restored.isValid() && !currentGroup.isEmpty())
+        restored = restoredGroup;
     if (restored.isValid()) {
         for (QModelIndex parent = restored.parent(); parent.isValid(); parent = parent.parent())
             self->setExpanded(parent, true);
         selectionModel()->setCurrentIndex(restored, QItemSelectionModel::NoUpdate);
     }
+    QItemSelection selection;
     for (int r : selected) {
         const QModelIndex index = model_->IndexOfRecord(r, 0);
         if (index.isValid())
-            selectionModel()->select(index,
-                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            selection.select(index, index);
     }
+    if (!selection.isEmpty())
+        selectionModel()->select(selection,
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
     self->syncing_ = false;
     self->ApplyRowDecoration();
     self->SyncSections();
     self->ModelRebuilt(self->lastRecord_);
+}
+
+void TcxGridTableView::ForEachShownGroup(
+    const std::function<bool(const QModelIndex& group)>& visit) const {
+    // Depth first, in the order the rows show; `visit` answers whether the group's rows show.
+    std::vector<QModelIndex> parents{QModelIndex()};
+    std::vector<int> next{0};
+    while (!parents.empty()) {
+        const QModelIndex parent = parents.back();
+        const int row = next.back()++;
+        const QModelIndex index =
+            row < model_->rowCount(parent) ? model_->index(row, 0, parent) : QModelIndex();
+        // A level holds groups or records, never both.
+        if (!index.isValid() || !model_->IsGroup(index)) {
+            parents.pop_back();
+            next.pop_back();
+            continue;
+        }
+        if (visit(index)) {
+            parents.push_back(index);
+            next.push_back(0);
+        }
+    }
 }
 
 void TcxGridTableView::ModelRebuilt(int previousRecord) {
@@ -942,6 +974,7 @@ TcxFilterValueList TcxGridTableView::FilterValues(TcxGridColumn* column) const {
     bool blanks = false;
     bool dates = false;
     std::vector<QVariant> values;
+    TcxDistinctFilterValues distinct;
     for (int record = 0; record < RecordCount(); ++record) {
         const QVariant value = Value(record, column);
         if (IsBlankValue(value)) {
@@ -949,8 +982,7 @@ TcxFilterValueList TcxGridTableView::FilterValues(TcxGridColumn* column) const {
             continue;
         }
         dates = dates || IsDateValue(value);
-        if (std::none_of(values.begin(), values.end(),
-                         [&value](const QVariant& v) { return SameFilterValue(v, value); }))
+        if (distinct.Add(value))
             values.push_back(value);
     }
     if (blanks) {

@@ -366,6 +366,9 @@ private:
     void UpdateSelectionMode();
     // Where a group row's expand button sits in the row's rectangle.
     QRect GroupButtonRect(const QModelIndex& index, const QRect& row) const;
+    // Calls `visit` on every group row that shows when the groups above it are expanded, in the
+    // order the rows show; `visit` answers whether the rows of its group show (are visited).
+    void ForEachShownGroup(const std::function<bool(const QModelIndex& group)>& visit) const;
 
     std::vector<std::unique_ptr<TcxGridColumn>> columns_;
     TcxGridDataController* dataController_;

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -899,7 +900,10 @@ bool TcxVerticalGrid::viewportEvent(QEvent* event) {
         auto* help = static_cast<QHelpEvent*>(event);
         const TcxVerticalGridRow* row = RowAt(help->pos());
         if (row && !row->Hint().isEmpty())
-            QToolTip::showText(help->globalPos(), row->Hint(), viewport());
+            // A hint is text: markup in it (a value from outside) is shown, never obeyed.
+            QToolTip::showText(help->globalPos(),
+                               Qt::convertFromPlainText(row->Hint(), Qt::WhiteSpaceNormal),
+                               viewport());
         else
             QToolTip::hideText();
         return true;

@@ -1,5 +1,6 @@
 #include "platform/widgets/dxComponentPrinter.h"
 
+#include "platform/base/SafeFiles.h"
 #include "platform/registry/Registry.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -74,12 +74,14 @@ void TdxPrintEngine::SaveOptions() const {
     if (registryPath_.isEmpty())
         return;
     TRegistry registry;
+    TRegistryBatch batch(registry);
     if (!registry.OpenKey(registryPath_, true))
         return;
     registry.WriteBool(QStringLiteral("PreviewMaximized"), maximized_);
     registry.WriteInteger(QStringLiteral("PreviewWidth"), size_.width());
     registry.WriteInteger(QStringLiteral("PreviewHeight"), size_.height());
     registry.WriteBool(QStringLiteral("FitWidth"), fitWidth_);
+    batch.Apply();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -102,10 +104,12 @@ void TdxReportExplorer::LoadFromRegistry(const QString& path) {
 
 void TdxReportExplorer::SaveToRegistry(const QString& path) const {
     TRegistry registry;
+    TRegistryBatch batch(registry);
     if (!registry.OpenKey(path, true))
         return;
     registry.WriteString(QStringLiteral("RootFolder"), rootFolder_);
     registry.WriteString(QStringLiteral("LastFolder"), lastFolder_);
+    batch.Apply();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -135,12 +139,14 @@ void TdxComponentPrinter::LoadFromRegistry(const QString& path) {
 
 void TdxComponentPrinter::SaveToRegistry(const QString& path) const {
     TRegistry registry;
+    TRegistryBatch batch(registry);
     if (!registry.OpenKey(path, true))
         throw EPrintError(QStringLiteral("Failed to create key %1").arg(path));
     registry.WriteInteger(QStringLiteral("Copies"), copies_);
     registry.WriteBool(QStringLiteral("Collate"), collate_);
     registry.WriteBool(QStringLiteral("Color"), color_);
     registry.WriteBool(QStringLiteral("Duplex"), duplex_);
+    batch.Apply();
 }
 
 void TdxComponentPrinter::SetUpPrinter(QPrinter& printer, const TdxReportLink& link) const {
@@ -191,7 +197,7 @@ bool TdxComponentPrinter::Print(TdxReportLink& link, bool showDialog, QWidget* p
 }
 
 void TdxComponentPrinter::ExportToPdf(TdxReportLink& link, const QString& fileName) {
-    QSaveFile file(fileName);
+    TSafeFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw EPrintError(
             QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
@@ -204,7 +210,7 @@ void TdxComponentPrinter::ExportToPdf(TdxReportLink& link, const QString& fileNa
         ApplyPageToDevice(link.PrinterPage(), writer);
         RenderReport(link, writer, QDateTime::currentDateTime());
     }
-    if (!file.commit())
+    if (!file.Commit())
         throw EPrintError(
             QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
 }

@@ -1,14 +1,13 @@
 #include "platform/widgets/dxPrintStyle.h"
 
+#include "platform/base/SafeFiles.h"
 #include "platform/registry/Registry.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QSaveFile>
 
 namespace {
 
@@ -164,19 +163,25 @@ void TdxPrintStyleManager::SaveToFile(const QString& fileName) const {
     root[QStringLiteral("version")] = 1;
     root[QStringLiteral("current")] = current_ ? current_->Name() : QString();
     root[QStringLiteral("styles")] = styles;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 || !file.commit())
+    QString error;
+    if (!SaveWholeFile(fileName, QJsonDocument(root).toJson(QJsonDocument::Indented),
+                       TSavedFileMode::Shared, &error))
         throw EPrintStyleError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+            QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, error));
 }
 
 void TdxPrintStyleManager::LoadFromFile(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EPrintStyleError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    const QJsonObject root = ParseRoot(file.read(4 * 1024 * 1024));
+    const TFileRead read = ReadFileWithLimit(fileName, kLayoutFileLimit);
+    if (read.Status == TFileReadStatus::TooLarge)
+        throw EPrintStyleError(QStringLiteral("Cannot open file \"%1\". It is larger than %2 MiB.")
+                                   .arg(fileName)
+                                   .arg(kLayoutFileLimit / (1024 * 1024)));
+    if (read.Status != TFileReadStatus::Read)
+        throw EPrintStyleError(QStringLiteral("Cannot open file \"%1\". %2")
+                                   .arg(fileName, read.Status == TFileReadStatus::Missing
+                                                      ? QStringLiteral("No such file or directory")
+                                                      : read.Error));
+    const QJsonObject root = ParseRoot(read.Bytes);
     if (root.value(QStringLiteral("format")).toString() != kStylesFormat ||
         root.value(QStringLiteral("version")).toInt() != 1)
         Unreadable();

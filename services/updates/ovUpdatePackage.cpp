@@ -26,19 +26,27 @@ bool IsExtensionChar(QChar c) {
 
 constexpr int kMaxExtensionLength = 16;
 
+bool IsSafeExtension(const QString& extension) {
+    return !extension.isEmpty() && extension.size() <= kMaxExtensionLength &&
+           std::all_of(extension.begin(), extension.end(), IsExtensionChar);
+}
+
 } // namespace
 
 QString UpdateSetupFileName(const QString& downloadUrl) {
+    // The extension as a file name of the whole address has it: from the last dot after the last
+    // "\\" or ":", so that slashes do not end it and ".../get.aspx?file=x.deb" names a ".deb".
+    const int cut = std::max(downloadUrl.lastIndexOf(QLatin1Char('\\')),
+                             downloadUrl.lastIndexOf(QLatin1Char(':')));
+    const int dot = downloadUrl.lastIndexOf(QLatin1Char('.'));
+    if (dot > cut && IsSafeExtension(downloadUrl.mid(dot + 1)))
+        return QStringLiteral("setup.") + downloadUrl.mid(dot + 1);
+    // Where that is no extension a file can carry (".com/setup"), the path's last part names it.
     const QString name = QUrl(downloadUrl).fileName();
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    QString extension;
-    if (dot >= 0) {
-        const QString candidate = name.mid(dot + 1);
-        if (!candidate.isEmpty() && candidate.size() <= kMaxExtensionLength &&
-            std::all_of(candidate.begin(), candidate.end(), IsExtensionChar))
-            extension = QLatin1Char('.') + candidate;
-    }
-    return QStringLiteral("setup") + extension;
+    const int nameDot = name.lastIndexOf(QLatin1Char('.'));
+    if (nameDot >= 0 && IsSafeExtension(name.mid(nameDot + 1)))
+        return QStringLiteral("setup.") + name.mid(nameDot + 1);
+    return QStringLiteral("setup");
 }
 
 QString UpdateSignatureUrl(const QString& downloadUrl) {

@@ -7,10 +7,13 @@
 #include <QByteArray>
 #include <QString>
 
-// "setup" followed by the extension of the last part of the address's path (".deb" for
-// ".../selfix-guide_25.1.0_amd64.deb"). An extension that holds any character other than letters,
-// digits, "-" and "_", or that is longer than 16 characters, is left out: the name never leaves
-// the folder it is meant for and never carries the host or the path.
+// "setup" followed by the extension of the whole address taken as a file name: from its last dot
+// that follows its last "\" or ":" (".deb" for ".../selfix-guide_25.1.0_amd64.deb" and for
+// ".../get.aspx?file=x.deb"). Where that is no extension a file name can hold (".com/setup" of
+// "http://dl.example.com/setup"), the extension of the last part of the address's path, or none.
+// An extension that holds any character other than letters, digits, "-" and "_", or that is
+// longer than 16 characters, is no extension: the name never leaves the folder it is meant for
+// and never carries the host or the path.
 QString UpdateSetupFileName(const QString& downloadUrl);
 
 // Where the package's detached signature is: the package's address followed by ".sig".

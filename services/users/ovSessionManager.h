@@ -63,6 +63,9 @@ public:
     void Reset();
 
     bool LoggedIn() const { return loggedIn_; }
+    // The server refused the stored credentials at a re-login: the session is dead, and only a
+    // login made anew brings it back.
+    bool LoginRefused() const { return loggedIn_ && reloginRefused_; }
     // The session state; never null. Reached through the manager each time: Reset replaces it.
     ovLoginResult19* LoginResult() const { return loginResult_.get(); }
 

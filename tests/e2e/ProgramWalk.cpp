@@ -395,10 +395,16 @@ void ProgramWalk::DocumentPreview(TMainForm& window) {
 void ProgramWalk::ProductDetails(TMainForm& window) {
     TVehicleCategoriesFrame* frame = window.Navigation().VehicleCategories();
     ASSERT_TRUE(frame && frame->ProductsNode());
-    Choose(*frame, frame->ProductsNode());
+    // "Products" of the common installs tree, as a click opens it: the root in All Folders.
+    QTreeWidgetItem* root = FindNode(*frame->CommonInstallsTree(), QStringLiteral("Products"));
+    ASSERT_TRUE(root);
+    root->treeWidget()->setCurrentItem(root, 0, QItemSelectionModel::ClearAndSelect);
+    frame->OpenCommonInstall(root);
     Pump(50);
+    EXPECT_EQ(frame->CategoryTree()->SelectedNode(), frame->ProductsNode());
     TInfoPage* page = InfoPage(window);
     EXPECT_EQ(window.GetActivePage(), page);
+    EXPECT_EQ(page->ActiveSheet(), isProducts);
     TProductsInfoFrame* products = page->ProductsInfoFrame();
     ASSERT_TRUE(products);
     int record = DescendToFirstItem(

@@ -81,7 +81,7 @@ void Fill(TROComplexType& object, int depth) {
                 object.SetObjectAt(i, std::move(std::get<std::unique_ptr<TROPersistent>>(
                                           SampleValue(type, depth - 1))));
         } else {
-            object.SlotAt(i) = SampleValue(type, depth);
+            object.SetValueAt(i, SampleValue(type, depth));
         }
     }
 }

@@ -227,8 +227,8 @@ TEST_F(ApplicationDataTest, ADisplaySpreadsOverTheSharedModelsAndTheRecentList) 
     EXPECT_EQ(data.RecentVehicles.Item(0).VehicleId, rich.Id);
     EXPECT_EQ(data.RecentVehicles.Item(0).Caption, data.GetHistory().GetItem(0)->Caption());
     EXPECT_EQ(shell_.Display.Calls,
-              (std::vector<std::string>{"CancelAttributeEditing", "BuildVehicleCategoryTree",
-                                        "ShowVehicleCategories"}));
+              (std::vector<std::string>{"CancelAttributeEditing", "ReleaseVehicleTopics",
+                                        "BuildVehicleCategoryTree", "ShowVehicleCategories"}));
 
     // By a company's number: the company's vehicle, or the warning through the module's prompter.
     data.DisplayVehicleByLookup(kHarborLine, 1042235);

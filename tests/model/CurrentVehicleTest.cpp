@@ -181,8 +181,8 @@ TEST_P(CurrentVehicleTest, ADisplaySpreadsTheOneReplyOverTheContentModels) {
     EXPECT_EQ(host_->Selected.GetVehicleID(), id);
     EXPECT_EQ(host_->Selected.GetMake()->GetMake(), current.GetMake()->GetMake());
     EXPECT_EQ(shell_.Calls,
-              (std::vector<std::string>{"CancelAttributeEditing", "BuildVehicleCategoryTree",
-                                        "ShowVehicleCategories"}));
+              (std::vector<std::string>{"CancelAttributeEditing", "ReleaseVehicleTopics",
+                                        "BuildVehicleCategoryTree", "ShowVehicleCategories"}));
     EXPECT_EQ(BusyCursorCount(), 0);
     EXPECT_EQ(UpdateLockCount(), 0);
 
@@ -319,26 +319,71 @@ TEST_P(CurrentVehicleTest, AnotherVehicleTakesTheMarksAndTheMergedFlagsOfTheFirs
     EXPECT_EQ(vehicle_->VehicleProducts().GetCount(), int(c.VehicleProducts(second, true).size()));
 }
 
-TEST_P(CurrentVehicleTest, AFailedFetchIsRepeatedWhenTheSameVehicleIsShownAgain) {
+// A display whose fetch fails changes nothing: the vehicle shown before stays current and shown,
+// with its values, topics and marks, so that an edit, a favourite or a print goes to the vehicle
+// the user sees; the next display of the new vehicle fetches it.
+TEST_P(CurrentVehicleTest, AFailedFetchLeavesTheVehicleShownBeforeCurrentAndUntouched) {
     const int first = RichVehicle();
     const int second = OtherVehicle(first);
     vehicle_->DisplayVehicle(first);
-    server_->Fault(QStringLiteral("garbage"));
-    EXPECT_THROW(vehicle_->DisplayVehicle(second), Exception);
-    EXPECT_EQ(BusyCursorCount(), 0);
-    EXPECT_EQ(UpdateLockCount(), 0);
-    EXPECT_EQ(vehicle_->CurrentVehicleId(), second);
-    EXPECT_FALSE(vehicle_->VehicleValuesLoaded());
-    EXPECT_EQ(Received.size(), 1u);
-    EXPECT_EQ(host_->History().GetCount(), 1);
+    const QString description = vehicle_->GetVehicleDescription();
+    const TovAttributeCategoryList& attributes = structures_->AttributeStructure().Categories();
+    const auto valuesShown = [&] {
+        QStringList values;
+        attributes.ForEachAttribute(
+            [&](TovAttribute& a) { values << a.Value() + QLatin1Char('|') + a.LocalValue(); });
+        return values;
+    };
+    const QStringList values = valuesShown();
+    const auto markedProducts = [&] {
+        int marked = 0;
+        structures_->ProductCategories().ForEachCategory([&](TovProductCategory& category) {
+            for (const auto& p : category.Products())
+                marked += p->VehicleId == first;
+        });
+        return marked;
+    };
+    const int marked = markedProducts();
+    ASSERT_GT(marked, 0);
+    TovTopicSearchResults& topics = vehicle_->GetVehicleTopics();
+    ASSERT_GT(topics.GetCount(), 0);
+    const TovTopic* topic = topics.GetItems(0);
+    const QString subject = topic->Subject();
+    shell_.Calls.clear();
+
+    for (const char* fault : {"garbage", "cut-short", "close-connection"}) {
+        SCOPED_TRACE(fault);
+        server_->Fault(QString::fromLatin1(fault));
+        EXPECT_THROW(vehicle_->DisplayVehicle(second), Exception);
+        EXPECT_EQ(BusyCursorCount(), 0);
+        EXPECT_EQ(UpdateLockCount(), 0);
+        EXPECT_EQ(vehicle_->CurrentVehicleId(), first);
+        EXPECT_TRUE(vehicle_->VehicleValuesLoaded());
+        EXPECT_EQ(vehicle_->GetCurrentVehicle().GetVehicleID(), first);
+        EXPECT_EQ(vehicle_->GetVehicleDescription(), description);
+        EXPECT_EQ(valuesShown(), values);
+        EXPECT_EQ(markedProducts(), marked);
+        // The topics are those of the vehicle shown, alive (a view of them may still hold one).
+        ASSERT_GT(topics.GetCount(), 0);
+        EXPECT_EQ(topics.GetItems(0), topic);
+        EXPECT_EQ(topic->Subject(), subject);
+        EXPECT_TRUE(shell_.Calls.empty()) << "the window is left as it is";
+        EXPECT_EQ(Received.size(), 1u);
+        EXPECT_EQ(host_->History().GetCount(), 1);
+        server_->Control(QStringLiteral("clear-faults"));
+    }
 
     vehicle_->DisplayVehicle(second);
     EXPECT_TRUE(vehicle_->VehicleValuesLoaded());
+    EXPECT_EQ(vehicle_->CurrentVehicleId(), second);
     EXPECT_EQ(vehicle_->GetCurrentVehicle().GetVehicleID(), second);
-    EXPECT_EQ(Calls("GetVehicleValues14"), 3);
+    EXPECT_EQ(Calls("GetVehicleValues14"), 5);
     ASSERT_EQ(Received.size(), 2u);
     EXPECT_EQ(Received[1].VehicleId, second);
     EXPECT_EQ(host_->History().GetCount(), 2);
+    EXPECT_EQ(shell_.Calls,
+              (std::vector<std::string>{"CancelAttributeEditing", "ReleaseVehicleTopics",
+                                        "BuildVehicleCategoryTree", "ShowVehicleCategories"}));
 }
 
 TEST_P(CurrentVehicleTest, ALookupShowsTheCompanysVehicleOrWarnsThatThereIsNone) {
@@ -453,6 +498,44 @@ TEST_P(CurrentVehicleTest, AnEditReachesTheServerAsTheUsersRightsAllow) {
         const QString expected = QString::fromLatin1(isShared ? c.VehicleAfter : c.LocalAfter);
         EXPECT_EQ(held.toUpper(), expected);
     }
+}
+
+// Nobody is logged in (a reconnect whose login dialog was cancelled): the display and the edit
+// log in through the session manager first, and go by the rights of that session.
+TEST_P(CurrentVehicleTest, TheRightsAreThoseOfTheSessionTheCallLogsInFor) {
+    const int id = RichVehicle();
+    ASSERT_GT(id, 0);
+    manager_->OnSessionNeeded = [this](TovSessionManager& session) {
+        if (!session.LoggedIn())
+            LogIn();
+    };
+    manager_->Reset();
+    ASSERT_FALSE(manager_->LoginResult()->GetCanLocal());
+
+    vehicle_->DisplayVehicle(id);
+    ASSERT_TRUE(manager_->LoggedIn());
+    ASSERT_TRUE(manager_->LoginResult()->GetCanLocal());
+    const TovAttributeCategoryList& attributes = structures_->AttributeStructure().Categories();
+    int locals = 0;
+    for (const auto& [attributeId, value] : DemoCatalogue().LocalValues(kHarborLine, id))
+        if (const TovAttribute* a = attributes.FindAttribute(attributeId)) {
+            EXPECT_EQ(a->LocalValue(), value.toUpper()) << attributeId;
+            ++locals;
+        }
+    EXPECT_GT(locals, 0) << "the display asked for the company's own values";
+
+    TovAttribute* attribute = nullptr;
+    structures_->AttributeStructure().Categories().ForEachAttribute([&](TovAttribute& a) {
+        if (!attribute && a.LocalValue().isEmpty())
+            attribute = &a;
+    });
+    ASSERT_NE(attribute, nullptr);
+    attribute->SetValue(QStringLiteral("RED"));
+    manager_->Reset();
+    server_->ClearJournal();
+    vehicle_->UpdateAttributeValue(*attribute, QStringLiteral("blue"));
+    EXPECT_EQ(Calls("SetLocalAttributeValue"), 1) << "the edit is not dropped";
+    EXPECT_EQ(attribute->LocalValue(), QStringLiteral("BLUE"));
 }
 
 TEST_P(CurrentVehicleTest, DimensionValuesReachTheStructureWithTheirUnit) {

@@ -225,11 +225,15 @@ TEST_P(DataModuleCache, AnyDamageFetchesAndRewritesBothTables) {
     }
 }
 
-TEST_P(DataModuleCache, ASaveThatFailsLeavesTheOldFilesAndTheirCrcs) {
+// A cache that cannot be written is no failure of the load: the fetched tables are in use for
+// the run, the old files and their CRCs stay, and the newer date is not stored for them.
+TEST_P(DataModuleCache, ASaveThatFailsLeavesTheOldFilesAndTheLoadCounts) {
     module_->LoadCommonInstallStructure();
     const QString categories = host_->CacheFile(QStringLiteral("CommonInstallCategories"));
     const QByteArray before = FileBytes(categories);
     const QString crcBefore = Crc("CommonInstallCategories");
+    const double dateBefore =
+        host_->GetSettings().ReadFloat(QStringLiteral("CommonInstallStructureDate"), 0);
     host_->StructureDate += 1; // the server has a newer structure: fetched and saved again
     NextRun();
     struct rlimit saved {};
@@ -241,11 +245,20 @@ TEST_P(DataModuleCache, ASaveThatFailsLeavesTheOldFilesAndTheirCrcs) {
     const QString error = ErrorOf([&] { module_->LoadCommonInstallStructure(); });
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot write the file"))) << S(error);
-    EXPECT_FALSE(module_->CommonInstallLoaded());
+    EXPECT_TRUE(error.isEmpty()) << S(error);
+    EXPECT_TRUE(module_->CommonInstallLoaded());
+    EXPECT_EQ(Calls(), QStringList{kStructureFetch});
+    EXPECT_EQ(module_->CommonInstallCategoryTable().RecordCount(),
+              ServerRows("CommonInstallCategories").size());
+    EXPECT_EQ(module_->CommonInstallAttributeTable().SaveRows().Rows.size(),
+              std::size_t(ServerRows("CommonInstallAttributes").size()));
     EXPECT_EQ(FileBytes(categories), before);
     EXPECT_EQ(S(Crc("CommonInstallCategories")), S(crcBefore));
+    EXPECT_EQ(host_->GetSettings().ReadFloat(QStringLiteral("CommonInstallStructureDate"), 0),
+              dateBefore);
     ExpectConsistentCache();
+    module_->LoadCommonInstallStructure();
+    EXPECT_EQ(Calls().size(), 1) << "the load counts for the run";
 }
 
 TEST_P(DataModule, TwoProductsInARowShowOnlyTheSecondsRows) {

@@ -8,6 +8,7 @@
 #include "model/ovDownloadProgress.h"
 #include "model/ovFileDownload.h"
 #include "tests/model/ModelTestSupport.h"
+#include "tests/support/PlantedLink.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,6 +138,30 @@ TEST_F(DocumentPathsTest, TheFirstUsableCopyInTheSearchOrderIsTaken) {
     EXPECT_EQ(paths_.GetVehicleDocument(QStringLiteral("  ")), QString());
 }
 
+// The transfer logs of the content packs' folders go; every other file, a log outside those
+// folders and the file a log's link points at stay.
+TEST_F(DocumentPathsTest, TheContentPacksTransferLogsAreRemoved) {
+    for (const char* name : {"pack-docs", "pack-images", "linked"})
+        ASSERT_TRUE(QDir(root_.path()).mkpath(QString::fromLatin1(name)));
+    paths_.SetContentPackFolder(TovDocumentKind::ProductDocument, Folder("pack-docs"));
+    paths_.SetContentPackFolder(TovDocumentKind::VehicleImage, Folder("pack-images"));
+    const QString log = QStringLiteral("ws_ftp.log");
+    Put("pack", log, "transfer", 1);
+    Put("pack-docs", log, "transfer", 1);
+    Put("pack-docs", QStringLiteral("MANUAL.PDF"), "pdf", 1);
+    Put("local", log, "not a pack's", 1);
+    const QString target = Put("linked", QStringLiteral("keep.txt"), "kept", 1);
+    ASSERT_TRUE(QFile::link(target, Folder("pack-images") + QLatin1Char('/') + log));
+
+    paths_.PurgeFtpLogs();
+    EXPECT_EQ(Entries("pack"), QStringList{});
+    EXPECT_EQ(Entries("pack-docs"), QStringList{QStringLiteral("MANUAL.PDF")});
+    EXPECT_FALSE(QFileInfo(Folder("pack-images") + QLatin1Char('/') + log).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(target)) << "the link went, not its target";
+    EXPECT_EQ(Entries("local"), QStringList{log});
+    paths_.PurgeFtpLogs(); // nothing left to remove
+}
+
 TEST_F(DocumentPathsTest, ACopyOfNinetyDaysIsUsableAndOneMinuteOlderIsNot) {
     const QString path = Put("local", QStringLiteral("A.PDF"), "x", 90);
     EXPECT_TRUE(paths_.IsUsable(path));
@@ -195,6 +220,17 @@ TEST_F(DocumentDownloadTest, AMissingCopyIsFetchedIntoTheLocalFolderOnce) {
     file.close();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("new bytes"));
+}
+
+TEST_F(DocumentDownloadTest, ALinkPlantedAtTheCopysNameIsReplacedAndItsTargetIsUntouched) {
+    // Someone else's file, old enough that the copy counts as stale and is fetched again.
+    const QString target = Put("local", QStringLiteral("precious.txt"), "precious", 120);
+    const TPlantedLink link(Folder("local") + QStringLiteral("/AMP.JPG"), target);
+    ASSERT_TRUE(link.Planted());
+    server_.Put("/product_images/AMP.JPG", "jpeg bytes");
+    paths_.GetProductImage(QStringLiteral("AMP.JPG"));
+    EXPECT_TRUE(link.TargetUntouched());
+    EXPECT_TRUE(link.Replaced());
 }
 
 TEST_F(DocumentDownloadTest, ANameThatTriesToLeaveTheFolderLandsInsideIt) {

@@ -7,10 +7,12 @@
 #include "foundation/kpfSettings.h"
 #include "foundation/kpfStringFuncs.h"
 #include "model/dmDataAbstract.h"
+#include "model/ovServiceCalls.h"
 #include "platform/remoting/Message.h"
 #include "services/common/kpfROFuncs.h"
 #include "services/users/ovServerChoice.h"
 #include "services/users/ovSessionManager.h"
+#include "services/users/ovUsers_Intf.h"
 #include "tests/testserver/TestServerHarness.h"
 
 #include <QJsonArray>
@@ -131,6 +133,44 @@ TEST_F(LoginDriverTest, TheDialogsLoginCounts) {
                                          QString::fromLatin1(kInstallerPassword));
     };
     EXPECT_TRUE(Data().EnsureLoggedIn());
+}
+
+// After the server refused the stored credentials at a re-login, the session is dead: the next
+// call asks the user to log in again; a cancelled dialog leaves the program as it is (the call
+// fails as it would have), and once the user has logged in the calls work again.
+TEST_F(LoginDriverTest, AfterARefusedReloginTheNextCallAsksTheUserToLogIn) {
+    UseTestServer();
+    SaveAccount(QString::fromLatin1(kInstaller), QString::fromLatin1(kInstallerPassword));
+    ASSERT_TRUE(Data().EnsureLoggedIn());
+    TovSessionManager& session = Data().GetSessionManager();
+    const auto getUser = [&] {
+        std::unique_ptr<ovUser6> user;
+        NewServiceProxy<CoovUserServices>(session)->GetUser6(session.GetSessionId(), 5001, user);
+        return user ? user->GetUserID() : -1;
+    };
+    server_->Fault(QStringLiteral("invalid-session"));
+    server_->Fault(QStringLiteral("refuse-logins"));
+    EXPECT_THROW(getUser(), Exception);
+    EXPECT_TRUE(session.LoginRefused());
+    EXPECT_EQ(shell_.LoginDialogs, 0) << "the failing call itself asks nobody";
+
+    // The user cancels the dialog: nothing changes, and the call fails as the session is dead.
+    server_->ExpireSessions();
+    EXPECT_THROW(getUser(), ovInvalidSession);
+    EXPECT_EQ(shell_.LoginDialogs, 1);
+    EXPECT_TRUE(session.LoggedIn());
+    EXPECT_TRUE(session.LoginRefused());
+
+    // The user logs in: the call goes on with the new session.
+    shell_.OnLoginDialog = [&] {
+        session.Login(ServerChoice::ApplicationId(), QString::fromLatin1(kInstaller),
+                      QString::fromLatin1(kInstallerPassword));
+    };
+    EXPECT_EQ(getUser(), 5001);
+    EXPECT_EQ(shell_.LoginDialogs, 2);
+    EXPECT_FALSE(session.LoginRefused());
+    EXPECT_EQ(getUser(), 5001);
+    EXPECT_EQ(shell_.LoginDialogs, 2);
 }
 
 TEST_F(LoginDriverTest, OneTimeSwitchBackToTheBuiltInServer) {

@@ -23,6 +23,7 @@
 class TShellRecorder : public IovVehicleDisplayShell {
 public:
     void CancelAttributeEditing() override { Calls.push_back("CancelAttributeEditing"); }
+    void ReleaseVehicleTopics() override { Calls.push_back("ReleaseVehicleTopics"); }
     void BuildVehicleCategoryTree() override { Calls.push_back("BuildVehicleCategoryTree"); }
     void ShowVehicleCategories() override { Calls.push_back("ShowVehicleCategories"); }
     void RefreshVehicleCategoryTree() override { Calls.push_back("RefreshVehicleCategoryTree"); }
@@ -82,14 +83,18 @@ public:
         AlertCaptions << caption;
         AlertTexts << text;
     }
-    void PostChannelError() override { ++ChannelErrors; }
+    void ShowHelpContext(int context) override { HelpContexts.push_back(context); }
     double ScreenPixelsPerInch() override { return PixelsPerInch; }
     bool OpenWebAddress(const QString& address) override {
         OpenedAddresses << address;
         return true;
     }
     void LoadPrinterSettings() override { ++PrinterSettingsLoaded; }
-    void SavePrinterSettings() override { ++PrinterSettingsSaved; }
+    void SavePrinterSettings() override {
+        ++PrinterSettingsSaved;
+        if (!PrinterSaveFailure.isEmpty())
+            throw Exception(PrinterSaveFailure);
+    }
     IovVehicleDisplayShell& VehicleDisplayShell() override { return Display; }
     IovDownloadProgress& DownloadProgressDialog() override { return Downloads; }
 
@@ -111,11 +116,13 @@ public:
     std::vector<int> Alerts;
     QStringList AlertCaptions;
     QStringList AlertTexts;
-    int ChannelErrors = 0;
+    std::vector<int> HelpContexts;
     double PixelsPerInch = 96;
     QStringList OpenedAddresses;
     int PrinterSettingsLoaded = 0;
     int PrinterSettingsSaved = 0;
+    // When set, saving the printer settings fails with it.
+    QString PrinterSaveFailure;
     QStringList Dialogs;
     std::deque<TovModalResult> Answers;
     TovCrashReporter Reporter;

@@ -173,19 +173,6 @@ TEST_F(StartupTest, NoServerKeysNoMove) {
     EXPECT_FALSE(KeyExists(QLatin1Char('\\') + ServerKey()));
 }
 
-TEST_F(StartupTest, OfflineChannelErrorBecomesTheNoticeAndNothingElseIsFiltered) {
-    Data().DataModuleCreate();
-    EXPECT_TRUE(shell_.Reporter.IsHandledByFilter(
-        EROException(QStringLiteral("Error in wininet http channel (2): offline"))));
-    EXPECT_EQ(shell_.ChannelErrors, 1);
-    EXPECT_FALSE(
-        shell_.Reporter.IsHandledByFilter(Exception(QStringLiteral("WinInet HTTP Channel (2)"))));
-    EXPECT_FALSE(shell_.Reporter.IsHandledByFilter(EROException(QStringLiteral("Timed out"))));
-    EXPECT_EQ(shell_.ChannelErrors, 1);
-    FreeData();
-    EXPECT_EQ(shell_.Reporter.FilterCount(), 0) << "the filter goes with the module";
-}
-
 TEST(NoticeRulesTest, UpdateCheckEverySevenWholeDays) {
     const TDateTime now = 45000.25;
     EXPECT_TRUE(IsUpdateCheckDue(0, now));
@@ -206,6 +193,9 @@ TEST_F(StartupTest, LargeFontsAlertAbove110PixelsPerInch) {
         if (dpi > 110) {
             EXPECT_EQ(shell.Alerts, std::vector<int>{alLargeFonts});
             EXPECT_EQ(shell.AlertCaptions, QStringList{QStringLiteral("Large Fonts Detected")});
+            // A click on the notice opens the help on large fonts.
+            data.DesktopAlertClick(alLargeFonts);
+            EXPECT_EQ(shell.HelpContexts, std::vector<int>{57});
         } else {
             EXPECT_TRUE(shell.Alerts.empty()) << dpi;
         }

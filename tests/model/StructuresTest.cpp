@@ -5,12 +5,15 @@
 #include "model/ovStructures.h"
 
 #include "foundation/kpfCrc32.h"
+#include "platform/base/SafeFiles.h"
 #include "services/vehicles/ovVehicles_Intf.h"
 #include "tests/model/ModelTestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <unistd.h>
 
 namespace {
 
@@ -149,6 +152,28 @@ TEST_P(StructuresTest, AServerDateEqualToTheStoredOneUsesTheCacheOneSecondLaterD
     EXPECT_TRUE(shell_->Alerts.empty());
 }
 
+// Nobody is logged in when the load starts: asking for the session logs in, and the cache is
+// checked against that login's dates, not against none.
+TEST_P(StructuresTest, TheCacheIsCheckedAgainstTheDatesOfTheLoginTheLoadMakes) {
+    FirstRun();
+    const double serverDate = ServerDates().GetAttributes();
+    ASSERT_GT(serverDate, 0);
+    settings_->WriteFloat(TovStructures::kAttributeCache.DateName, serverDate - 1);
+    manager_->OnSessionNeeded = [this](TovSessionManager& session) {
+        if (!session.LoggedIn())
+            LogIn();
+    };
+    manager_->Reset();
+    ASSERT_EQ(ServerDates().GetAttributes(), 0);
+
+    auto structures = NewRun();
+    structures->LoadStructures();
+    EXPECT_TRUE(manager_->LoggedIn());
+    EXPECT_EQ(settings_->ReadFloat(TovStructures::kAttributeCache.DateName, 0), serverDate)
+        << "the stale cache was fetched again and written with the server's date";
+    EXPECT_GT(structures->AttributeStructure().Categories().CountAttributes(), 0);
+}
+
 TEST_P(StructuresTest, AFileEditedByHandIsIgnoredSilentlyAndWrittenAgain) {
     FirstRun();
     const QString file = File(TovStructures::kDocumentCache);
@@ -183,6 +208,23 @@ TEST_P(StructuresTest, ADamagedFileRaisesAlertNineAndIsReplacedFromTheServerInTh
     EXPECT_EQ(structures->ProductCategories().GetCount(), 1) << "one root, not two";
     EXPECT_GT(structures->ProductRoot().Categories().GetCount(), 0);
     EXPECT_TRUE(TXmlDocument::LoadFromFile(file).Root().ChildCount() == 1);
+}
+
+TEST_P(StructuresTest, AFileAboveTheLimitIsNotReadAndIsFetchedAgainSilently) {
+    FirstRun();
+    const QString file = File(TovStructures::kProductCache);
+    // Far larger than any reply could make it, with a checksum that matches: only its size
+    // keeps it from being read.
+    ASSERT_EQ(::truncate(QFile::encodeName(file).constData(), kStructureCacheFileLimit + 1), 0);
+    settings_->WriteString(QStringLiteral("ProductStructure2Crc"),
+                           Crc32ToText(std::uint32_t(GetFileCrc32(file))));
+
+    auto structures = NewRun();
+    EXPECT_FALSE(structures->LoadCachedProductStructure());
+    structures->LoadStructures();
+    EXPECT_TRUE(shell_->Alerts.empty());
+    EXPECT_GT(structures->ProductRoot().Categories().GetCount(), 0);
+    EXPECT_LT(QFileInfo(file).size(), kStructureCacheFileLimit);
 }
 
 TEST_P(StructuresTest, AValidAttributeCacheWithoutAnyAttributeIsReplacedFromTheServer) {

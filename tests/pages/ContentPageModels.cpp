@@ -60,10 +60,7 @@ TPageServices ListServicesOf(TVehicleInfoModels& models) {
         }
     };
     services.ShowDocumentPreview = [&models](const QString& file) { models.Previews << file; };
-    services.ReportError = [&models](const std::exception& error) {
-        const auto* own = dynamic_cast<const Exception*>(&error);
-        models.Errors << (own ? own->Message() : QString::fromUtf8(error.what()));
-    };
+    services.Errors = &models.ErrorGuard;
     return services;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/widgets/cxSearchBox.h"
 #include "services/common/ovCommon_Intf.h"
 #include "tests/pages/ContentPageModels.h"
+#include "tests/support/RecordedErrors.h"
 #include "testserver/tsVehicleCatalogue.h"
 
 #include <QLineEdit>
@@ -132,7 +133,7 @@ protected:
         tree_.AddDocument(root_, QStringLiteral("No file"), -1, QStringLiteral("   "));
         services_.DocumentCategories = &tree_.Categories();
         services_.ShowDocumentPreview = [this](const QString& file) { previews_ << file; };
-        services_.ReportError = [this](const std::exception& error) { errors_ << error.what(); };
+        services_.Errors = &errorGuard_;
     }
 
     DocumentTree tree_;
@@ -140,6 +141,7 @@ protected:
     TPageServices services_;
     QStringList previews_;
     QStringList errors_;
+    TRecordedErrors errorGuard_{errors_};
 };
 
 TEST_F(DocumentListTest, TheDesignedSortListsSubCategoriesAboveDocumentsAndADescendingOneBelow) {

@@ -27,8 +27,10 @@
 #include "tests/shell/DemoProfileFixture.h"
 #include "tests/shell/GridServicesFixture.h"
 #include "tests/support/AppFont.h"
+#include "tests/support/RecordedErrors.h"
 #include "tests/support/TestApplication.h"
 #include "tests/support/TestScreenshot.h"
+#include "tests/support/TimeZoneScope.h"
 #include "tests/testserver/TestServerHarness.h"
 #include "testserver/tsDemoProfile.h"
 
@@ -36,6 +38,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -47,6 +50,7 @@
 #include <QStackedWidget>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -86,15 +90,14 @@ public:
         context.ShowAlert = [this](int alert, const QString& caption, const QString& text) {
             shell_.ShowAlert(alert, caption, text);
         };
-        context.ReportError = [this](const std::exception& error) {
-            errors << QString::fromUtf8(error.what());
-        };
+        context.Errors = &errorGuard_;
         context.IsActivePage = [](const QWidget*) { return true; };
         return context;
     }
     void Place(QWidget* widget) { layout()->addWidget(widget); }
 
     QStringList errors;
+    TRecordedErrors errorGuard_{errors};
 
 private:
     TApplicationData& data_;
@@ -256,6 +259,123 @@ TEST_F(ForumPagesTest, ASearchShowsItsResultsAndTheForumComesBackWithoutAFreedLi
     page->ShowForumCategory(*Categories().GetItems(0));
     EXPECT_EQ(page->SearchResults(), nullptr);
     EXPECT_EQ(topics->TopicList(), nullptr);
+}
+
+// The forum server keeps its clock eight hours behind UTC; a user in Tokyo reads its times in
+// Tokyo's. A date alone stays the day it names.
+TEST_F(ForumPagesTest, TheForumsTimesAreTheUsersAndItsDatesStay) {
+    TimeZoneScope tokyo("Asia/Tokyo");
+    TForumsPage* page = MakePage();
+    TovForum& forum = ForumById(11);
+    forum.Topics().Load();
+    TovTopic& timed = *forum.Topics().GetItems(0);
+    TovTopic& dated = *forum.Topics().GetItems(1);
+    timed.SetCreateDate(QStringLiteral("12/25/2026 9:42:17 PM"));
+    timed.SetLastPostDate(QStringLiteral("1/1/2027 12:00:00 PM"));
+    dated.SetCreateDate(QStringLiteral("7/3/2023"));
+    dated.SetLastPostDate(QString());
+    page->ShowForum(forum);
+    TForumTopicsFrame* topics = page->ForumTopicsFrame();
+    TcxGridDataController& rows = *topics->TopicsView()->DataController();
+    const QTimeZone zone("Asia/Tokyo");
+    EXPECT_EQ(rows.Value(0, TForumTopicsFrame::CreatedField).toDateTime(),
+              QDateTime(QDate(2026, 12, 26), QTime(14, 42, 17), zone));
+    EXPECT_EQ(rows.Value(0, TForumTopicsFrame::UpdatedField).toDateTime(),
+              QDateTime(QDate(2027, 1, 2), QTime(5, 0), zone));
+    EXPECT_EQ(rows.Value(1, TForumTopicsFrame::CreatedField).toDateTime().date(),
+              QDate(2023, 7, 3));
+    EXPECT_FALSE(rows.Value(1, TForumTopicsFrame::UpdatedField).isValid());
+
+    // The first topic is open: its header and its posts.
+    ASSERT_EQ(topics->CurrentTopic(), &timed);
+    EXPECT_EQ(topics->DateLabel()->text(), QStringLiteral("12/26/2026 2:42:17 PM"));
+    ASSERT_FALSE(topics->ThreadFrames().empty());
+    TThreadFrame& post = *topics->ThreadFrames().front();
+    TovThread& thread = *post.Thread();
+    thread.CreateDate = QStringLiteral("12/31/2026 11:30:00 PM");
+    post.ShowThread(thread);
+    EXPECT_EQ(post.PostedLabel()->text(), QStringLiteral("Posted on 1/1/2027 4:30:00 PM"));
+    topics->ShowTopic(dated);
+    EXPECT_EQ(topics->DateLabel()->text(), QStringLiteral("7/3/2023"));
+}
+
+// A count stands clear of the date after it: "38 6 Sep 2025" is no way to read two columns.
+TEST_F(ForumPagesTest, ACountKeepsItsDistanceFromTheNextColumn) {
+    TForumsPage* page = MakePage();
+    TovForum& forum = ForumById(11);
+    forum.Topics().Load();
+    for (int i = 0; i < forum.Topics().GetCount(); ++i) {
+        forum.Topics().GetItems(i)->SetNumReplies(88888);
+        forum.Topics().GetItems(i)->SetCreateDate(QStringLiteral("8/8/2025"));
+    }
+    page->ShowForum(forum);
+    Settle();
+    TcxGridTableView& view = *page->ForumTopicsFrame()->TopicsView();
+    ASSERT_GT(view.RecordCount(), 1);
+    TcxGridColumn* replies = nullptr;
+    TcxGridColumn* created = nullptr;
+    for (int i = 0; i < view.ColumnCount(); ++i) {
+        if (view.Column(i)->Field() == TForumTopicsFrame::ReplyCountField)
+            replies = view.Column(i);
+        if (view.Column(i)->Field() == TForumTopicsFrame::CreatedField)
+            created = view.Column(i);
+    }
+    ASSERT_TRUE(replies && created);
+    // The second row: the first is selected.
+    const QRect count = view.visualRect(view.IndexOfRecord(1, replies->Index()));
+    const QRect date = view.visualRect(view.IndexOfRecord(1, created->Index()));
+    ASSERT_EQ(count.right() + 1, date.left()) << "the columns stand side by side";
+    const QImage cells = view.viewport()->grab().toImage();
+    const auto ink = [&](int x, const QRect& cell) {
+        for (int y = cell.top() + 1; y < cell.bottom() - 1; ++y)
+            if (qGray(cells.pixel(x, y)) < 128)
+                return true;
+        return false;
+    };
+    int lastOfCount = -1;
+    for (int x = count.left(); x <= count.right(); ++x)
+        if (ink(x, count))
+            lastOfCount = x;
+    int firstOfDate = -1;
+    for (int x = date.left(); x <= date.right() && firstOfDate < 0; ++x)
+        if (ink(x, date))
+            firstOfDate = x;
+    ASSERT_GE(lastOfCount, 0);
+    ASSERT_GE(firstOfDate, 0);
+    EXPECT_GE(firstOfDate - lastOfCount - 1, view.fontMetrics().averageCharWidth() + 2);
+}
+
+// Names and dates come from the server: a tag in them is shown as written, never obeyed (a
+// picture tag would load a file of this computer).
+TEST_F(ForumPagesTest, TheServersWordsInTheLabelsAreNoMarkup) {
+    QImage tall(4, 300, QImage::Format_RGB32);
+    tall.fill(Qt::red);
+    const QString file = dir_.filePath(QStringLiteral("tall.png"));
+    ASSERT_TRUE(tall.save(file));
+    const QString picture = QStringLiteral("<img src=\"%1\"><b>ray</b>").arg(file);
+    TForumsPage* page = MakePage();
+    TovForum& forum = ForumById(11);
+    forum.Topics().Load();
+    TovTopic& topic = *forum.Topics().GetItems(0);
+    topic.SetSubject(picture);
+    topic.SetAuthor(picture);
+    topic.SetForum(picture);
+    topic.SetCreateDate(picture);
+    page->ShowForum(forum);
+    TForumTopicsFrame* topics = page->ForumTopicsFrame();
+    ASSERT_FALSE(topics->ThreadFrames().empty());
+    TThreadFrame& post = *topics->ThreadFrames().front();
+    TovThread& thread = *post.Thread();
+    thread.Author = picture;
+    thread.CreateDate = picture;
+    post.ShowThread(thread);
+    for (QLabel* label : {post.AuthorLabel(), post.PostedLabel(), topics->SubjectLabel(),
+                          topics->FromLabel(), topics->DateLabel(), topics->ForumLabel()}) {
+        EXPECT_TRUE(label->text().endsWith(picture)) << label->objectName().toStdString();
+        EXPECT_LT(label->sizeHint().height(), 100) << label->objectName().toStdString();
+        EXPECT_GT(label->sizeHint().width(), label->fontMetrics().horizontalAdvance(picture) - 2)
+            << label->objectName().toStdString();
+    }
 }
 
 TEST_F(ForumPagesTest, ThePostPanelKeepsItsProportionOnceClosed) {

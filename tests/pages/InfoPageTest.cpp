@@ -18,6 +18,7 @@
 #include "tests/support/AppFont.h"
 #include "tests/support/TestScreenshot.h"
 
+#include <QImage>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -146,6 +147,12 @@ TEST_F(InfoPageTest, CommunityNodesShowTheVehiclesTopicsAndOneTopic) {
 }
 
 TEST_F(InfoPageTest, WarningsShowOnEverySheetButInstalls) {
+    // The demo data's own warnings become plain texts: the vehicle starts without any.
+    models_->StructureTrees->AttributeStructure().Categories().ForEachAttribute(
+        [](TovAttribute& attribute) {
+            if (attribute.AttributeTypeId() == kWarningAttributeType)
+                attribute.SetAttributeTypeId(1);
+        });
     NewPage();
     Choose(Category(0));
     EXPECT_TRUE(page_->Warnings().isEmpty());
@@ -212,6 +219,58 @@ TEST_F(InfoPageTest, ClosingTheChatInvitationKeepsItClosed) {
     NewPage();
     EXPECT_FALSE(page_->ChatterwellPanel()->isVisible());
     EXPECT_FALSE(ran);
+}
+
+// The vehicle, the category names and the warnings come from the server: a tag in them is shown
+// as written, never obeyed (a picture tag would load a file of this computer).
+TEST_F(InfoPageTest, TheServersWordsAreNoMarkup) {
+    QImage tall(4, 300, QImage::Format_RGB32);
+    tall.fill(Qt::red);
+    const QString file = models_->Folder.filePath(QStringLiteral("tall.png"));
+    ASSERT_TRUE(tall.save(file));
+    const QString picture = QStringLiteral("<img src=\"%1\"><b>Radio</b>").arg(file);
+    TovAttribute* warning = nullptr;
+    for (int i = 0; i < Category(0).Attributes().GetCount() && !warning; ++i)
+        warning = Category(0).Attributes().Items(i);
+    ASSERT_TRUE(warning);
+    // Values are kept upper-case: line breaks stand for the picture there.
+    const QString breaks = QStringLiteral("A<BR><BR><BR><BR><BR><BR>B");
+    warning->SetAttributeTypeId(kWarningAttributeType);
+    warning->SetValue(breaks);
+    NewPage();
+    models_->Trees.Select(
+        AttributeNode(Category(0), {QStringLiteral("Vehicle Information"), picture}));
+    page_->ShowSelectedCategory();
+    RunEvents(30);
+    QLabel& section = *page_->SectionLabel();
+    EXPECT_EQ(section.text(), QStringLiteral("Vehicle Information/") + picture);
+    EXPECT_LT(section.heightForWidth(2000), 100);
+    EXPECT_EQ(page_->VehicleLabel()->textFormat(), Qt::PlainText);
+
+    ASSERT_TRUE(page_->Warnings().contains(breaks));
+    std::vector<int> heights;
+    int line = 0;
+    page_->OnWarningsShown = [&](QWidget& form) {
+        for (QLabel* label : form.findChildren<QLabel*>())
+            if (label->text() == breaks) {
+                heights.push_back(label->height());
+                line = label->fontMetrics().height();
+            }
+    };
+    page_->WarningsLabelClick();
+    ASSERT_EQ(heights.size(), 1u);
+    EXPECT_LT(heights.front(), 2 * line);
+}
+
+// The blank-values switch takes the link colour of the look in use, again after a change of look.
+TEST_F(InfoPageTest, TheSwitchTakesTheLinkColourOfTheLook) {
+    QColor link(10, 20, 30);
+    context_.HyperlinkColor = [&] { return link; };
+    NewPage();
+    EXPECT_EQ(page_->SuppressLabel()->palette().color(QPalette::WindowText), link);
+    link = QColor(200, 0, 0);
+    page_->ApplyLookAndFeel();
+    EXPECT_EQ(page_->SuppressLabel()->palette().color(QPalette::WindowText), link);
 }
 
 TEST_F(InfoPageTest, Screenshots) {

@@ -15,6 +15,7 @@
 #include "platform/widgets/cxImageList.h"
 #include "shell/ovInstallCategories.h"
 #include "shell/uImageLists.h"
+#include "tests/support/RecordedErrors.h"
 #include "tests/support/TestApplication.h"
 
 #include <QColor>
@@ -132,9 +133,7 @@ public:
         };
         context.VehicleDescription = [this] { return vehicleDescription; };
         context.ShowDocumentPreview = [this](const QString& file) { previews << file; };
-        context.ReportError = [this](const std::exception& error) {
-            errors << QString::fromUtf8(error.what());
-        };
+        context.Errors = &errorGuard;
         context.IsActivePage = [](const QWidget*) { return true; };
         context.InstallCategories = [this] { return installCategories; };
         context.VehicleCategories = [this] { return vehicleCategories; };
@@ -155,6 +154,7 @@ public:
     IInstallCategories* installCategories = nullptr;
     IInstallCategories* vehicleCategories = nullptr;
     QStringList errors;
+    TRecordedErrors errorGuard{errors};
     QStringList previews;
     QStringList selectedVehicleFolders;
     int installsGroupShown = 0;

@@ -171,6 +171,7 @@ TEST_F(InstallsProgramTest, TheNavigationTreesAndTheInstallsPagesStayInStep) {
                 installsTree->GetProjectPaths().Contains(tahoe + QStringLiteral("Alarm/")));
             EXPECT_EQ(frame->ActiveSheet(), TInstallsBase::ManageSheetIndex);
             EXPECT_EQ(frame->ProjectPanels().size(), 1u);
+            EXPECT_EQ(bar.ActiveGroup(), window.NavigatorGroup(QStringLiteral("InstallsGroup")));
             QApplication::processEvents();
             SaveShot(&window, QStringLiteral("installs-tree-and-page-") + size);
 
@@ -198,6 +199,7 @@ TEST_F(InstallsProgramTest, TheNavigationTreesAndTheInstallsPagesStayInStep) {
             EXPECT_TRUE(vehicles->GetProjectPaths().Contains(subwoofer));
             EXPECT_TRUE(installsTree->GetProjectPaths().Contains(subwoofer));
             EXPECT_TRUE(installsTree->GetVehicleFolderPaths().Contains(ours));
+            EXPECT_EQ(bar.ActiveGroup(), window.NavigatorGroup(QStringLiteral("VehiclesGroup")));
             ASSERT_EQ(page->InstallFrame()->ProjectPanels().size(), 1u);
             EXPECT_EQ(page->InstallFrame()->ProjectPanels()[0]->Title(),
                       QStringLiteral("Subwoofer"));
@@ -217,9 +219,12 @@ TEST_F(InstallsProgramTest, TheNavigationTreesAndTheInstallsPagesStayInStep) {
             EXPECT_FALSE(installsTree->GetProjectPaths().Contains(subwoofer));
             EXPECT_FALSE(installsTree->GetVehicleFolderPaths().Contains(ours));
             EXPECT_TRUE(page->InstallFrame()->ProjectPanels().empty());
+            // The navigation bar stays where the user was.
+            EXPECT_EQ(bar.ActiveGroup(), window.NavigatorGroup(QStringLiteral("VehiclesGroup")));
 
             // Deleting the last projects on the page empties the installs tree, which closes the
-            // page.
+            // page; the forums page read in between is the tab that shows next.
+            ASSERT_TRUE(window.Navigation().ShowPage(QStringLiteral("TForumsPage")));
             for (const QString& project :
                  {renamed, root + QStringLiteral("Boat Trailer/Lights/")}) {
                 page = qobject_cast<TInstallsPage*>(
@@ -233,6 +238,10 @@ TEST_F(InstallsProgramTest, TheNavigationTreesAndTheInstallsPagesStayInStep) {
                 page->InstallFrame()->DeleteInstallPanelClick();
                 EXPECT_TRUE(asked);
                 EXPECT_FALSE(QDir(project).exists());
+                QApplication::processEvents();
+                EXPECT_EQ(bar.ActiveGroup(), window.NavigatorGroup(QStringLiteral("InstallsGroup")))
+                    << "the navigation bar stays on the group the user is in, not "
+                    << bar.ActiveGroup()->Caption().toStdString();
             }
             EXPECT_EQ(tree->topLevelItemCount(), 0);
             EXPECT_EQ(window.Navigation().FindPage(QStringLiteral("TInstallsPage")), nullptr);

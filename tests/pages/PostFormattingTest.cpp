@@ -5,12 +5,19 @@
 #include "model/ovForumStructure.h"
 #include "pages/uForumPostText.h"
 #include "pages/uHtmlEntities.h"
+#include "pages/uServerDate.h"
 #include "pages/uThreadFormatting.h"
 #include "platform/base/Exception.h"
 #include "tests/support/LocaleScope.h"
+#include "tests/support/TestApplication.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QLocale>
 #include <QString>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -32,17 +39,15 @@ const QString kOpen = QStringLiteral("<b><font color=\"#0000FF\">");
 const QString kClose = QStringLiteral("</font></b>");
 
 QString Quote(const QString& name, const QString& text) {
-    return QStringLiteral("<P><table width=\"95%\" border=\"0\" align=\"center\" cellpadding=\"0\" "
-                          "cellspacing=\"0\"><tr><td><font size=\"1\" face=\"verdana\"><b>") +
+    return QStringLiteral("<table width=\"95%\" border=\"0\" align=\"center\" cellpadding=\"0\" "
+                          "cellspacing=\"0\" style=\"margin-top:4px; margin-bottom:4px\"><tr><td>"
+                          "<font size=\"1\" face=\"verdana\"><b>") +
            name +
-           QStringLiteral(" wrote:</b>   <table width=\"100%\" border=\"0\" cellpadding=\"1\" "
-                          "cellspacing=\"0\" bgcolor=\"#999999\">    <tr>    <td><table "
+           QStringLiteral(" wrote:</b></font></td></tr><tr><td><table width=\"100%\" border=\"0\" "
+                          "cellpadding=\"1\" cellspacing=\"0\" bgcolor=\"#999999\"><tr><td><table "
                           "width=\"100%\" border=\"0\" cellpadding=\"2\" cellspacing=\"0\" "
-                          "bgcolor=\"#FFFFFF\">      <tr>       <td><font size=\"1\" "
-                          "face=\"verdana\">") +
-           text +
-           QStringLiteral("</font></td>      </tr>     </table></font></td>    </tr>  "
-                          "</table></td></tr></table> </P>");
+                          "bgcolor=\"#FFFFFF\"><tr><td><font size=\"1\" face=\"verdana\">") +
+           text + QStringLiteral("</font></td></tr></table></td></tr></table></td></tr></table>");
 }
 
 TovThread Post(const QString& body, bool showSignature = false, const QString& signature = {}) {
@@ -121,6 +126,77 @@ TEST(PostFormatterTest, AQuoteInsideAQuoteStandsInsideItsTable) {
               Quote(QStringLiteral("abc"), QString()));
 }
 
+// The post as the viewer lays it out: where each word stands, and in which quote box.
+class RenderedPost {
+public:
+    explicit RenderedPost(const QString& html) {
+        document_.setHtml(html);
+        document_.setTextWidth(600);
+    }
+    QTextBlock Block(const QString& word) const {
+        for (QTextBlock block = document_.begin(); block.isValid(); block = block.next())
+            if (block.text().contains(word))
+                return block;
+        return {};
+    }
+    // The innermost quote box (the white table of a quote) around the word; null outside any.
+    QTextTable* Box(const QString& word) const {
+        const QTextBlock block = Block(word);
+        return block.isValid() ? QTextCursor(block).currentTable() : nullptr;
+    }
+    QRectF Rect(const QString& word) const {
+        return document_.documentLayout()->blockBoundingRect(Block(word));
+    }
+    QRectF Rect(QTextFrame* frame) const {
+        return document_.documentLayout()->frameBoundingRect(frame);
+    }
+    static bool Inside(const QTextFrame* inner, const QTextFrame* outer) {
+        for (const QTextFrame* frame = inner; frame; frame = frame->parentFrame())
+            if (frame == outer)
+                return true;
+        return false;
+    }
+    int SizeAdjustment(const QString& word) const {
+        return Block(word)
+            .begin()
+            .fragment()
+            .charFormat()
+            .property(QTextFormat::FontSizeAdjustment)
+            .toInt();
+    }
+
+private:
+    QTextDocument document_;
+};
+
+TEST(PostFormatterTest, EachQuoteOfANestedQuoteHoldsItsOwnWordsInItsBox) {
+    TestApplication();
+    const RenderedPost post(FormatThreadHtml(
+        Post(QStringLiteral("Before [QUOTE=mara][QUOTE=ray]done[/QUOTE]Did it?[/QUOTE]Yes.")), {},
+        kSite));
+    QTextTable* inner = post.Box(QStringLiteral("done"));
+    QTextTable* outer = post.Box(QStringLiteral("Did it?"));
+    ASSERT_TRUE(inner);
+    ASSERT_TRUE(outer);
+    EXPECT_NE(inner, outer);
+    EXPECT_EQ(outer->format().background().color(), QColor(Qt::white));
+    // The inner quote stands inside the outer quote's box, and so do the outer author's words,
+    // below it and in the quotes' size; the reply after the quote stands outside both.
+    EXPECT_TRUE(RenderedPost::Inside(inner, outer));
+    EXPECT_TRUE(post.Rect(outer).contains(post.Rect(inner)));
+    EXPECT_TRUE(post.Rect(outer).contains(post.Rect(QStringLiteral("Did it?"))));
+    EXPECT_GE(post.Rect(QStringLiteral("Did it?")).top(), post.Rect(inner).bottom());
+    EXPECT_EQ(post.SizeAdjustment(QStringLiteral("Did it?")),
+              post.SizeAdjustment(QStringLiteral("done")));
+    EXPECT_EQ(post.Box(QStringLiteral("Yes.")), nullptr);
+    EXPECT_EQ(post.Box(QStringLiteral("Before")), nullptr);
+    EXPECT_GE(post.Rect(QStringLiteral("Yes.")).top(), post.Rect(outer).bottom());
+    // Each heading names its own author above its own box.
+    EXPECT_TRUE(RenderedPost::Inside(outer, post.Box(QStringLiteral("mara wrote:"))));
+    EXPECT_TRUE(RenderedPost::Inside(inner, post.Box(QStringLiteral("ray wrote:"))));
+    EXPECT_FALSE(RenderedPost::Inside(outer, post.Box(QStringLiteral("ray wrote:"))));
+}
+
 TEST(PostFormatterTest, HighlightMarksOnlyTheTextOfThePost) {
     const QString post =
         QStringLiteral("<b>bold</b> &amp; [QUOTE=quoter]font img quote[/QUOTE] x > y"
@@ -152,6 +228,8 @@ TEST(PostFormatterTest, HighlightMarksOnlyTheTextOfThePost) {
                                      "<editDate>45658.5</editDate></edited>"
                                      "<IMG src=\"https://s.example/img.png\">")},
         {"45658", post},
+        // The author's name in the quote mark is markup, not the post's text.
+        {"quoter", post},
     };
     for (const Case& c : cases)
         EXPECT_EQ(HighlightSearchText(post, QString::fromLatin1(c.search)), c.expected) << c.search;
@@ -215,6 +293,39 @@ TEST(PostFormatterTest, EditDatesAreTheServersClockInTheUsersZone) {
               QStringLiteral("<br><br>Edited on Jan/1/2025 at 8:00pm"));
 }
 
+TEST(PostFormatterTest, ForumDateTimesAreTheServersClockInTheUsersZoneAndDatesStay) {
+    struct Case {
+        const char* text;
+        QByteArray zone;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"12/25/2026 9:42:17 PM", "UTC", "12/26/2026 5:42:17 AM"},
+        {"12/25/2026 9:42:17 PM", "UTC-08:00", "12/25/2026 9:42:17 PM"},
+        {"12/25/2026 9:42:17 PM", "Asia/Kolkata", "12/26/2026 11:12:17 AM"},
+        // Summer time in New York, and the last hour of a year that ends there in the next one.
+        {"7/1/2025 12:00:00 PM", "America/New_York", "7/1/2025 4:00:00 PM"},
+        {"12/31/2026 11:30:00 PM", "Asia/Tokyo", "1/1/2027 4:30:00 PM"},
+        {"1/1/2025 12:00:00 AM", "UTC", "1/1/2025 8:00:00 AM"},
+        // A date alone names a day, not a moment: it stays; so does a text that is no date.
+        {"7/3/2023", "Asia/Tokyo", "7/3/2023"},
+        {"", "UTC", ""},
+        {"soon: 25:99", "UTC", "soon: 25:99"},
+    };
+    for (const Case& c : cases) {
+        const QTimeZone zone(c.zone);
+        EXPECT_EQ(ForumDateText(QString::fromLatin1(c.text), zone), QString::fromLatin1(c.shown))
+            << c.text << " in " << c.zone.constData();
+    }
+    EXPECT_EQ(ForumDateTime(QStringLiteral("12/25/2026 9:42:17 PM"), QTimeZone("UTC")),
+              QDateTime(QDate(2026, 12, 26), QTime(5, 42, 17), QTimeZone("UTC")));
+    EXPECT_EQ(ForumDateTime(QStringLiteral("7/3/2023"), QTimeZone("Asia/Tokyo")).date(),
+              QDate(2023, 7, 3));
+    EXPECT_FALSE(ForumDateTime(QStringLiteral(" "), QTimeZone("UTC")).isValid());
+    EXPECT_FALSE(
+        ForumDateTime(QStringLiteral("13/45/2026 1:00:00 PM"), QTimeZone("UTC")).isValid());
+}
+
 TEST(PostFormatterTest, EditDatesReadTheDecimalPointInEveryLocale) {
     LocaleScope german(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_DOUBLE_EQ(ParseEditDate(QStringLiteral("45986.938553")), 45986.938553);
@@ -231,6 +342,16 @@ TEST(PostFormatterTest, StrippingLeavesThePostsOwnText) {
         "<edited><editDate>46046.5</editDate></edited><appsig><br><br><i>Posted from Quellbrook, "
         "Inc. Selfix Guide</i></appsig>");
     EXPECT_EQ(StripEditMarksAndSignature(body), QStringLiteral("Mode 3. Works."));
+}
+
+TEST(PostFormatterTest, PictureAddressesWithAnEmptySiteEnd) {
+    const QString pictures = QStringLiteral("<IMG src=\"/a.png\"> and <img SRC=\"/b.png\">");
+    EXPECT_EQ(AbsoluteImagePaths(pictures, QString()), pictures);
+    EXPECT_EQ(AbsoluteSmileyPaths(QStringLiteral("<IMG src=\"smileys/a.gif\">"), QString()),
+              QStringLiteral("<IMG src=\"/smileys/a.gif\">"));
+    EXPECT_EQ(AbsoluteImagePaths(pictures, kSite), QStringLiteral("<IMG src=\"") + kSite +
+                                                       QStringLiteral("/a.png\"> and <img SRC=\"") +
+                                                       kSite + QStringLiteral("/b.png\">"));
 }
 
 TEST(PostFormatterTest, SiteAddressesOfWebAddresses) {

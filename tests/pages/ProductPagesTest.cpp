@@ -385,16 +385,24 @@ TEST(ProductPagesOnServer, APictureThatCannotBeFetchedLeavesOnlyThePictureOut) {
     EXPECT_TRUE(details.SheetShown(TProductDetailsFrame::Features));
 }
 
-TEST(ProductPagesOnServer, AFailedLoadLeavesTheFrameShowingNoProduct) {
+// The record of the next product arrives before anything changes: a failure leaves the product
+// shown before whole, its record and sheets with it.
+TEST(ProductPagesOnServer, AFailedLoadLeavesTheProductShownBefore) {
     TContentPageModels models;
     TProductDetailsFrame details(models.Services(), nullptr);
     TovProduct product = CatalogueProduct(7001);
+    TovProduct next = CatalogueProduct(7002);
     details.ShowProduct(&product);
+    ASSERT_EQ(details.Product(), &product);
+    const ovProduct10* record = details.Record();
+    ASSERT_NE(record, nullptr);
     models.Server->Fault(QStringLiteral("garbage"));
-    EXPECT_ANY_THROW(details.ShowProduct(&product));
-    EXPECT_TRUE(details.isHidden());
-    EXPECT_EQ(details.Product(), nullptr);
-    EXPECT_EQ(details.Record(), nullptr);
+    EXPECT_ANY_THROW(details.ShowProduct(&next));
+    EXPECT_FALSE(details.isHidden());
+    EXPECT_EQ(details.Product(), &product);
+    EXPECT_EQ(details.Record(), record);
+    details.ShowProduct(&next);
+    EXPECT_EQ(details.Product(), &next);
 }
 
 TEST(ProductPagesOnServer, AStaleDocumentIsFetchedOnceAndADamagedOneIsRefused) {

@@ -174,6 +174,24 @@ TEST_F(TabularViewTest, GroupsFitTheirRowsAndACollapsedGroupIsItsHeader) {
     EXPECT_EQ(harness.height(), expanded);
 }
 
+TEST_F(TabularViewTest, GroupsAreFittedAsSoonAsTheSheetIsBuilt) {
+    SetCellValues(Named);
+    frame_->show();
+    // The second sheet comes within the throttle's second after the first: neither waits for it.
+    for (const int pass : {1, 2}) {
+        frame_->ShowTabular();
+        int shown = 0;
+        for (TTabularGroupFrame* group : frame_->Groups()) {
+            if (group->View()->RecordCount() == 0)
+                continue;
+            ++shown;
+            EXPECT_GT(group->height(), group->HeaderPanel()->height() + 3 * 10)
+                << "pass " << pass << ", " << group->HeaderPanel()->Caption().toStdString();
+        }
+        EXPECT_GT(shown, 0) << pass;
+    }
+}
+
 TEST_F(TabularViewTest, PrintingLeavesNoReLayoutForTheFreedTwin) {
     SetCellValues(Named);
     frame_->show();

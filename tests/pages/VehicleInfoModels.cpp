@@ -128,10 +128,7 @@ TVehicleInfoContext TVehicleInfoModels::Context() {
         }
     };
     context.RequestTabularLayout = [this](QObject* frame) { Throttle.Request(frame); };
-    context.ReportError = [this](const std::exception& error) {
-        const auto* own = dynamic_cast<const Exception*>(&error);
-        Errors << (own ? own->Message() : QString::fromUtf8(error.what()));
-    };
+    context.Errors = &ErrorGuard;
     return context;
 }
 

@@ -25,6 +25,7 @@
 #include "services/vehicles/ovVehicles_Intf.h"
 #include "shell/ovVehicleCategoryTrees.h"
 #include "shell/uLayoutThrottle.h"
+#include "tests/support/RecordedErrors.h"
 #include "tests/testserver/TestServerHarness.h"
 
 #include <QPointer>
@@ -127,6 +128,7 @@ public:
     QString ReportFile;
     int Reports = 0;
     QStringList Errors;
+    TRecordedErrors ErrorGuard{Errors};
     QStringList Dialogs;
     QStringList Previews;
     int TreeRefreshes = 0;

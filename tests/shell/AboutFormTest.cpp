@@ -47,7 +47,10 @@ TEST(AboutTextsTest, TheMissionFollowsTheEdition) {
 class AboutFormTest : public ShellDataTest {};
 
 TEST_F(AboutFormTest, TheBoxShowsTheProgramTheMachineAndTheMaker) {
-    Data().GetSettings().WriteString(QStringLiteral("SupportEmail"),
+    // The addresses the Website command and the Software Support mail use.
+    Data().GetSettings().WriteString(QStringLiteral("WebSite"),
+                                     QStringLiteral("https://www.harbor.example/"));
+    Data().GetSettings().WriteString(QStringLiteral("HelpDeskAddress"),
                                      QStringLiteral("help@harbor.example"));
     AtScreenshotFonts([&](double points) {
         TAboutForm form(Data(), &commands_);
@@ -60,8 +63,10 @@ TEST_F(AboutFormTest, TheBoxShowsTheProgramTheMachineAndTheMaker) {
         EXPECT_THAT(S(form.CopyrightLabel()->text()),
                     HasSubstr(QString::number(QDate::currentDate().year()).toStdString() +
                               " Orvane Technologies, Inc. All rights reserved."));
-        EXPECT_EQ(S(form.WebsiteLabel()->text()), "https://www.orvane-services.example/");
+        EXPECT_EQ(S(form.WebsiteLabel()->text()), "https://www.harbor.example/");
+        EXPECT_EQ(form.WebsiteLabel()->text(), Data().GetWebSiteAddress());
         EXPECT_EQ(S(form.EmailLabel()->text()), "help@harbor.example");
+        EXPECT_EQ(form.EmailLabel()->text(), Data().GetHelpDeskAddress());
         EXPECT_TRUE(form.VehicleBanner()->isVisible());
         EXPECT_FALSE(form.GenericBanner()->isVisible());
         EXPECT_THAT(S(form.MissionLabel()->text()), HasSubstr("vehicle-related content"));

@@ -9,6 +9,7 @@
 #include "shell/fNavigatorBase.h"
 #include "shell/ovNavigatorHost.h"
 #include "shell/uImageLists.h"
+#include "tests/support/RecordedErrors.h"
 #include "tests/support/TestApplication.h"
 #include "tests/support/TestScreenshot.h"
 
@@ -66,6 +67,7 @@ public:
                 Open.remove(name);
         Closed << page;
     }
+    IovErrorGuard& Errors() override { return errorGuard_; }
 
     // A command of the window, counting how often it runs.
     QAction* AddAction(const QString& name, int imageIndex = -1) {
@@ -84,8 +86,11 @@ public:
     QStringList Shown;
     QStringList Triggered;
     QList<TBasePage*> Closed;
+    // The texts of the errors the frames reported.
+    QStringList ErrorTexts;
 
 private:
+    TRecordedErrors errorGuard_{ErrorTexts};
     TcxImageList images_;
     QObject actions_;
 };

@@ -17,6 +17,7 @@
 #include "tests/model/ModelFixture.h"
 #include "tests/shell/CategoryFramesFixture.h"
 #include "tests/support/TestApplicationEnvironment.h"
+#include "tests/support/WarningLog.h"
 
 #include <QFile>
 #include <QLabel>
@@ -217,6 +218,13 @@ TEST_F(CategoriesBaseTest, AClickOpensOnReleaseOverTheLabelAndNotBesideIt) {
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                       QPoint(row.right() - 2, row.center().y()));
     EXPECT_TRUE(frame_->Chosen.isEmpty());
+    // Nor of another node: the selection stays with the node whose page is shown.
+    const QRect alpha = tree->visualItemRect(NodeNamed(tree, QStringLiteral("Alpha")));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      QPoint(alpha.right() - 2, alpha.center().y()));
+    EXPECT_TRUE(frame_->Chosen.isEmpty());
+    ASSERT_NE(tree->SelectedNode(), nullptr);
+    EXPECT_EQ(tree->SelectedNode()->text(0), QStringLiteral("Delta"));
     // A favourite opens its node the same way.
     ASSERT_TRUE(DropFavorite(QStringLiteral("Beta")));
     frame_->Chosen.clear();
@@ -251,6 +259,21 @@ TEST_F(CategoriesBaseTest, FavouritesGoThroughTheRegistryInTheirOrderWithTheirNa
     // A frame without a favourites key neither reads nor writes any.
     TTestFrame keyless(host_, QString());
     EXPECT_EQ(keyless.Favorites().GetCount(), 0);
+}
+
+TEST_F(CategoriesBaseTest, AFavouritesSaveThatFailsWhenTheFrameGoesIsReportedAndGoesNoFurther) {
+    ASSERT_TRUE(DropFavorite(QStringLiteral("Gamma")));
+    // A folder where the registry's lock file belongs: every write of the registry fails.
+    const QString lock = QString::fromLocal8Bit(qgetenv("SELFIX_REGISTRY")) + ".lock";
+    QFile::remove(lock);
+    ASSERT_TRUE(QDir().mkpath(lock));
+    {
+        TWarningLog log;
+        EXPECT_NO_THROW(frame_.reset());
+        EXPECT_EQ(log.With(QStringLiteral("favourite categories")).size(), 1)
+            << log.All().join('\n').toStdString();
+    }
+    ASSERT_TRUE(QDir(lock).removeRecursively());
 }
 
 TEST_F(CategoriesBaseTest, AFavouriteWhoseNodeIsGoneStaysAndOpensNothing) {

@@ -11,9 +11,11 @@
 #include "tests/testserver/TestServerHarness.h"
 #include "testserver/tsDemoProfile.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <functional>
 
@@ -61,6 +63,20 @@ protected:
         };
         EXPECT_EQ(RunSelfixGuide(TestApplication(), options), 0);
         EXPECT_TRUE(painted);
+    }
+
+    // Calls `act` with the login dialog once it shows; it is looked for every 20 ms.
+    static void WhenLoginShows(std::function<void(QDialog& dialog)> act) {
+        QTimer::singleShot(20, [act = std::move(act)]() mutable {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(top);
+                    dialog && dialog->isVisible() &&
+                    dialog->windowTitle() == QStringLiteral("Login")) {
+                    act(*dialog);
+                    return;
+                }
+            WhenLoginShows(std::move(act));
+        });
     }
 
     QTemporaryDir dir_;

@@ -6,6 +6,7 @@
 #include "platform/widgets/cxGrid.h"
 #include "platform/widgets/cxGridTableView.h"
 #include "shell/ovGridLayouts.h"
+#include "tests/support/PlantedLink.h"
 
 #include <QFile>
 
@@ -173,19 +174,34 @@ TEST_F(GridLayouts, FilterIsStoredBesideTheLayout) {
 
 TEST_F(GridLayouts, UnreadableLayoutIsIgnoredWithAWarning) {
     const TovGridStore& store = *FindGridStore(QStringLiteral("Topics"));
-    SaveCustomised(store);
-    QFile file(layouts_->ViewFileName(store.Name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("{\"format\":\"SelfixGridLayout\",\"version\":1,\"columns\":[{\"name\":");
-    file.close();
-    host_->Settings().WriteBool(QStringLiteral("AdvancedGrids"), true);
-    testing::internal::CaptureStderr();
-    layouts_->LoadGridView(View(), store);
-    const std::string warning = testing::internal::GetCapturedStderr();
-    EXPECT_NE(warning.find("TopicsView.dat"), std::string::npos) << warning;
-    EXPECT_EQ(Year().Width(), 64);
-    EXPECT_EQ(Year().SortOrder(), soNone);
-    EXPECT_TRUE(host_->errors.isEmpty());
+    struct Case {
+        const char* Name;
+        QIODevice::OpenMode Mode;
+        QByteArray Bytes;
+    };
+    const Case cases[] = {
+        {"cut short", QIODevice::WriteOnly | QIODevice::Truncate,
+         "{\"format\":\"SelfixGridLayout\",\"version\":1,\"columns\":[{\"name\":"},
+        // The stored layout, whole, followed by blanks that take it past the size limit: it is
+        // not read at all.
+        {"above four mebibytes", QIODevice::Append, QByteArray(4 * 1024 * 1024, ' ')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SaveCustomised(store);
+        QFile file(layouts_->ViewFileName(store.Name));
+        ASSERT_TRUE(file.open(c.Mode));
+        file.write(c.Bytes);
+        file.close();
+        host_->Settings().WriteBool(QStringLiteral("AdvancedGrids"), true);
+        testing::internal::CaptureStderr();
+        layouts_->LoadGridView(View(), store);
+        const std::string warning = testing::internal::GetCapturedStderr();
+        EXPECT_NE(warning.find("TopicsView.dat"), std::string::npos) << warning;
+        EXPECT_EQ(Year().Width(), 64);
+        EXPECT_EQ(Year().SortOrder(), soNone);
+        EXPECT_TRUE(host_->errors.isEmpty());
+    }
 }
 
 TEST_F(GridLayouts, UnwritableFolderKeepsTheStoredRevision) {
@@ -198,6 +214,20 @@ TEST_F(GridLayouts, UnwritableFolderKeepsTheStoredRevision) {
     EXPECT_FALSE(layouts_->SaveGridView(View(), store));
     EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
     EXPECT_TRUE(host_->Settings().ReadString(store.RevisionSetting, QString()).isEmpty());
+}
+
+TEST_F(GridLayouts, LinksAtTheLayoutFilesAreReplacedAndTheirTargetsAreUntouched) {
+    const TovGridStore& store = *FindGridStore(QStringLiteral("Solvers"));
+    const QString target = host_->DataFolder() + QStringLiteral("someone-elses.txt");
+    ASSERT_TRUE(QDir().mkpath(host_->DataFolder() + QStringLiteral("GridViews")));
+    const TPlantedLink links[] = {{layouts_->ViewFileName(store.Name), target},
+                                  {layouts_->FilterFileName(store.Name), target}};
+    for (const TPlantedLink& link : links)
+        ASSERT_TRUE(link.Planted());
+    ASSERT_TRUE(layouts_->SaveGridView(View(), store));
+    EXPECT_TRUE(links[0].TargetUntouched());
+    EXPECT_TRUE(links[0].Replaced());
+    EXPECT_TRUE(links[1].Replaced());
 }
 
 } // namespace

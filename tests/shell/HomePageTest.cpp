@@ -1,6 +1,7 @@
-// The home page: its address, the classifier of its links (commands of the allow-list from the
-// home site only, ordinary links of the site in the page, others outside and only as web
-// addresses), and the page itself on the test server's home page, whose links are followed.
+// The home page: its address, the classifier of its links (the main window's commands but those
+// that end the program or delete from the home site only, ordinary links of the site in the page,
+// redirects followed, others outside and only as web addresses), and the page itself on the test
+// server's home page, whose links are followed.
 
 #include "tests/shell/ShellDataFixture.h"
 
@@ -48,58 +49,92 @@ TEST(HomeLinkTest, EachLinkDoesWhatItsKindSays) {
     const QUrl home(QStringLiteral("http://content.example/client_homes/2/sfx/index.asp"));
     const QUrl page(QStringLiteral("http://content.example/client_homes/2/sfx/news.asp"));
     const QUrl outside(QStringLiteral("http://elsewhere.example/page.htm"));
+    const QUrl served(
+        QStringLiteral("https://secure.content.example/client_homes/2/sfx/index.asp"));
     using K = THomeLinkKind;
+    using N = THomeNavigation;
     const struct {
         const char* Url;
         QUrl From;
         bool MainFrame;
-        bool User;
+        N How;
         K Kind;
         const char* Command;
+        QUrl Served = {};
     } cases[] = {
         // Commands, in any letter case and behind any folder.
-        {"http://content.example/client_homes/2/sfx/vehicle_selection.internal", page, true, true,
-         K::RunCommand, "SelectVehicleAction"},
-        {"http://content.example/x/y/AUTO_UPDATE.Internal", page, true, true, K::RunCommand,
+        {"http://content.example/client_homes/2/sfx/vehicle_selection.internal", page, true,
+         N::Followed, K::RunCommand, "SelectVehicleAction"},
+        {"http://content.example/x/y/AUTO_UPDATE.Internal", page, true, N::Followed, K::RunCommand,
          "UpdatesAction"},
-        {"http://content.example/a/ViewManufacturersAction.Execute", page, true, true,
+        {"http://content.example/a/ViewManufacturersAction.Execute", page, true, N::Followed,
          K::RunCommand, "ViewManufacturersAction"},
-        {"http://content.example/a/viewmanufacturersaction.execute", page, true, true,
-         K::RunCommand, "ViewManufacturersAction"},
-        {"http://content.example/a/BrowseDocumentsAction.Execute", page, true, true, K::RunCommand,
-         "BrowseDocumentsAction"},
-        // Commands outside the allow-list, and other internal names.
-        {"http://content.example/a/ExitAction.Execute", page, true, true, K::NotImplemented, ""},
-        {"http://content.example/a/ChatterwellAction.Execute", page, true, true, K::NotImplemented,
+        {"http://content.example/a/viewmanufacturersaction.execute", page, true, N::Followed,
+         K::RunCommand, "viewmanufacturersaction"},
+        // Any other command of the main window, a skin's item among them.
+        {"http://content.example/a/ChatterwellAction.Execute", page, true, N::Followed,
+         K::RunCommand, "ChatterwellAction"},
+        {"http://content.example/a/Office11Action.Execute", page, true, N::Followed, K::RunCommand,
+         "Office11Action"},
+        {"http://content.example/a/SkinLiquidSky.Execute", page, true, N::Followed, K::RunCommand,
+         "SkinLiquidSky"},
+        // Never those that end the program or delete without asking; other internal names.
+        {"http://content.example/a/ExitAction.Execute", page, true, N::Followed, K::NotImplemented,
          ""},
-        {"http://content.example/a/print_page.internal", page, true, true, K::NotImplemented, ""},
-        // Commands asked for by another site or by a frame run nothing.
-        {"http://content.example/a/vehicle_selection.internal", outside, true, true, K::Refuse, ""},
-        {"http://elsewhere.example/ViewManufacturersAction.Execute", outside, true, true, K::Refuse,
+        {"http://content.example/a/exitaction.EXECUTE", page, true, N::Followed, K::NotImplemented,
          ""},
-        {"http://content.example/a/ViewManufacturersAction.Execute", page, false, true, K::Refuse,
+        {"http://content.example/a/DeleteAction.Execute", page, true, N::Followed,
+         K::NotImplemented, ""},
+        {"http://content.example/a/CutAction.Execute", page, true, N::Followed, K::NotImplemented,
          ""},
+        {"http://content.example/a/.Execute", page, true, N::Followed, K::NotImplemented, ""},
+        {"http://content.example/a/print_page.internal", page, true, N::Followed, K::NotImplemented,
+         ""},
+        // Commands asked for by another site, by a frame, or by the site the home page was sent
+        // on to run nothing.
+        {"http://content.example/a/vehicle_selection.internal", outside, true, N::Followed,
+         K::Refuse, ""},
+        {"http://elsewhere.example/ViewManufacturersAction.Execute", outside, true, N::Followed,
+         K::Refuse, ""},
+        {"http://content.example/a/ViewManufacturersAction.Execute", page, false, N::Followed,
+         K::Refuse, ""},
+        {"https://secure.content.example/a/ViewManufacturersAction.Execute", served, true,
+         N::Followed, K::Refuse, "", served},
         // Ordinary links of the home site stay in the page.
-        {"http://content.example/client_homes/2/sfx/news.asp", page, true, true, K::Navigate, ""},
-        {"http://content.example/client_homes/2/sfx/about.htm", page, true, true, K::Navigate, ""},
-        {"http://content.example/client_homes/2/sfx/", page, true, true, K::Navigate, ""},
-        {"http://content.example:80/other", page, true, true, K::Navigate, ""},
-        {"http://content.example/a/ViewManufacturersAction.Execute?x=1", page, true, true,
+        {"http://content.example/client_homes/2/sfx/news.asp", page, true, N::Followed, K::Navigate,
+         ""},
+        {"http://content.example/client_homes/2/sfx/about.htm", page, true, N::Followed,
          K::Navigate, ""},
+        {"http://content.example/client_homes/2/sfx/", page, true, N::Followed, K::Navigate, ""},
+        {"http://content.example:80/other", page, true, N::Followed, K::Navigate, ""},
+        {"http://content.example/a/ViewManufacturersAction.Execute?x=1", page, true, N::Followed,
+         K::Navigate, ""},
+        // A redirect of the page is followed to a web address, and the site it leads to keeps
+        // its links in the page.
+        {"https://secure.content.example/client_homes/2/sfx/index.asp", QUrl(), true, N::Redirect,
+         K::Navigate, ""},
+        {"https://content.example/client_homes/2/sfx/index.asp", home, true, N::Redirect,
+         K::Navigate, ""},
+        {"file:///etc/passwd", home, true, N::Redirect, K::Refuse, ""},
+        {"javascript:alert(1)", home, true, N::Redirect, K::Refuse, ""},
+        {"https://secure.content.example/news.asp", served, true, N::Followed, K::Navigate, "",
+         served},
         // Links that leave it open outside, as web addresses only, and only when followed.
-        {"https://content.example/secure", page, true, true, K::OpenOutside, ""},
-        {"http://content.example:8080/other", page, true, true, K::OpenOutside, ""},
-        {"http://elsewhere.example/page.htm", page, true, true, K::OpenOutside, ""},
-        {"http://elsewhere.example/page.htm", page, true, false, K::Refuse, ""},
-        {"file:///etc/passwd", page, true, true, K::Refuse, ""},
-        {"mailto:someone@example.com", page, true, true, K::Refuse, ""},
-        {"javascript:alert(1)", page, true, true, K::Refuse, ""},
+        {"https://content.example/secure", page, true, N::Followed, K::OpenOutside, ""},
+        {"http://content.example:8080/other", page, true, N::Followed, K::OpenOutside, ""},
+        {"http://elsewhere.example/page.htm", page, true, N::Followed, K::OpenOutside, ""},
+        {"http://elsewhere.example/page.htm", served, true, N::Followed, K::OpenOutside, "",
+         served},
+        {"http://elsewhere.example/page.htm", page, true, N::Other, K::Refuse, ""},
+        {"file:///etc/passwd", page, true, N::Followed, K::Refuse, ""},
+        {"mailto:someone@example.com", page, true, N::Followed, K::Refuse, ""},
+        {"javascript:alert(1)", page, true, N::Followed, K::Refuse, ""},
         // Frames of other sites load in their frame.
-        {"http://ads.example/banner.htm", page, false, false, K::Navigate, ""},
+        {"http://ads.example/banner.htm", page, false, N::Other, K::Navigate, ""},
     };
     for (const auto& c : cases) {
-        const THomeLink link =
-            ClassifyHomeLink(QUrl(QLatin1String(c.Url)), c.From, home, c.MainFrame, c.User);
+        const THomeLink link = ClassifyHomeLink(QUrl(QLatin1String(c.Url)), c.From, home,
+                                                c.MainFrame, c.How, c.Served);
         EXPECT_EQ(int(link.Kind), int(c.Kind)) << c.Url;
         EXPECT_EQ(S(link.Command), c.Command) << c.Url;
     }
@@ -119,15 +154,17 @@ TEST(HomeLinkTest, TheLocalHomeFilesFolderIsTheHomeSite) {
         {"https://www.example/", THomeLinkKind::OpenOutside},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(int(ClassifyHomeLink(QUrl(QLatin1String(c.Url)), page, home, true, true).Kind),
+        EXPECT_EQ(int(ClassifyHomeLink(QUrl(QLatin1String(c.Url)), page, home, true,
+                                       THomeNavigation::Followed)
+                          .Kind),
                   int(c.Kind))
             << c.Url;
-    EXPECT_EQ(
-        int(ClassifyHomeLink(QUrl(QStringLiteral("file:///opt/selfix/Homepage/"
-                                                 "vehicle_selection.internal")),
-                             QUrl(QStringLiteral("http://elsewhere.example/")), home, true, true)
-                .Kind),
-        int(THomeLinkKind::Refuse));
+    EXPECT_EQ(int(ClassifyHomeLink(QUrl(QStringLiteral("file:///opt/selfix/Homepage/"
+                                                       "vehicle_selection.internal")),
+                                   QUrl(QStringLiteral("http://elsewhere.example/")), home, true,
+                                   THomeNavigation::Followed)
+                      .Kind),
+              int(THomeLinkKind::Refuse));
 }
 
 // The page in a tab of its own, served by the fake main window on the test server's home page.
@@ -185,6 +222,34 @@ TEST_F(HomePageTest, CommandLinksRunTheirCommandsAndStayOnThePage) {
     PumpEvents(200);
     EXPECT_EQ(S(Title()), "Selfix Guide Home") << "no command link navigates";
     EXPECT_TRUE(commands_.Opened.isEmpty());
+}
+
+// A content server that sends its address on (to https, to another host) shows its page there,
+// and that site's links stay in the page; its command links run nothing.
+TEST_F(HomePageTest, ARedirectOfTheHomePageIsFollowedAndItsSiteStaysInThePage) {
+    TBrowserNavigation redirect;
+    redirect.Url = QUrl(QStringLiteral("https://secure.content.example/client_homes/2/sfx/"));
+    redirect.PageUrl = commands_.Home;
+    redirect.Kind = TBrowserNavigation::Redirected;
+    EXPECT_TRUE(page_->WebBrowserBeforeNavigate2(redirect));
+    EXPECT_EQ(page_->ServedAddress(), redirect.Url);
+
+    TBrowserNavigation link;
+    link.PageUrl = redirect.Url;
+    link.Kind = TBrowserNavigation::LinkClicked;
+    link.Url = QUrl(QStringLiteral("https://secure.content.example/client_homes/2/sfx/news.asp"));
+    EXPECT_TRUE(page_->WebBrowserBeforeNavigate2(link));
+    link.Url = QUrl(QStringLiteral("https://secure.content.example/a/SelectVehicleAction.Execute"));
+    EXPECT_FALSE(page_->WebBrowserBeforeNavigate2(link));
+    link.Url = QUrl(QStringLiteral("https://elsewhere.example/page.htm"));
+    EXPECT_FALSE(page_->WebBrowserBeforeNavigate2(link));
+    PumpEvents(100);
+    EXPECT_TRUE(commands_.Ran.isEmpty());
+    EXPECT_EQ(commands_.Opened, QStringList{QStringLiteral("https://elsewhere.example/page.htm")});
+
+    // A redirect to what is no web address shows nothing.
+    redirect.Url = QUrl(QStringLiteral("file:///etc/passwd"));
+    EXPECT_FALSE(page_->WebBrowserBeforeNavigate2(redirect));
 }
 
 TEST_F(HomePageTest, OrdinaryLinksOfTheSiteNavigateInThePage) {

@@ -8,6 +8,7 @@
 #include "tests/support/TestApplication.h"
 #include "tests/support/TestScreenshot.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
@@ -82,6 +83,22 @@ TEST_F(LogFrameTest, TheHeaderLinkClearsAndTheNextCallIsTheOnlyRow) {
     ASSERT_EQ(frame_->LogView()->RecordCount(), 1);
     EXPECT_EQ(S(Cell(0, 0)), "c");
     EXPECT_EQ(S(Footer(1)), "1.5 kilobytes");
+}
+
+TEST_F(LogFrameTest, TheGridsPictureFollowsItsSize) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+    const QImage& shown = frame_->LogView()->BackgroundBitmap();
+    ASSERT_FALSE(shown.isNull()) << "the call log's watermark";
+    EXPECT_EQ(shown.size(), frame_->LogGrid()->size());
+    frame_->resize(640, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(frame_->LogView()->BackgroundBitmap().size(), frame_->LogGrid()->size());
+    // A hidden panel keeps the picture of its last size.
+    const QSize last = frame_->LogGrid()->size();
+    frame_->hide();
+    frame_->resize(400, 180);
+    QApplication::processEvents();
+    EXPECT_EQ(frame_->LogView()->BackgroundBitmap().size(), last);
 }
 
 TEST(LogFooterTest, MeasuresOfTheColumnTakeItsFormAndOtherSummariesStay) {

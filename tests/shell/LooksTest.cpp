@@ -5,9 +5,13 @@
 
 #include "foundation/controls/cxOfficeGizmo.h"
 #include "foundation/controls/cxOfficeGizmoPainters.h"
+#include "platform/widgets/cxGrid.h"
+#include "platform/widgets/cxGridTableView.h"
 #include "platform/widgets/cxLookAndFeels.h"
 #include "platform/widgets/dxNavBar.h"
+#include "platform/widgets/dxOffice11.h"
 #include "platform/widgets/dxSkins.h"
+#include "shell/fBase.h"
 #include "shell/uLooks.h"
 #include "shell/uMainLooks.h"
 
@@ -16,6 +20,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 namespace {
@@ -258,6 +263,38 @@ TEST_F(MainLooksTest, StoredLookFromRunToRun) {
     EXPECT_EQ(Skin(), QString());
     EXPECT_EQ(Style(), 0);
     EXPECT_TRUE(standard_->isChecked());
+}
+
+// The grids of a page, also one on a sheet not shown, draw the Office 2003 scheme's lines under
+// the two Office 2003 looks and their own under every other look and under a skin.
+TEST_F(MainLooksTest, PageGridsTakeTheirLineColourFromTheLook) {
+    TBasePage page(nullptr);
+    auto* sheets = new QTabWidget(&page);
+    auto* shown = new TcxGrid(sheets);
+    auto* hidden = new TcxGrid(sheets);
+    sheets->addTab(shown, QStringLiteral("One"));
+    sheets->addTab(hidden, QStringLiteral("Two"));
+    const QColor office = dxOffice11Colors().face;
+    ASSERT_TRUE(office.isValid());
+    const struct {
+        const char* Name;
+        QAction* Command;
+        const char* Skin;
+        bool Office;
+    } cases[] = {
+        {"Office 2003", office2003_, nullptr, true}, {"Standard", standard_, nullptr, false},
+        {"Office 2007", office2007_, nullptr, true}, {"Office XP", xp_, nullptr, false},
+        {"a skin", office2003_, "LiquidSky", false},
+    };
+    looks_->BuildSkinMenu({});
+    for (const auto& c : cases) {
+        c.Command->trigger();
+        if (c.Skin)
+            looks_->ApplySkin(QLatin1String(c.Skin));
+        page.ApplyLookAndFeel();
+        for (TcxGrid* grid : {shown, hidden})
+            EXPECT_EQ(grid->ActiveView()->GridLineColor(), c.Office ? office : QColor()) << c.Name;
+    }
 }
 
 TEST_F(MainLooksTest, AnUnknownSkinKeepsTheLookButIsStored) {

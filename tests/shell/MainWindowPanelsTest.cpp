@@ -7,10 +7,13 @@
 #include "model/dmApplication.h"
 #include "platform/registry/Registry.h"
 #include "platform/widgets/cxGridTableView.h"
+#include "platform/widgets/cxLookAndFeels.h"
+#include "platform/widgets/dxComponentPrinter.h"
 #include "shell/fHome.h"
 #include "shell/fLog.h"
 #include "shell/fMain.h"
 #include "shell/fTranslate.h"
+#include "shell/ovPrinting.h"
 #include "shell/uEntry.h"
 #include "shell/uPageTabs.h"
 #include "shell/uShellPages.h"
@@ -85,6 +88,8 @@ TEST_F(MainWindowPanelsTest, TranslationAndCallLogPanels) {
         ASSERT_GE(log->RecordCount(), 1);
         EXPECT_EQ(S(log->DisplayText(log->RecordCount() - 1, log->Column(0))),
                   "ovUserServices:Login25");
+        PumpEvents(50);
+        EXPECT_FALSE(log->BackgroundBitmap().isNull()) << "the call log's watermark";
 
         AtScreenshotFonts([&](double points) {
             PumpEvents(600);
@@ -105,6 +110,32 @@ TEST_F(MainWindowPanelsTest, TranslationAndCallLogPanels) {
     EXPECT_EQ(S(registry.ReadString(QStringLiteral("TranslateTo"))), "Spanish");
 }
 
+// The demo profile keeps what the user makes inside it, and its forum pictures come from the
+// server's own site.
+TEST_F(MainWindowPanelsTest, TheDemoProfileKeepsItsFilesAndItsForumSiteToItself) {
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    struct Restore {
+        const QByteArray& Value;
+        ~Restore() {
+            if (Value.isNull())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", Value);
+        }
+    } restore{config};
+    WriteDemoDesktopFolders(dir_.path());
+    qputenv("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral("config")).toUtf8());
+    const QString profile = dir_.path() + QLatin1Char('/');
+    RunProgram([&](TMainForm& window) {
+        TApplicationData& data = window.ApplicationData();
+        EXPECT_EQ(S(data.GetForumWebSite()), S(site_ + QLatin1Char('/')));
+        EXPECT_EQ(S(data.GetInstallsPath()),
+                  S(profile + QStringLiteral("Documents/Custom Installs/")));
+        EXPECT_TRUE(window.PrintingServices().PrintExplorer().ProposedFolder().startsWith(profile))
+            << S(window.PrintingServices().PrintExplorer().ProposedFolder());
+    });
+}
+
 TEST_F(MainWindowPanelsTest, CommandsAreFoundByTheirActionsName) {
     RunProgram([&](TMainForm& window) {
         // An enabled command runs.
@@ -118,6 +149,14 @@ TEST_F(MainWindowPanelsTest, CommandsAreFoundByTheirActionsName) {
         EXPECT_TRUE(window.RunCommand(QStringLiteral("BackAction")));
         EXPECT_EQ(ran, 0) << "a disabled command does not run";
         EXPECT_FALSE(window.RunCommand(QStringLiteral("NoSuchAction")));
+        // A name in another letter case, as a home page link writes it, finds its command.
+        EXPECT_TRUE(window.RunCommand(QStringLiteral("statusbaraction")));
+        EXPECT_EQ(!window.statusBar()->isHidden(), shown);
+        // The skins, which only the home page's links reach in this build, by their items.
+        EXPECT_TRUE(window.RunCommand(QStringLiteral("SkinLiquidSky")));
+        EXPECT_EQ(TcxLookAndFeel::Root().SkinName(), QStringLiteral("LiquidSky"));
+        EXPECT_TRUE(window.RunCommand(QStringLiteral("StandardAction")));
+        EXPECT_TRUE(TcxLookAndFeel::Root().SkinName().isEmpty());
         // The translation panel's own action is not the window's command of that name.
         EXPECT_NE(window.Action(QStringLiteral("TranslateAction")),
                   window.TranslateFrame()->TranslateAction());

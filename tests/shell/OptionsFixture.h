@@ -45,7 +45,6 @@ public:
     TovCrashReporter& CrashReporter() override { return reporter_; }
     void ShowLoginDialog() override {}
     void ShowAlert(int, const QString&, const QString&) override {}
-    void PostChannelError() override {}
     double ScreenPixelsPerInch() override { return 96; }
     bool OpenWebAddress(const QString&) override { return false; }
     void LoadPrinterSettings() override {}

@@ -4,6 +4,7 @@
 #include "OptionsFixture.h"
 #include "XdgFolders.h"
 
+#include "foundation/controls/cxFlowPanel.h"
 #include "foundation/kpfPromptOverrides.h"
 #include "foundation/kpfSettings.h"
 #include "foundation/kpfUtils.h"
@@ -284,9 +285,24 @@ TEST_F(OptionsTest, IntegrationPageMakesAndRemovesTheShortcuts) {
     QDir().mkpath(QFileInfo(sharedMenu).absolutePath());
     QFile(sharedMenu).open(QIODevice::WriteOnly);
 
+    // The menu's panel and the page speak of the desktop, not of another system.
+    EXPECT_EQ(form_->IntegrationPanel()->Title(), QStringLiteral("Desktop Integration"));
+    EXPECT_EQ(form_->IntegrationPanel()->Caption(),
+              QStringLiteral("Click to customize how the application integrates with the "
+                             "desktop, including desktop and applications menu shortcuts."));
     form_->IntegrationPanelClick();
     auto* page = Page<TIntegrationOptionsFrame>();
     ASSERT_TRUE(page);
+    EXPECT_EQ(page->IntegrationPanel()->Title(), QStringLiteral("Desktop Integration"));
+    EXPECT_EQ(page->IntegrationPanel()->Caption(),
+              QStringLiteral("Use the controls below to customize how Selfix Guide integrates "
+                             "with the desktop, including desktop and applications menu "
+                             "shortcuts."));
+    EXPECT_EQ(page->DesktopCheckBox()->text(), QStringLiteral("Shortcut on Desktop"));
+    EXPECT_EQ(page->StartMenuCheckBox()->text(),
+              QStringLiteral("Shortcut in the Applications Menu"));
+    EXPECT_EQ(page->QuickLaunchCheckBox()->text(), QStringLiteral("Quick Launch Shortcut"));
+    EXPECT_EQ(page->StartupCheckBox()->text(), QStringLiteral("Start when I log in"));
     EXPECT_FALSE(page->DesktopCheckBox()->isChecked());
     // A menu entry shared by all users counts as present.
     EXPECT_TRUE(page->StartMenuCheckBox()->isChecked());

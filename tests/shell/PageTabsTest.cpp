@@ -5,6 +5,7 @@
 #include "shell/fBase.h"
 #include "shell/uPageTabs.h"
 #include "shell/uPages.h"
+#include "tests/support/RecordedErrors.h"
 #include "tests/support/TestApplication.h"
 
 #include <QSignalSpy>
@@ -95,7 +96,7 @@ protected:
         tabs_ = std::make_unique<TPageTabs>(Table(), QStringLiteral("Bass && Treble"));
         tabs_->resize(600, 400);
         tabs_->show();
-        tabs_->OnError = [this](const std::exception& error) { errors_ << error.what(); };
+        tabs_->Errors = &errorGuard_;
     }
     void TearDown() override { tabs_.reset(); }
 
@@ -108,6 +109,7 @@ protected:
 
     std::unique_ptr<TPageTabs> tabs_;
     QStringList errors_;
+    TRecordedErrors errorGuard_{errors_};
 };
 
 TEST_F(PageTabsTest, ClosingReturnsToTheMostRecentlyUsedTab) {

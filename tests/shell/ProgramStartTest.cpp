@@ -86,19 +86,7 @@ TEST_F(ProgramStartTest, WithoutALoginTheWindowNeverShowsAndNothingOfItIsStored)
     options.SplashPauseMs = 0;
     options.OnMainWindowPainted = [](TMainForm&) { ADD_FAILURE() << "the window showed"; };
     // The login dialog opens; the user cancels it.
-    std::function<void()> cancelLogin;
-    cancelLogin = [&cancelLogin] {
-        bool found = false;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QDialog*>(top);
-                dialog && dialog->isVisible() && dialog->windowTitle() == QStringLiteral("Login")) {
-                dialog->reject();
-                found = true;
-            }
-        if (!found)
-            QTimer::singleShot(20, cancelLogin);
-    };
-    QTimer::singleShot(20, cancelLogin);
+    WhenLoginShows([](QDialog& dialog) { dialog.reject(); });
     EXPECT_EQ(RunSelfixGuide(TestApplication(), options), 0);
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKeyReadOnly(QLatin1Char('\\') + SettingsKey()));

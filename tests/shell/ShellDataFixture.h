@@ -36,6 +36,7 @@ public:
     bool IsCommandVisible(const QString& actionName) const override {
         return Visible.contains(actionName);
     }
+    void ShowHelpContext(int context) override { HelpContexts << context; }
     QUrl HomePageAddress() override { return Home; }
     void ShowInformation(const QString& text) override { Information << text; }
     bool OpenWebAddress(const QString& address) override {
@@ -46,6 +47,7 @@ public:
     QSet<QString> Actions;
     QSet<QString> Visible;
     QStringList Ran;
+    QList<int> HelpContexts;
     QStringList Information;
     QStringList Opened;
     QUrl Home;

@@ -1,6 +1,7 @@
 // The stored toolbar layout: when it is applied, and how it is written and read back.
 
 #include "shell/uToolbarLayout.h"
+#include "tests/support/PlantedLink.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,6 +94,35 @@ TEST(ToolbarLayoutTest, AFileThatIsNoLayoutIsIgnored) {
         EXPECT_TRUE(ToolbarLayout::Read(file).isEmpty()) << content;
         EXPECT_FALSE(testing::internal::GetCapturedStderr().empty()) << content;
     }
+}
+
+TEST(ToolbarLayoutTest, AFileAboveFourMebibytesIsIgnoredWithTheWarningUnread) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(ToolbarLayout::kFileName);
+    ASSERT_TRUE(ToolbarLayout::Write(file, QByteArray("state")));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::Append));
+    // Blank lines after the layout: up to the limit it still reads, beyond it it does not.
+    out.write(QByteArray(2 * 1024 * 1024, '\n'));
+    out.close();
+    EXPECT_EQ(ToolbarLayout::Read(file), QByteArray("state"));
+    ASSERT_TRUE(QFile::resize(file, 4 * 1024 * 1024 + 1));
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(ToolbarLayout::Read(file).isEmpty());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("is ignored"), std::string::npos);
+}
+
+TEST(ToolbarLayoutTest, ALinkAtTheFileIsReplacedAndItsTargetIsUntouched) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(ToolbarLayout::kFileName);
+    const TPlantedLink link(file, dir.filePath(QStringLiteral("someone-elses.txt")));
+    ASSERT_TRUE(link.Planted());
+    ASSERT_TRUE(ToolbarLayout::Write(file, QByteArray("state")));
+    EXPECT_TRUE(link.TargetUntouched());
+    EXPECT_TRUE(link.Replaced());
+    EXPECT_EQ(ToolbarLayout::Read(file), QByteArray("state"));
 }
 
 } // namespace

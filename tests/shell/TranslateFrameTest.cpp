@@ -8,6 +8,7 @@
 #include "foundation/controls/cxFlowPanel.h"
 #include "shell/fTranslate.h"
 #include "shell/uTranslation.h"
+#include "tests/support/RecordedErrors.h"
 #include "tests/support/TestScreenshot.h"
 
 #include <QComboBox>
@@ -113,9 +114,7 @@ protected:
     void SetUp() override {
         ShellDataTest::SetUp();
         frame_ = std::make_unique<TTranslateFrame>(nullptr, nullptr);
-        frame_->OnError = [this](const std::exception& error) {
-            errors_ << QString::fromUtf8(error.what());
-        };
+        frame_->Errors = &errorGuard_;
         frame_->resize(260, 420);
         frame_->show();
         Data().GetSettings().WriteString(QStringLiteral("TranslationEndpoint"), Endpoint());
@@ -134,6 +133,7 @@ protected:
 
     std::unique_ptr<TTranslateFrame> frame_;
     QStringList errors_;
+    TRecordedErrors errorGuard_{errors_};
 };
 
 TEST_F(TranslateFrameTest, StartsInEnglishToSpanishAndFrenchListsEnglishAndGerman) {

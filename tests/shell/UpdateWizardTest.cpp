@@ -8,6 +8,7 @@
 #include "foundation/WebBrowserEx.h"
 #include "shell/fUpdate.h"
 #include "shell/uUpdateDownload.h"
+#include "tests/support/RecordedErrors.h"
 #include "tests/support/TestScreenshot.h"
 
 #include <QCryptographicHash>
@@ -47,9 +48,7 @@ protected:
         server_->Control(QStringLiteral("clear-downloads"));
         form_ = std::make_unique<TUpdatesForm>(Data(), shell_, &commands_);
         form_->SetStepPause(0);
-        form_->OnError = [this](const std::exception& error) {
-            errors_ << QString::fromUtf8(error.what());
-        };
+        form_->Errors = &errorGuard_;
         form_->OnRunInstaller = [this](const QString& file) { installed_ << file; };
         form_->show();
     }
@@ -77,6 +76,7 @@ protected:
 
     std::unique_ptr<TUpdatesForm> form_;
     QStringList errors_;
+    TRecordedErrors errorGuard_{errors_};
     QStringList installed_;
 };
 
@@ -270,6 +270,18 @@ TEST_F(UpdateWizardTest, TheSheetsAtBothFonts) {
     });
 }
 
+TEST_F(UpdateWizardTest, HelpOpensTheWizardsTopic) {
+    commands_.Visible = {QStringLiteral("HelpAction")};
+    TUpdatesForm form(Data(), shell_, &commands_);
+    form.show();
+    ASSERT_TRUE(form.HelpButton()->isVisible());
+    form.HelpButton()->click();
+    EXPECT_EQ(commands_.HelpContexts, QList<int>{6});
+    EXPECT_TRUE(commands_.Ran.isEmpty()) << "not the help's contents";
+    shell_.Answers = {ovmrOk};
+    form.close();
+}
+
 TEST(UpdateEstimateTest, TheRestAtThePaceSoFarAtLeastOneSecond) {
     const struct {
         qint64 Elapsed, Received, Total;
@@ -283,7 +295,7 @@ TEST(UpdateEstimateTest, TheRestAtThePaceSoFarAtLeastOneSecond) {
         {1000, 1000, 1000, "1 second"}, // all there
         {2000, 1000, 31000, "1 minute, 0 seconds"},
         {3000, 1000, 3000, "6 seconds"},
-        {1000, 2000, 1000, "unknown"}, // more than announced
+        {1000, 2000, 1000, "1 second"}, // more than announced: nothing left to wait for
     };
     for (const auto& c : cases)
         EXPECT_EQ(S(UpdateRemainingText(c.Elapsed, c.Received, c.Total)),

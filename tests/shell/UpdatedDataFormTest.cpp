@@ -108,4 +108,15 @@ TEST_F(UpdatedDataFormTest, NoCountsOrAFailedCallLeaveAnEmptyChart) {
     }
 }
 
+TEST_F(UpdatedDataFormTest, HelpOpensTheStatisticsTopic) {
+    commands_.Visible = {QStringLiteral("HelpAction")};
+    TUpdatedDataForm form([](std::unique_ptr<ovDataCounts>&) { return false; }, &commands_, nullptr,
+                          {});
+    form.show();
+    ASSERT_TRUE(form.HelpButton()->isVisible());
+    form.HelpButton()->click();
+    EXPECT_EQ(commands_.HelpContexts, QList<int>{7});
+    EXPECT_TRUE(commands_.Ran.isEmpty()) << "not the help's contents";
+}
+
 } // namespace

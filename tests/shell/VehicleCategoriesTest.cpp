@@ -23,6 +23,9 @@
 
 #include <QSplitter>
 
+#include <functional>
+#include <optional>
+
 namespace {
 
 // The information page: what the frame's selection was each time it was asked to show it.
@@ -237,14 +240,25 @@ TEST_F(VehicleCategoriesTest, FavouritesOfBothTreesFindTheirNodes) {
         // An id that is no number names nothing, and raises nothing.
         {"AC;abc", nullptr},
         {"DC;", nullptr},
-        {"HCAT;1", nullptr},
+        // The tabular view's categories, nested ones too.
+        {"HCAT;1", Node(QStringLiteral("Radio Wiring"))},
+        {"hcat;3", nullptr},
+        {"HCAT;3", Node(QStringLiteral("Doors and Lights"))},
+        {"HCAT;99", nullptr},
+        {"HCAT;x", nullptr},
         {"XYZ;1", nullptr},
     };
+    ASSERT_NE(Node(QStringLiteral("Doors and Lights")), nullptr);
     for (const auto& c : cases) {
         TovCategoryFavorite favorite(frame_->Favorites());
         favorite.SetKey(QString::fromLatin1(c.Key));
         EXPECT_EQ(frame_->FindNodeOfFavorite(favorite), c.Node) << c.Key;
     }
+    TovCategoryFavorite tabular(frame_->Favorites());
+    tabular.SetKey(frame_->GetNodeKey(Node(QStringLiteral("Doors and Lights"))));
+    EXPECT_EQ(tabular.Key(), QStringLiteral("HCAT;3"));
+    EXPECT_EQ(frame_->GetFavoriteImageIndex(tabular), 37);
+    EXPECT_EQ(frame_->GetFavoriteSelectedIndex(tabular), 38);
     TovCategoryFavorite byKey(frame_->Favorites());
     byKey.SetKey(attributeKey);
     EXPECT_EQ(frame_->FindNodeOfFavorite(byKey), child);
@@ -389,6 +403,8 @@ TEST_F(VehicleCategoriesTest, ThePageReadsWhatEachNodeStandsFor) {
          TovCategoryNodeRole::Plain},
         {frame_->CommonInstallsTree()->topLevelItem(2), TovCategoryNodeData::ndBookmark,
          TovCategoryNodeRole::Plain},
+        {Node(QStringLiteral("Radio Wiring")), TovCategoryNodeData::ndBookmark,
+         TovCategoryNodeRole::Plain},
     };
     for (const auto& c : cases) {
         ASSERT_NE(c.Node, nullptr);
@@ -404,6 +420,16 @@ TEST_F(VehicleCategoriesTest, ThePageReadsWhatEachNodeStandsFor) {
     EXPECT_EQ(common.Tree, TovCategoryTreeKind::CommonInstallsTree);
     EXPECT_TRUE(data_->GetDataAbstractData().CommonInstallCategoryTable().BookmarkValid(
         common.Data.Bookmark));
+    // A tabular category: a row of the tabular view's categories, in the category tree.
+    const TovCategoryNode wiring = describe(Node(QStringLiteral("Radio Wiring")));
+    EXPECT_EQ(wiring.Tree, TovCategoryTreeKind::CategoryTree);
+    EXPECT_EQ(wiring.Path,
+              (QStringList{QStringLiteral("Vehicle Information"), QStringLiteral("Radio Wiring")}));
+    TDADataTable& horizontal = data_->GetDataAbstractData().HorizontalCategoryTable();
+    ASSERT_TRUE(horizontal.BookmarkValid(wiring.Data.Bookmark));
+    horizontal.GotoBookmark(wiring.Data.Bookmark);
+    EXPECT_EQ(horizontal.FieldValue(QStringLiteral("Caption")).Text(),
+              QStringLiteral("Radio Wiring"));
 
     // The selection, in tree order, and the node of the selected favourite.
     tree->SelectNode(frame_->ProductsNode());
@@ -418,6 +444,87 @@ TEST_F(VehicleCategoriesTest, ThePageReadsWhatEachNodeStandsFor) {
     frame_->FavoritesTree()->SelectNode(frame_->FavoritesTree()->topLevelItem(0));
     ASSERT_TRUE(trees.SelectedFavoriteNode());
     EXPECT_EQ(trees.SelectedFavoriteNode()->Id, frame_->DocumentsNode());
+}
+
+TEST_F(VehicleCategoriesTest, CommonInstallsStandUnderTheirParentsInTableOrder) {
+    Display(RichVehicleId());
+    TDataAbstractData& tables = data_->GetDataAbstractData();
+    // An attribute with a value for the vehicle, and one the structure does not know.
+    const TovAttributeCategoryList& structure = data_->GetAttributeStructure().Categories();
+    int valued = -1;
+    for (const TDARowValues& row : tables.CommonInstallAttributeTable().SaveRows().Rows) {
+        const int id = int(row[1].Int());
+        if (!structure.GetAttributeValue(id).isEmpty() && structure.FindAttribute(id))
+            valued = id;
+    }
+    ASSERT_GE(valued, 0);
+    const int unknown = 987654;
+    using V = TDAValue;
+    auto load = [](TDADataTable& table, const std::vector<TDARowValues>& rows) {
+        TDARowSet set{table.LogicalName(), {}, rows};
+        for (int i = 0; i < int(rows.front().size()); ++i)
+            set.Fields.Add(table.Fields()[i]);
+        table.LoadRows(set);
+    };
+    auto category = [](int id, std::optional<int> parent, const char* caption) {
+        return TDARowValues{V::FromInt(id),
+                            parent ? V::FromInt(*parent) : V(),
+                            V::FromText(QString::fromLatin1(caption)),
+                            V::FromInt(0),
+                            V::FromDouble(45000),
+                            V::FromDouble(45000)};
+    };
+    // A sub-category before its parent, one whose parent is missing, one below itself, and a
+    // loop of two (a damaged table).
+    load(tables.CommonInstallCategoryTable(),
+         {category(10, std::nullopt, "Remote Start"), category(12, 11, "Bypass"),
+          category(11, 10, "Modules"), category(13, 10, "Antenna"), category(14, 99, "Orphan"),
+          category(20, std::nullopt, "Lighting"), category(15, 15, "Itself"),
+          category(30, std::nullopt, "Loop A"), category(31, 30, "Loop B"),
+          category(30, 31, "Loop C")});
+    auto attribute = [](int category, int attribute) {
+        return TDARowValues{V::FromInt(category), V::FromInt(attribute)};
+    };
+    load(tables.CommonInstallAttributeTable(),
+         {attribute(10, valued), attribute(11, unknown), attribute(12, valued),
+          attribute(13, unknown), attribute(13, valued), attribute(20, unknown),
+          attribute(30, valued), attribute(31, valued)});
+    auto outline = [this] {
+        QStringList lines;
+        std::function<void(QTreeWidgetItem*, int)> add = [&](QTreeWidgetItem* node, int depth) {
+            lines << QString(depth * 2, QLatin1Char(' ')) + node->text(0);
+            for (int i = 0; i < node->childCount(); ++i)
+                add(node->child(i), depth + 1);
+        };
+        TCategoryTreeView* common = frame_->CommonInstallsTree();
+        for (int i = 0; i < common->topLevelItemCount(); ++i)
+            add(common->topLevelItem(i), 0);
+        return lines;
+    };
+    const QStringList commands = {QStringLiteral("Select a Vehicle"),
+                                  QStringLiteral("Browse All Vehicles")};
+    const QStringList roots = {QStringLiteral("Documents"), QStringLiteral("Products"),
+                               QStringLiteral("Community"), QStringLiteral("Custom Installs")};
+
+    data_->SetHideBlankValues(false);
+    frame_->RefreshTree();
+    const QStringList all = commands +
+                            QStringList{"Remote Start", "  Modules", "    Bypass", "  Antenna",
+                                        "Lighting",     "Loop A",    "  Loop B"} +
+                            roots;
+    EXPECT_EQ(outline(), all);
+    frame_->RefreshTree();
+    EXPECT_EQ(outline(), all) << "a rebuild replaces the nodes";
+
+    // Without blank values: a category shows when one of its attributes has a value, and what
+    // stands below a category that does not show goes with it.
+    data_->SetHideBlankValues(true);
+    frame_->RefreshTree();
+    const QStringList shown =
+        commands + QStringList{"Remote Start", "  Antenna", "Loop A", "  Loop B"} + roots;
+    EXPECT_EQ(outline(), shown);
+    EXPECT_EQ(frame_->GetNodeKey(frame_->CommonInstallsTree()->topLevelItem(2)),
+              QStringLiteral("CIC;10"));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Each fault switch of the test server, over the in-process library and over HTTP: the call it
 // hits fails with a clear exception (or shows the scripted behaviour), and the next call works.
 
+#include "platform/base/SiteSettings.h"
+#include "platform/remoting/CallWait.h"
 #include "platform/remoting/Exceptions.h"
 #include "platform/remoting/Message.h"
 #include "services/common/kpfROFuncs.h"
@@ -8,12 +10,17 @@
 #include "services/users/ovUsers_Intf.h"
 #include "tests/testserver/TestServerHarness.h"
 
+#include <httplib.h>
+
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -158,6 +165,149 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultSwitchTest,
                                      ch = '_';
                              return name;
                          });
+
+// The switches of a failing transport (no answer, a trickle, a captive portal's page, a reset),
+// over each kind of server: over HTTP each call ends in the channel's own words; the in-process
+// library, which has no connection, fails the call or hands the reply over whole.
+struct TransportCase {
+    const char* Name;
+    const char* Outcome;
+    const char* HttpText; // after "The server 127.0.0.1 "
+    bool InProcessFails;
+};
+
+void PrintTo(const TransportCase& fault, std::ostream* os) {
+    *os << fault.Name;
+}
+
+const TransportCase kTransportCases[] = {
+    {"hold", "hold", nullptr, true},
+    {"trickle", "reply trickle", "did not answer within 2 seconds.", false},
+    {"html-page", "html-page", "answered with a web page instead of a message (HTTP 200).", true},
+    {"reset-mid-body", "reply reset-mid-body",
+     "closed the connection before its answer was complete.", true},
+};
+
+// The site settings the server reads, with a transfer floor of two seconds for the client.
+class ShortFloorSite {
+public:
+    ShortFloorSite() {
+        QFile source(SiteSettings::FilePath());
+        EXPECT_TRUE(source.open(QIODevice::ReadOnly));
+        QFile file(dir_.filePath(QStringLiteral("site.conf")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(source.readAll() + "\n[Network]\nTransferFloorBytes=1024\n"
+                                      "TransferFloorSeconds=2\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        previous_ = qgetenv("SELFIX_SITE_CONFIG");
+        qputenv("SELFIX_SITE_CONFIG", file.fileName().toUtf8());
+    }
+    ~ShortFloorSite() {
+        if (previous_.isEmpty())
+            qunsetenv("SELFIX_SITE_CONFIG");
+        else
+            qputenv("SELFIX_SITE_CONFIG", previous_);
+    }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray previous_;
+};
+
+class TransportFaultTest : public ::testing::TestWithParam<std::tuple<TServerKind, TransportCase>> {
+protected:
+    void SetUp() override {
+        server_ = &SharedServer(std::get<0>(GetParam()));
+        server_->Reset();
+        FreeServiceObjects();
+        ROCallWait::ClearCancelRequest();
+    }
+    void TearDown() override { FreeServiceObjects(); }
+    TServerUnderTest* server_ = nullptr;
+};
+
+TEST_P(TransportFaultTest, EndsTheCallItHitsClearlyAndTheNextCallWorks) {
+    const bool http = std::get<0>(GetParam()) != TServerKind::InProcess;
+    const TransportCase& fault = std::get<1>(GetParam());
+    ShortFloorSite site;
+    TClient client(server_->Location());
+    const QString sessionId = client.SessionId();
+    server_->Fault(QString::fromLatin1(fault.Name), 1);
+    // A server that holds the call is given up on by the user, once it holds it.
+    std::atomic<bool> called{false};
+    std::thread canceller;
+    if (http && !fault.HttpText)
+        canceller = std::thread([&] {
+            while (!called && server_->Control(QStringLiteral("status"))[QStringLiteral("faults")]
+                                  .toObject()
+                                  .contains(QString::fromLatin1(fault.Name)))
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ROCallWait::RequestCancel();
+        });
+    QString failure;
+    try {
+        EXPECT_EQ(client.GetUserId(sessionId), 5001);
+    } catch (const Exception& e) {
+        failure = e.Message();
+    }
+    called = true;
+    if (canceller.joinable())
+        canceller.join();
+    ROCallWait::ClearCancelRequest();
+    if (!http)
+        EXPECT_EQ(!failure.isEmpty(), fault.InProcessFails) << failure.toStdString();
+    else if (fault.HttpText)
+        EXPECT_EQ(failure, QStringLiteral("The server 127.0.0.1 ") + fault.HttpText);
+    else
+        EXPECT_EQ(failure, QStringLiteral("Cancelled by the user."));
+    EXPECT_EQ(
+        server_->Control(QStringLiteral("status"))[QStringLiteral("faults")].toObject().size(), 0);
+    EXPECT_EQ(client.GetUserId(sessionId), 5001);
+    const QJsonArray journal = server_->Journal();
+    ASSERT_GE(journal.size(), 3);
+    EXPECT_EQ(journal[1][QStringLiteral("outcome")].toString(), QString::fromLatin1(fault.Outcome));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, TransportFaultTest,
+                         ::testing::Combine(::testing::Values(TServerKind::InProcess,
+                                                              TServerKind::HttpBinary,
+                                                              TServerKind::HttpSoap),
+                                            ::testing::ValuesIn(kTransportCases)),
+                         [](const auto& info) {
+                             std::string name =
+                                 std::string(ServerKindName(std::get<0>(info.param))) + "_" +
+                                 std::get<1>(info.param).Name;
+                             for (char& ch : name)
+                                 if (ch == '-')
+                                     ch = '_';
+                             return name;
+                         });
+
+TEST(TestServerProcess, TheTranslationServiceMeetsTheTransportSwitchesToo) {
+    TServerUnderTest& server = SharedServer(TServerKind::HttpBinary);
+    server.Reset();
+    const QString base =
+        server.Control(QStringLiteral("status"))[QStringLiteral("downloadBase")].toString();
+    httplib::Client http(base.toStdString());
+    for (const char* name : {"html-page", "close-connection"}) {
+        SCOPED_TRACE(name);
+        server.Fault(QString::fromLatin1(name), 1);
+        const auto answer = http.Post("/Translation/Translate.asmx", "<nothing/>", "text/xml");
+        if (QByteArray(name) == "html-page") {
+            ASSERT_TRUE(answer);
+            EXPECT_EQ(answer->status, 200);
+            EXPECT_EQ(answer->get_header_value("Content-Type"), "text/html; charset=utf-8");
+        }
+        EXPECT_EQ(
+            server.Control(QStringLiteral("status"))[QStringLiteral("faults")].toObject().size(),
+            0);
+    }
+    // Served again as the service answers: a fault of its own for a request it cannot read.
+    const auto answer = http.Post("/Translation/Translate.asmx", "<nothing/>", "text/xml");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 500);
+}
 
 TEST(TestServerProcess, FaultArmedOnTheCommandLineHitsTheFirstCalls) {
     auto server = StartHttpServer(true, {QStringLiteral("--fault"), QStringLiteral("garbage=1")});

@@ -144,7 +144,8 @@ def build_product_details(ctx, categories, products, vehicles, makes, models, bo
         msrp = price(rng, 19, 899)
         details.append({
             "ProductID": p["ProductID"],
-            "LargeDescription": "%s. %s<br>Fits the vehicles listed for it; check the notes "
+            # Plain text, shown as it stands: lines break with a line feed.
+            "LargeDescription": "%s. %s\nFits the vehicles listed for it; check the notes "
                                 "before ordering." % (p["Description"], p["PartNumber"]),
             "StartYear": str(start), "EndYear": "" if p["Universal"] else str(start + 8),
             "Active": True, "DynamicProductDetails": False,

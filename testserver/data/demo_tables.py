@@ -82,6 +82,9 @@ class Builder:
 
         def walk(category, name):
             for a in category["Attributes"]:
+                # A warning is no value an install or a table cell shows.
+                if type_names[a["AttributeTypeID"]] == "Warning":
+                    continue
                 self.attribute_list.append((a["AttributeID"], a["Caption"], type_names[a["AttributeTypeID"]], name))
             for g in category["Groups"]:
                 walk({"Attributes": g["Attributes"], "Groups": g["Groups"], "Categories": []}, name)

@@ -497,6 +497,59 @@ def build_attributes():
     return types, categories, attributes
 
 
+# The vehicles' warnings: attributes of type 25, whose values the vehicle information page shows
+# in its warnings strip. They come after the rest of the structure and from a random stream of
+# their own, so that every other attribute, value and table stays as it was.
+WARNING_TYPE_ID = 25
+WARNINGS = [
+    ("Security", "Security Warning", [
+        "THE FACTORY ALARM ARMS WHEN THE DRIVER DOOR PIN IS GROUNDED: SET THE HOOD PIN FIRST.",
+        "THE IMMOBILIZER MODULE LOSES ITS KEYS WHEN THE BATTERY IS DISCONNECTED FOR LONG."]),
+    ("Remote Start", "Remote Start Warning", [
+        "THE MANUAL TRANSMISSION MUST BE SET TO NEUTRAL MODE BEFORE A REMOTE START.",
+        "THE STARTER WIRE CARRIES HIGH CURRENT: USE THE RELAY SUPPLIED WITH THE KIT."]),
+    ("Power", "Power Warning", [
+        "DISCONNECT THE BATTERY BEFORE UNPLUGGING THE AIRBAG CONNECTOR.",
+        "THE CONSTANT 12V FEED IS FUSED AT 10A ONLY: RUN A NEW FEED FOR AN AMPLIFIER."]),
+]
+
+
+def add_warnings(types, categories, vehicles):
+    """Adds the warning type and its attributes to the structure; answers the vehicles' warning
+    values as (VehicleID, AttributeID, Value), in vehicle order."""
+    wrng = random.Random(SEED + WARNING_TYPE_ID)
+    types.append({"AttributeTypeID": WARNING_TYPE_ID, "AttributeType": "Warning",
+                  "Caption": "Warning", "DefaultValue": "", "PickItems": []})
+    next_id = 1 + max(a["AttributeID"] for a in all_attributes(categories))
+    warnings = []
+    by_name = {c["Category"]: c for c in categories}
+    for category_name, caption, texts in WARNINGS:
+        category = by_name[category_name]
+        category["Attributes"].append({
+            "AttributeID": next_id, "AttributeTypeID": WARNING_TYPE_ID, "Caption": caption,
+            "Description": "A warning about the %s of this vehicle." % category_name.lower(),
+            "DefaultValue": "", "Order": len(category["Attributes"]) + 1})
+        warnings.append((next_id, texts))
+        next_id += 1
+    values = []
+    for v in vehicles:
+        for attribute_id, texts in warnings:
+            if wrng.random() < 0.3:
+                values.append((v["VehicleID"], attribute_id, wrng.choice(texts)))
+    return values
+
+
+def all_attributes(categories):
+    for c in categories:
+        yield from c["Attributes"]
+        groups = list(c["Groups"])
+        while groups:
+            g = groups.pop()
+            yield from g["Attributes"]
+            groups.extend(g["Groups"])
+        yield from all_attributes(c["Categories"])
+
+
 def attribute_value(kind, types_by_name, images):
     if kind == "String":
         return "%s-%04d" % (rng.choice(["AX", "BQ", "CR", "DT"]), rng.randrange(10000))
@@ -779,6 +832,7 @@ def main():
     write_json("catalogue.json", {
         "AsOf": us_date(AS_OF), "Makes": makes, "Models": models, "BodyTypes": body_types,
         "Vehicles": vehicles, "CompanyVehicleIds": company_ids})
+    warning_values = add_warnings(types, categories, vehicles)
     write_json("attributes.json", {"AttributeTypes": types, "Categories": categories})
 
     types_by_name = {t["AttributeType"]: t for t in types}
@@ -789,6 +843,8 @@ def main():
                 if rng.random() < 0.12:
                     value = attribute_value(kind, types_by_name, images)
                     f.write("%d\t%d\t%s\n" % (v["VehicleID"], a["AttributeID"], value))
+        for vehicle_id, attribute_id, value in warning_values:
+            f.write("%d\t%d\t%s\n" % (vehicle_id, attribute_id, value))
     with open(os.path.join(HERE, "local_values.tsv"), "w", encoding="utf-8", newline="\n") as f:
         f.write("# CompanyId\tVehicleID\tAttributeID\tValue\n")
         for company in companies:

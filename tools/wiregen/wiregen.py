@@ -843,18 +843,36 @@ def cpp_string(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
-# How each scalar kind is held in C++ and reached in a record's value slot.
+# How each scalar kind is held in C++: the accessors' type, the record member's type (the
+# runtime's TROFieldMember of the kind), and whether a setter takes it by const reference.
 SCALAR_CPP = {
-    #  kind:       (C++ type,       slot getter, slot setter,    by const reference)
-    "String": ("QString", "StringAt", "SetStringAt", True),
-    "WideString": ("QString", "StringAt", "SetStringAt", True),
-    "Integer": ("std::int32_t", "IntegerAt", "SetIntegerAt", False),
-    "Int64": ("std::int64_t", "Int64At", "SetInt64At", False),
-    "Double": ("double", "DoubleAt", "SetDoubleAt", False),
-    "Currency": ("Currency", "Int64At", "SetInt64At", False),
-    "Boolean": ("bool", "BooleanAt", "SetBooleanAt", False),
-    "DateTime": ("TDateTime", "DoubleAt", "SetDoubleAt", False),
+    #  kind:       (C++ type,       member type,    by const reference)
+    "String": ("QString", "QString", True),
+    "WideString": ("QString", "QString", True),
+    "Integer": ("std::int32_t", "std::int32_t", False),
+    "Int64": ("std::int64_t", "std::int64_t", False),
+    "Double": ("double", "double", False),
+    "Currency": ("Currency", "std::int64_t", False),
+    "Boolean": ("bool", "bool", False),
+    "DateTime": ("TDateTime", "double", False),
 }
+# The initializer of a member of each scalar kind (texts start empty by themselves).
+SCALAR_INIT = {"Integer": " = 0", "Int64": " = 0", "Double": " = 0", "Currency": " = 0",
+               "Boolean": " = false", "DateTime": " = 0"}
+
+
+def member(f):
+    """The record member that holds field `f`."""
+    return f"{f.name}_"
+
+
+def member_decl(f):
+    t = f.type
+    if is_object(t):
+        return f"std::unique_ptr<TROPersistent> {member(f)};"
+    if isinstance(t, Enum):
+        return f"std::uint8_t {member(f)} = 0; // {t.name}"
+    return f"{SCALAR_CPP[t.kind][1]} {member(f)}{SCALAR_INIT.get(t.kind, '')};"
 
 
 def type_kind(t):
@@ -990,23 +1008,31 @@ class IntfEmitter:
         w()
         w("protected:")
         w(f"    explicit {name}(const TROClassInfo* info) : {base}(info) {{}}")
+        if rec.fields:
+            w()
+            w("private:")
+            w("    // Each field in a member of its own type, in declaration order; the table says where.")
+            w("    static const TROFieldInfo kFieldTable[];")
+            for f in rec.fields:
+                w(f"    {member_decl(f)}")
         w("};")
         w()
 
     def accessor_decl(self, w, f, slot):
         t = f.type
         n = f.name
+        m = member(f)
         if isinstance(t, Enum):
-            w(f"    {t.name} Get{n}() const {{ return static_cast<{t.name}>(EnumAt({slot})); }}")
-            w(f"    void Set{n}({t.name} value) {{ SetEnumAt({slot}, value); }}")
+            w(f"    {t.name} Get{n}() const {{ return static_cast<{t.name}>({m}); }}")
+            w(f"    void Set{n}({t.name} value) {{ {m} = static_cast<std::uint8_t>(value); }}")
         elif isinstance(t, Scalar) and t.kind == "Binary":
-            w(f"    TROBinaryMemoryStream* Get{n}() {{ return static_cast<TROBinaryMemoryStream*>(ObjectAt({slot})); }}")
+            w(f"    TROBinaryMemoryStream* Get{n}() {{ return static_cast<TROBinaryMemoryStream*>({m} ? {m}.get() : ObjectAt({slot})); }}")
             w(f"    void Set{n}(std::unique_ptr<TROBinaryMemoryStream> value) {{ SetObjectAt({slot}, std::move(value)); }}")
         elif isinstance(t, Scalar):
-            ctype, getter, setter, by_ref = SCALAR_CPP[t.kind]
+            ctype, _, by_ref = SCALAR_CPP[t.kind]
             arg = f"const {ctype}& value" if by_ref else f"{ctype} value"
-            w(f"    {ctype} Get{n}() const {{ return {getter}({slot}); }}")
-            w(f"    void Set{n}({arg}) {{ {setter}({slot}, value); }}")
+            w(f"    {ctype} Get{n}() const {{ return {m}; }}")
+            w(f"    void Set{n}({arg}) {{ {m} = value; }}")
         else:
             w(f"    {t.name}* Get{n}();")
             w(f"    void Set{n}(std::unique_ptr<{t.name}> value);")
@@ -1018,7 +1044,8 @@ class IntfEmitter:
             t = f.type
             if isinstance(t, (Record, Array)):
                 slot = first + i
-                w(f"{t.name}* {name}::Get{f.name}() {{ return static_cast<{t.name}*>(ObjectAt({slot})); }}")
+                m = member(f)
+                w(f"{t.name}* {name}::Get{f.name}() {{ return static_cast<{t.name}*>({m} ? {m}.get() : ObjectAt({slot})); }}")
                 w(f"void {name}::Set{f.name}(std::unique_ptr<{t.name}> value) {{ SetObjectAt({slot}, std::move(value)); }}")
 
     # --- arrays --------------------------------------------------------------------------------
@@ -1108,7 +1135,7 @@ class IntfEmitter:
             return (f"const {cls}* {name}" if direction == "in" else f"std::unique_ptr<{cls}>& {name}")
         ctype = t.name if isinstance(t, Enum) else SCALAR_CPP[t.kind][0]
         if direction == "in":
-            by_ref = isinstance(t, Scalar) and SCALAR_CPP[t.kind][3]
+            by_ref = isinstance(t, Scalar) and SCALAR_CPP[t.kind][2]
             return f"const {ctype}& {name}" if by_ref else f"{ctype} {name}"
         return f"{ctype}& {name}"
 
@@ -1428,6 +1455,7 @@ class IntfEmitter:
         for imp in lib.imports:
             w(f'#include "{self.import_folders[imp]}/{imp.name}_Intf.h"')
         w()
+        w("#include <cstdint>")
         w("#include <memory>")
         w()
         if lib.services:
@@ -1488,6 +1516,8 @@ class IntfEmitter:
             w('#include "platform/remoting/Message.h"')
         w('#include "platform/remoting/Registry.h"')
         w()
+        w("#include <cstddef>")
+        w()
         w("namespace {")
         for enum in lib.enums:
             values = ", ".join(cpp_string(v) for v in enum.values)
@@ -1499,31 +1529,32 @@ class IntfEmitter:
               f" {len(enum.values)}}};")
         if lib.enums:
             w()
-        w("namespace {")
-        for rec in lib.records:
-            if rec.fields:
-                w(f"const TROFieldInfo k{rec.name}Fields[] = {{")
-                for f in rec.fields:
-                    w(f"    {{{cpp_string(f.name)}, {type_info(f.type)}}},")
-                w("};")
         exc_records = [self.exception_fields(e) for e in parents_first(lib.exceptions) if e.fields]
+        w("namespace {")
         # Plain functions rather than a template per class: the tables of a large library
         # compile markedly faster.
         for decl in lib.records + exc_records + lib.arrays:
             w(f"std::unique_ptr<TROComplexType> New{decl.name}() {{ return std::unique_ptr<TROComplexType>(new {decl.name}); }}")
-        for rec in exc_records:
-            w(f"const TROFieldInfo k{rec.name}Fields[] = {{")
-            for f in rec.fields:
-                w(f"    {{{cpp_string(f.name)}, {type_info(f.type)}}},")
-            w("};")
         w("} // namespace")
+        w()
+        w("// The field tables name the members by offsetof, which a record, having a virtual table, allows")
+        w("// with a warning that does not apply to its single-inheritance layout.")
+        w("#pragma GCC diagnostic push")
+        w('#pragma GCC diagnostic ignored "-Winvalid-offsetof"')
+        for rec in lib.records + exc_records:
+            if rec.fields:
+                w(f"const TROFieldInfo {rec.name}::kFieldTable[] = {{")
+                for f in rec.fields:
+                    w(f"    {{{cpp_string(f.name)}, {type_info(f.type)}, offsetof({rec.name}, {member(f)})}},")
+                w("};")
+        w("#pragma GCC diagnostic pop")
         w()
         for rec in lib.records + exc_records:
             wire = getattr(rec, "wire_name", rec.name)
-            table = f"k{rec.name}Fields" if rec.fields else "nullptr"
+            table = "kFieldTable" if rec.fields else "nullptr"
             parent = f"&{rec.parent.name}::ClassInfo" if rec.parent else "nullptr"
             w(f"const TROClassInfo {rec.name}::ClassInfo{{{cpp_string(wire)}, {parent}, &New{rec.name},"
-              f" {table}, {len(rec.fields)}}};")
+              f" {table}, {len(rec.fields)}, TROItemKind::None, nullptr, sizeof({rec.name})}};")
         for arr in lib.arrays:
             self.array_table(w, arr)
         for exc in lib.exceptions:

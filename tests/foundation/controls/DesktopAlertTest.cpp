@@ -303,4 +303,30 @@ TEST_F(DesktopAlert, WithoutBlendingTheWindowIsOpaqueForTwiceTheTime) {
     EXPECT_FALSE(Window()->isVisible());
 }
 
+TEST_F(DesktopAlert, OnAPlatformThatCannotBlendTheDesktopAlertNeverAsksForOpacity) {
+    // The tests run offscreen: its windows take no opacity, and every attempt prints a warning.
+    if (PlatformBlendsWindows(QGuiApplication::platformName()))
+        GTEST_SKIP() << "The platform blends windows.";
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler old =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg && text.contains(QLatin1String("opacity")))
+                warnings << text;
+        });
+    TcxDAEnvironment desktop = TcxDAEnvironment::Desktop();
+    desktop.timers = &clock_;
+    auto alert = std::make_unique<TcxDesktopAlert>(desktop, nullptr);
+    alert->SetDuration(5);
+    alert->ShowAlert(0, "Caption", "Text");
+    ASSERT_TRUE(alert->AlertWindow());
+    EXPECT_EQ(alert->AlertWindow()->Alpha(), 255);
+    clock_.Advance(20000);
+    EXPECT_FALSE(alert->AlertWindow()->isVisible());
+    alert.reset();
+    qInstallMessageHandler(old);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    EXPECT_FALSE(desktop.layeredWindows);
+}
+
 } // namespace

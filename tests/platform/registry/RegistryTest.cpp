@@ -317,13 +317,10 @@ TEST_F(RegistryTest, ADamagedFileIsKeptAsideReportedAndWhatParsedIsKept) {
                                "\"Later\"=dword:00000002\n";
     WriteFile(damaged);
     TRegistry reg;
-    QString message;
-    try {
-        reg.OpenKey("Software\\App", false);
-    } catch (const ERegistryException& e) {
-        message = e.Message();
-    }
-    ASSERT_FALSE(message.isEmpty());
+    // The work goes on with what could be read; the user is told once.
+    ASSERT_TRUE(reg.OpenKey("Software\\App", false));
+    ASSERT_EQ(notices.size(), 1);
+    const QString message = notices[0];
     const QStringList aside = QDir(Folder()).entryList({"registry.reg.broken-*"}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_TRUE(message.contains(Folder() + "/" + aside[0])) << message.toStdString();
@@ -332,7 +329,6 @@ TEST_F(RegistryTest, ADamagedFileIsKeptAsideReportedAndWhatParsedIsKept) {
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), damaged);
 
-    ASSERT_TRUE(reg.OpenKey("Software\\App", false));
     EXPECT_EQ(reg.ReadString("Good"), "kept");
     EXPECT_EQ(reg.ReadInteger("Later"), 2);
     EXPECT_FALSE(reg.ValueExists("Bad"));
@@ -340,12 +336,13 @@ TEST_F(RegistryTest, ADamagedFileIsKeptAsideReportedAndWhatParsedIsKept) {
     EXPECT_EQ(hive.Parse(FileText()).Count, 0); // the new file holds what parsed
     EXPECT_NE(FileText().indexOf("\"Later\"=dword:00000002"), -1);
 
-    // A second damage later is kept aside under another name.
+    // A second damage later is kept aside under another name, and the write still happens.
     WriteFile(damaged);
-    EXPECT_THROW(reg.WriteString("X", "y"), ERegistryException);
-    EXPECT_EQ(QDir(Folder()).entryList({"registry.reg.broken-*"}, QDir::Files).size(), 2);
     reg.WriteString("X", "y");
+    EXPECT_EQ(notices.size(), 2);
+    EXPECT_EQ(QDir(Folder()).entryList({"registry.reg.broken-*"}, QDir::Files).size(), 2);
     EXPECT_EQ(reg.ReadString("X"), "y");
+    EXPECT_EQ(reg.ReadString("Good"), "kept");
 }
 
 } // namespace
@@ -370,8 +367,9 @@ TEST_F(RegistryTest, DamagedFilesKeptInTheSameSecondStayBesideTheFile) {
         file.write("not a registry file\n");
         file.close();
         TRegistry reg;
-        EXPECT_THROW(reg.OpenKey("Software", false), ERegistryException);
+        EXPECT_FALSE(reg.OpenKey("Software", false));
     }
+    EXPECT_EQ(notices.size(), 2);
     const QStringList numbered = QDir(folder).entryList({"registry.reg.broken-*~*"}, QDir::Files);
     EXPECT_EQ(numbered.size(), 2) << numbered.join(", ").toStdString();
     EXPECT_EQ(QDir(Folder()).entryList(QDir::Files), QStringList());

@@ -4,12 +4,11 @@
 #include "TableFixtures.h"
 
 #include "platform/remotedata/DARules.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/PlantedLink.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -307,6 +306,19 @@ TEST_F(DatFile, ATableComesBackFromItsFile) {
                 }).startsWith(QStringLiteral("Cannot read the file")));
 }
 
+TEST_F(DatFile, ALinkAtTheFileIsReplacedAndItsTargetIsUntouched) {
+    const TPlantedLink link(Path(), dir_.filePath(QStringLiteral("someone-elses.txt")));
+    ASSERT_TRUE(link.Planted());
+    MasterDetail t;
+    t.Load();
+    t.Master.SaveToFile(Path());
+    EXPECT_TRUE(link.TargetUntouched());
+    EXPECT_TRUE(link.Replaced());
+    MasterDetail u;
+    u.Master.LoadFromFile(Path());
+    EXPECT_EQ(u.Master.SaveRows().Rows, t.Master.SaveRows().Rows);
+}
+
 TEST_F(DatFile, AFailedSaveLeavesTheOldFileWhole) {
     MasterDetail t;
     t.Load();
@@ -321,15 +333,12 @@ TEST_F(DatFile, AFailedSaveLeavesTheOldFileWhole) {
     for (int i = 0; i < 200; ++i)
         big.Rows.push_back({V::FromInt(100 + i), V::FromText(QString(40, QLatin1Char('x'))), V()});
     t.Master.LoadRows(big);
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString error = ErrorOf([&] { t.Master.SaveToFile(Path()); });
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    QString error;
+    {
+        const TFileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.Set());
+        error = ErrorOf([&] { t.Master.SaveToFile(Path()); });
+    }
     EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot write the file"))) << S(error);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), before);
@@ -338,3 +347,197 @@ TEST_F(DatFile, AFailedSaveLeavesTheOldFileWhole) {
 }
 
 } // namespace
+
+// The shown rows as their definition gives them: every row in row order that matches the master's
+// current row on the link (when the master is open) and, while the detail is filtered, has the
+// note "a".
+std::vector<TDARowValues> ExpectedDetailRows(MasterDetail& t, bool filtered) {
+    std::vector<TDARowValues> rows;
+    const bool masterOpen = t.Master.Active();
+    if (masterOpen && t.Master.RecNo() < 0)
+        return rows;
+    const V category = masterOpen ? t.Master.FieldValue(QStringLiteral("CategoryId")) : V();
+    for (const TDARowValues& row : t.Detail.SaveRows().Rows)
+        if ((!masterOpen || row[0] == category) && (!filtered || row[2] == V::FromText("a")))
+            rows.push_back(row);
+    return rows;
+}
+
+std::vector<TDARowValues> ShownDetailRows(TDADataTable& table) {
+    std::vector<TDARowValues> rows;
+    for (int p = 0; p < table.RecordCount(); ++p)
+        rows.push_back(table.ShownValues(p));
+    return rows;
+}
+
+TEST(DataTable, TheShownRowsOfADetailFollowEveryChangeInRowOrder) {
+    // A long run of moves, edits, appends and deletions in both tables, the detail's filter on
+    // and off: after each step the detail shows what its definition says, and a walk, the
+    // bookmarks and the positions agree with it.
+    MasterDetail t(kDACascadeOpen | kDACascadeClose | kDACascadeDelete);
+    t.Load();
+    t.Detail.SetFilter(QStringLiteral("Note = 'a'"));
+    std::uint32_t state = 12345;
+    auto random = [&](int below) {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 8) % std::uint32_t(below));
+    };
+    const char* notes[] = {"a", "b"};
+    for (int step = 0; step < 600; ++step) {
+        const int action = random(9);
+        if (action == 0 && t.Master.RecordCount() > 0) {
+            t.Master.SetRecNo(random(t.Master.RecordCount()));
+        } else if (action == 1) {
+            t.Detail.Append();
+            t.Detail.SetValue(1, V::FromInt(100 + step));
+            t.Detail.SetValue(2, V::FromText(notes[random(2)]));
+            // A row for another category (or for none that exists), or for no current row.
+            if (random(3) == 0 || t.Detail.Value(0).IsNull())
+                t.Detail.SetValue(0, V::FromInt(1 + random(5)));
+            t.Detail.Post();
+        } else if (action == 2 && !t.Detail.IsEmpty()) {
+            t.Detail.SetRecNo(random(t.Detail.RecordCount()));
+            t.Detail.Edit();
+            const int what = random(3);
+            if (what == 0)
+                t.Detail.SetValue(0, V::FromInt(1 + random(4)));
+            else if (what == 1)
+                t.Detail.SetValue(2, V::FromText(notes[random(2)]));
+            else
+                t.Detail.SetValue(1, V::FromInt(1000 + step));
+            t.Detail.Post();
+        } else if (action == 3 && !t.Detail.IsEmpty()) {
+            t.Detail.SetRecNo(random(t.Detail.RecordCount()));
+            t.Detail.Delete();
+        } else if (action == 4) {
+            t.Detail.SetFiltered(!t.Detail.Filtered());
+        } else if (action == 5 && t.Master.RecordCount() > 1 && random(4) == 0) {
+            t.Master.SetRecNo(random(t.Master.RecordCount()));
+            t.Master.Delete();
+        } else if (action == 6) {
+            t.Master.Append();
+            t.Master.SetValue(0, V::FromInt(1 + random(5)));
+            t.Master.SetValue(1, V::FromText("New"));
+            t.Master.Post();
+        } else if (action == 7 && t.Master.RecordCount() > 0) {
+            t.Master.SetRecNo(random(t.Master.RecordCount()));
+            t.Master.Edit();
+            t.Master.SetValue(0, V::FromInt(1 + random(5)));
+            t.Master.Post();
+        } else if (action == 8 && random(10) == 0) {
+            t.Load();
+        }
+        const std::vector<TDARowValues> expected = ExpectedDetailRows(t, t.Detail.Filtered());
+        ASSERT_EQ(ShownDetailRows(t.Detail), expected) << "after step " << step;
+        ASSERT_EQ(t.Detail.RecordCount(), int(expected.size()));
+        std::vector<TDARowValues> walked;
+        for (t.Detail.First(); !t.Detail.Eof(); t.Detail.Next())
+            walked.push_back({t.Detail.Value(0), t.Detail.Value(1), t.Detail.Value(2)});
+        ASSERT_EQ(walked, expected) << "after step " << step;
+        for (int p = 0; p < t.Detail.RecordCount(); ++p) {
+            t.Detail.GotoBookmark(t.Detail.ShownBookmark(p));
+            ASSERT_EQ(t.Detail.RecNo(), p);
+        }
+    }
+}
+
+TEST(DataTable, APostPlacesTheCurrentRowAsARefreshOfTheShownRowsWould) {
+    // Which row is current after a post, and what observers hear of it.
+    struct Case {
+        const char* name;
+        bool append;
+        const char* note;  // the posted row's note; the detail shows the notes "a"
+        int expectedRecNo; // -1: no row
+        std::vector<std::int64_t> expectedShown;
+        bool moved; // observers heard of a move
+    };
+    const std::vector<Case> cases = {
+        {"an edit that keeps the row shown", false, "a", 1, {10, 12}, false},
+        {"an edit that hides the row", false, "b", 0, {10}, true},
+        {"a new row that shows", true, "a", 2, {10, 12, 13}, true},
+        {"a new row that does not show", true, "b", 0, {10, 12}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MasterDetail t;
+        t.Load();
+        // Category 1: attributes 10 ("a"), 11 (null), 12 ("c", made "a" here).
+        t.Detail.SetRecNo(2);
+        t.Detail.Edit();
+        t.Detail.SetValue(2, V::FromText("a"));
+        t.Detail.Post();
+        t.Detail.SetFilter(QStringLiteral("Note = 'a'"));
+        t.Detail.SetFiltered(true);
+        ASSERT_EQ(Column(t.Detail, "AttributeId"), (std::vector<std::int64_t>{10, 12}));
+        t.Detail.SetRecNo(1);
+        std::vector<TDATableEvent> heard;
+        t.Detail.Subscribe([&](TDATableEvent e) { heard.push_back(e); });
+        if (c.append) {
+            t.Detail.Append();
+            t.Detail.SetValue(1, V::FromInt(13));
+        } else {
+            t.Detail.Edit();
+        }
+        t.Detail.SetValue(2, V::FromText(c.note));
+        t.Detail.Post();
+        EXPECT_EQ(t.Detail.RecNo(), c.expectedRecNo);
+        EXPECT_FALSE(t.Detail.Eof());
+        const bool moved =
+            std::find(heard.begin(), heard.end(), TDATableEvent::Scrolled) != heard.end();
+        EXPECT_EQ(moved, c.moved);
+        EXPECT_EQ(heard.back(), TDATableEvent::DataChanged);
+        EXPECT_EQ(Column(t.Detail, "AttributeId"), c.expectedShown);
+    }
+}
+
+TEST(DataTable, DistinctValuesKeepTheFirstOfEachTupleInRowOrder) {
+    TDADataTable table(QStringLiteral("Values"));
+    table.Fields().Add(Field("A", TDADataType::Integer));
+    table.Fields().Add(Field("B", TDADataType::String, 0, 10));
+    table.Fields().Add(Field("C", TDADataType::DateTime));
+    const std::vector<TDARowValues> rows = {
+        {V::FromInt(2), V::FromText("x"), V::FromDouble(0.0)},
+        {V::FromInt(1), V::FromText("x"), V::FromDouble(-0.0)}, // -0 is 0
+        {V::FromInt(2), V(), V::FromDouble(1.5)},
+        {V::FromInt(2), V::FromText("x"), V::FromDouble(1.5)},
+        {V(), V::FromText("y"), V()},
+        {V::FromInt(1), V::FromText("x"), V::FromDouble(2.0)},
+        {V(), V::FromText("y"), V::FromDouble(2.0)},
+    };
+    TDARowSet set{table.LogicalName(), table.Fields(), rows};
+    table.LoadRows(set);
+    using Rows = std::vector<TDARowValues>;
+    struct Case {
+        QStringList fields;
+        Rows expected;
+    };
+    const std::vector<Case> cases = {
+        {{QStringLiteral("A")}, {{V::FromInt(2)}, {V::FromInt(1)}, {V()}}},
+        {{QStringLiteral("b")}, {{V::FromText("x")}, {V()}, {V::FromText("y")}}},
+        {{QStringLiteral("C")},
+         {{V::FromDouble(0.0)}, {V::FromDouble(1.5)}, {V()}, {V::FromDouble(2.0)}}},
+        {{QStringLiteral("A"), QStringLiteral("B")},
+         {{V::FromInt(2), V::FromText("x")},
+          {V::FromInt(1), V::FromText("x")},
+          {V::FromInt(2), V()},
+          {V(), V::FromText("y")}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(table.DistinctValues(c.fields), c.expected) << c.fields.join(',').toStdString();
+    EXPECT_EQ(V::FromDouble(0.0).Hash(), V::FromDouble(-0.0).Hash());
+}
+
+TEST(DataTable, AnEditWhoseRowLeftTheShownRowsIsRefusedAtThePost) {
+    // The master moves on while a detail row is edited: the detail shows other rows, and the
+    // post has no row to write to.
+    MasterDetail t;
+    t.Load();
+    t.Detail.First();
+    t.Detail.Edit();
+    t.Detail.SetValue(2, V::FromText("x"));
+    t.Master.SetRecNo(2); // category 3: no attributes
+    EXPECT_EQ(S(ErrorOf([&] { t.Detail.Post(); })), "Table \"Attributes\" has no current row");
+    t.Detail.Cancel();
+    t.Master.First();
+    EXPECT_EQ(t.Detail.FieldValue(QStringLiteral("Note")), V::FromText("a")) << "nothing written";
+}

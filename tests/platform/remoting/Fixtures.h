@@ -1,6 +1,7 @@
 #pragma once
 
-// Small hand-written wire classes, shaped like generated ones, for the runtime tests.
+// Small hand-written wire classes, shaped like generated ones, for the runtime tests: each field
+// in a member of its kind's type, the field table giving where it lies.
 
 #include "platform/remoting/Array.h"
 #include "platform/remoting/Exceptions.h"
@@ -12,10 +13,15 @@ class tVehicleMake : public TROComplexType {
 public:
     static const TROClassInfo ClassInfo;
     tVehicleMake() : TROComplexType(&ClassInfo) {}
-    std::int32_t MakeID() const { return IntegerAt(0); }
-    void SetMakeID(std::int32_t v) { SetIntegerAt(0, v); }
-    QString Make() const { return StringAt(1); }
-    void SetMake(const QString& v) { SetStringAt(1, v); }
+    std::int32_t MakeID() const { return MakeID_; }
+    void SetMakeID(std::int32_t v) { MakeID_ = v; }
+    QString Make() const { return Make_; }
+    void SetMake(const QString& v) { Make_ = v; }
+
+private:
+    static const TROFieldInfo kFieldTable[];
+    std::int32_t MakeID_ = 0;
+    QString Make_;
 };
 
 class tStringArray : public TROStringArray {
@@ -35,64 +41,96 @@ class tProduct : public TROComplexType {
 public:
     static const TROClassInfo ClassInfo;
     tProduct() : TROComplexType(&ClassInfo) {}
-    double MSRPPrice() const { return DoubleAt(0); }
-    void SetMSRPPrice(double v) { SetDoubleAt(0, v); }
-    QString Manufacturer() const { return StringAt(1); }
-    void SetManufacturer(const QString& v) { SetStringAt(1, v); }
-    std::int64_t MAPPrice() const { return Int64At(2); }
-    void SetMAPPrice(std::int64_t v) { SetInt64At(2, v); }
-    std::int32_t ManufacturerID() const { return IntegerAt(3); }
-    void SetManufacturerID(std::int32_t v) { SetIntegerAt(3, v); }
-    TROBinaryMemoryStream* GetPicture() { return static_cast<TROBinaryMemoryStream*>(ObjectAt(4)); }
-    tStringArray* GetTags() { return static_cast<tStringArray*>(ObjectAt(5)); }
-    tColor Color() const { return tColor(EnumAt(6)); }
-    void SetColor(tColor v) { SetEnumAt(6, int(v)); }
-    double Updated() const { return DoubleAt(7); }
-    void SetUpdated(double v) { SetDoubleAt(7, v); }
-    std::int64_t Big() const { return Int64At(8); }
-    void SetBig(std::int64_t v) { SetInt64At(8, v); }
-    QString Wide() const { return StringAt(9); }
-    void SetWide(const QString& v) { SetStringAt(9, v); }
-    tIntegerArray* GetCounts() { return static_cast<tIntegerArray*>(ObjectAt(10)); }
+    double MSRPPrice() const { return MSRPPrice_; }
+    void SetMSRPPrice(double v) { MSRPPrice_ = v; }
+    QString Manufacturer() const { return Manufacturer_; }
+    void SetManufacturer(const QString& v) { Manufacturer_ = v; }
+    std::int64_t MAPPrice() const { return MAPPrice_; }
+    void SetMAPPrice(std::int64_t v) { MAPPrice_ = v; }
+    std::int32_t ManufacturerID() const { return ManufacturerID_; }
+    void SetManufacturerID(std::int32_t v) { ManufacturerID_ = v; }
+    TROBinaryMemoryStream* GetPicture() {
+        return static_cast<TROBinaryMemoryStream*>(Picture_ ? Picture_.get() : ObjectAt(4));
+    }
+    tStringArray* GetTags();
+    tColor Color() const { return tColor(Color_); }
+    void SetColor(tColor v) { Color_ = static_cast<std::uint8_t>(v); }
+    double Updated() const { return Updated_; }
+    void SetUpdated(double v) { Updated_ = v; }
+    std::int64_t Big() const { return Big_; }
+    void SetBig(std::int64_t v) { Big_ = v; }
+    QString Wide() const { return Wide_; }
+    void SetWide(const QString& v) { Wide_ = v; }
+    tIntegerArray* GetCounts();
+
+private:
+    static const TROFieldInfo kFieldTable[];
+    double MSRPPrice_ = 0;
+    QString Manufacturer_;
+    std::int64_t MAPPrice_ = 0;
+    std::int32_t ManufacturerID_ = 0;
+    std::unique_ptr<TROPersistent> Picture_;
+    std::unique_ptr<TROPersistent> Tags_;
+    std::uint8_t Color_ = 0;
+    double Updated_ = 0;
+    std::int64_t Big_ = 0;
+    QString Wide_;
+    std::unique_ptr<TROPersistent> Counts_;
 };
 
 class tVehicle : public TROComplexType {
 public:
     static const TROClassInfo ClassInfo;
     tVehicle() : TROComplexType(&ClassInfo) {}
-    std::int32_t VehicleID() const { return IntegerAt(0); }
-    void SetVehicleID(std::int32_t v) { SetIntegerAt(0, v); }
-    bool Publish() const { return BooleanAt(1); }
-    void SetPublish(bool v) { SetBooleanAt(1, v); }
-    tVehicleMake* GetMake() { return static_cast<tVehicleMake*>(ObjectAt(2)); }
-    tVehicleMake* MakeOrNull() const { return static_cast<tVehicleMake*>(StoredObjectAt(2)); }
+    std::int32_t VehicleID() const { return VehicleID_; }
+    void SetVehicleID(std::int32_t v) { VehicleID_ = v; }
+    bool Publish() const { return Publish_; }
+    void SetPublish(bool v) { Publish_ = v; }
+    tVehicleMake* GetMake();
+    tVehicleMake* MakeOrNull() const;
     void SetMake(std::unique_ptr<tVehicleMake> v) { SetObjectAt(2, std::move(v)); }
-    QString Trim() const { return StringAt(3); }
-    void SetTrim(const QString& v) { SetStringAt(3, v); }
-    std::int32_t Year() const { return IntegerAt(4); }
-    void SetYear(std::int32_t v) { SetIntegerAt(4, v); }
+    QString Trim() const { return Trim_; }
+    void SetTrim(const QString& v) { Trim_ = v; }
+    std::int32_t Year() const { return Year_; }
+    void SetYear(std::int32_t v) { Year_ = v; }
 
 protected:
     explicit tVehicle(const TROClassInfo* info) : TROComplexType(info) {}
+
+private:
+    static const TROFieldInfo kFieldTable[];
+    std::int32_t VehicleID_ = 0;
+    bool Publish_ = false;
+    std::unique_ptr<TROPersistent> Make_;
+    QString Trim_;
+    std::int32_t Year_ = 0;
 };
 
 class tVehicle2 : public tVehicle {
 public:
     static const TROClassInfo ClassInfo;
     tVehicle2() : tVehicle(&ClassInfo) {}
-    bool RightHandDrive() const { return BooleanAt(5); }
-    void SetRightHandDrive(bool v) { SetBooleanAt(5, v); }
+    bool RightHandDrive() const { return RightHandDrive_; }
+    void SetRightHandDrive(bool v) { RightHandDrive_ = v; }
 
 protected:
     explicit tVehicle2(const TROClassInfo* info) : tVehicle(info) {}
+
+private:
+    static const TROFieldInfo kFieldTable[];
+    bool RightHandDrive_ = false;
 };
 
 class tVehicle3 : public tVehicle2 {
 public:
     static const TROClassInfo ClassInfo;
     tVehicle3() : tVehicle2(&ClassInfo) {}
-    bool DefaultTrimLevel() const { return BooleanAt(6); }
-    void SetDefaultTrimLevel(bool v) { SetBooleanAt(6, v); }
+    bool DefaultTrimLevel() const { return DefaultTrimLevel_; }
+    void SetDefaultTrimLevel(bool v) { DefaultTrimLevel_ = v; }
+
+private:
+    static const TROFieldInfo kFieldTable[];
+    bool DefaultTrimLevel_ = false;
 };
 
 // Unrelated to the vehicle lineage.
@@ -100,6 +138,11 @@ class tOther : public TROComplexType {
 public:
     static const TROClassInfo ClassInfo;
     tOther() : TROComplexType(&ClassInfo) {}
+    std::int32_t VehicleID() const { return VehicleID_; }
+
+private:
+    static const TROFieldInfo kFieldTable[];
+    std::int32_t VehicleID_ = 0;
 };
 
 // A record that nests itself, for depth limits.
@@ -107,7 +150,13 @@ class tNode : public TROComplexType {
 public:
     static const TROClassInfo ClassInfo;
     tNode() : TROComplexType(&ClassInfo) {}
-    tNode* GetChild() { return static_cast<tNode*>(ObjectAt(1)); }
+    std::int32_t Value() const { return Value_; }
+    tNode* GetChild();
+
+private:
+    static const TROFieldInfo kFieldTable[];
+    std::int32_t Value_ = 0;
+    std::unique_ptr<TROPersistent> Child_;
 };
 
 class tVehicleArray : public TRORecordArray {
@@ -136,20 +185,34 @@ public:
     }
 };
 
+// The fields of tBulkException.
+class tBulkFields : public TROComplexType {
+public:
+    static const TROClassInfo ClassInfo;
+    tBulkFields() : TROComplexType(&ClassInfo) {}
+    std::int32_t Code() const { return Code_; }
+    tStringArray* GetErrors();
+
+private:
+    static const TROFieldInfo kFieldTable[];
+    std::int32_t Code_ = 0;
+    std::unique_ptr<TROPersistent> Errors_;
+};
+
 // An exception with fields of its own.
 class tBulkException : public EROException {
 public:
     static const TROExceptionClassInfo ClassInfo;
-    static const TROClassInfo FieldsInfo;
-    explicit tBulkException(QString message) : EROException(std::move(message), &FieldsInfo) {}
+    explicit tBulkException(QString message)
+        : EROException(std::move(message), &tBulkFields::ClassInfo) {}
     QString ClassName() const override { return QStringLiteral("tBulkException"); }
     [[noreturn]] void Raise() const override { throw *this; }
     std::unique_ptr<EROException> Clone() const override {
         return std::make_unique<tBulkException>(*this);
     }
-    std::int32_t Code() const { return Fields()->IntegerAt(0); }
+    std::int32_t Code() const { return static_cast<tBulkFields*>(Fields())->Code(); }
     void SetCode(std::int32_t v) { Fields()->SetIntegerAt(0, v); }
-    tStringArray* GetErrors() { return static_cast<tStringArray*>(Fields()->ObjectAt(1)); }
+    tStringArray* GetErrors() { return static_cast<tBulkFields*>(Fields())->GetErrors(); }
 };
 
 // Registers every fixture class (idempotent).

@@ -47,6 +47,60 @@ TEST_F(MessageTest, BodiesFromTheThresholdOnAreCompressedAndFlagged) {
     }
 }
 
+// One message writes and reads many messages in a row, using its buffers again: what a caller
+// keeps of one message, and what it read from one, stays as it was when the next is made.
+class MessageReuse : public MessageTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MessageReuse, BytesKeptAndValuesReadOutliveTheNextMessage) {
+    TROBinMessage writer, reader;
+    writer.UseCompression = GetParam();
+    const auto list = [](int n) {
+        auto vehicles = MakeVehicles(n);
+        vehicles->Items(n - 1)->SetTrim(QStringLiteral("last of %1").arg(n));
+        return vehicles;
+    };
+    const auto encode = [&](int n) {
+        auto vehicles = list(n);
+        return Request(writer, [&](TROSerializer& s) {
+            s.WriteArray({}, tVehicleArray::ClassInfo, vehicles.get(), -1);
+        });
+    };
+    const auto decode = [&](const QByteArray& bytes) {
+        reader.ReadFromStream(bytes);
+        std::unique_ptr<TROPersistent> read;
+        reader.Serializer().ReadArray({}, tVehicleArray::ClassInfo, read, -1);
+        reader.FreeStream();
+        return std::unique_ptr<tVehicleArray>(static_cast<tVehicleArray*>(read.release()));
+    };
+    const QByteArray first = encode(900);
+    const QByteArray firstCopy(first.constData(), first.size());
+    EXPECT_EQ(bool(first.at(6) & kBinFlagCompressed), GetParam());
+    std::unique_ptr<tVehicleArray> firstRead = decode(first);
+    // A longer message, then a shorter one: the buffers grow, then are used again.
+    const QByteArray second = encode(1500);
+    const QByteArray third = encode(300);
+    EXPECT_EQ(first, firstCopy);
+    std::unique_ptr<tVehicleArray> secondRead = decode(second);
+    std::unique_ptr<tVehicleArray> thirdRead = decode(third);
+    for (auto [read, n] : {std::pair{firstRead.get(), 900}, std::pair{secondRead.get(), 1500},
+                           std::pair{thirdRead.get(), 300}}) {
+        ASSERT_EQ(read->Count(), n);
+        EXPECT_EQ(read->Items(n - 1)->Trim(), QStringLiteral("last of %1").arg(n));
+        EXPECT_EQ(read->Items(n / 2)->GetMake()->Make(), QStringLiteral("Make %1").arg(n / 2 % 50));
+    }
+    // Bytes written with nothing begun still go out as a whole message.
+    TROBinMessage bare;
+    bare.Serializer().WriteInteger({}, 42, -1);
+    TROBinMessage in;
+    in.ReadFromStream(bare.WriteToStream());
+    std::int32_t value = 0;
+    in.Serializer().ReadInteger({}, value, -1);
+    EXPECT_EQ(value, 42);
+}
+
+INSTANTIATE_TEST_SUITE_P(Compression, MessageReuse, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Deflated" : "Plain"; });
+
 TEST_F(MessageTest, TheClientIdTravelsInTheHeaderAndIsTakenOverFromTheReply) {
     TROBinMessage client, server;
     const auto bytes = Request(client, [](TROSerializer&) {});

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -49,8 +50,7 @@ TEST_F(ReadLifetime, RecordsTakenOutOfAReplyOutliveItAndEverythingElseInIt) {
         // Every 7th vehicle leaves the list; the rest is freed with it.
         for (int i = 0; i < list->Count(); i += 7) {
             texts.push_back(list->Items(i)->GetMake()->Make());
-            auto* cell = &std::get<std::unique_ptr<TROPersistent>>(list->CellAt(i));
-            kept.emplace_back(static_cast<TROComplexType*>(cell->release()));
+            kept.push_back(list->TakeItemAt(i));
         }
         // Replacing a read record frees it.
         list->SetItemAt(1, std::make_unique<tVehicle>());
@@ -98,7 +98,39 @@ TEST_F(ReadLifetime, RepliesReadOnOneThreadAreFreedOnAnother) {
     ExpectVehicle(again->Items(1999), 1999);
 }
 
-TEST_F(ReadLifetime, RecordsMadeOtherwiseKeepTheirSlotsApartAndBehaveAlike) {
+TEST_F(ReadLifetime, RecordsKeptWhileTheRestIsFreedElsewhereSurviveTheRepliesReadAfter) {
+    const QByteArray bytes = Encoded(*MakeVehicles(3000));
+    std::vector<std::unique_ptr<TROPersistent>> kept;
+    std::vector<std::unique_ptr<TROComplexType>> freedHere;
+    std::unique_ptr<tVehicleArray> list = Decoded(bytes);
+    // One record of about every block stays (a block holds some hundred: a vehicle's make, a
+    // record of its own), a few more are freed on this thread, and the rest go with the list on
+    // another thread at the same time.
+    constexpr int kStep = 97;
+    for (int i = 0; i < list->Count(); i += kStep) {
+        kept.push_back(list->Items(i)->TakeObjectAt(2));
+        for (int j = i + 1; j < std::min(i + 4, list->Count()); ++j)
+            freedHere.push_back(list->TakeItemAt(j));
+    }
+    std::thread freer([list = std::move(list)]() mutable { list.reset(); });
+    for (auto& record : freedHere)
+        record.reset();
+    freer.join();
+    // The blocks given back are carved again for new replies; none of them may be one that a
+    // kept record still lives in.
+    std::vector<std::unique_ptr<tVehicleArray>> later;
+    for (int n = 0; n < 4; ++n)
+        later.push_back(Decoded(bytes));
+    for (size_t k = 0; k < kept.size(); ++k) {
+        auto* make = dynamic_cast<tVehicleMake*>(kept[k].get());
+        ASSERT_NE(make, nullptr);
+        EXPECT_EQ(make->Make(), QStringLiteral("Make %1").arg(k * kStep % 50));
+        EXPECT_EQ(make->MakeID(), static_cast<int>(k * kStep % 50));
+    }
+    ExpectVehicle(later.back()->Items(2999), 2999);
+}
+
+TEST_F(ReadLifetime, RecordsMadeOtherwiseBehaveAlike) {
     // On the heap by make_unique, by the class factory, on the stack: all hold their values.
     auto heap = std::make_unique<tVehicle2>();
     std::unique_ptr<TROComplexType> made = tVehicle2::ClassInfo.Create();

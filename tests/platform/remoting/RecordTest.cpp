@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // Notes every call a record makes of its serializer.
@@ -183,6 +185,66 @@ TEST_F(RecordTest, AssignFromNothingOrANonRecordFails) {
     } catch (const EConvertError& e) {
         EXPECT_EQ(e.Message(), "Cannot assign a TROBinaryMemoryStream to a tVehicle");
     }
+}
+
+TEST_F(RecordTest, AnAccessorOfAnotherKindThanTheFieldRaises) {
+    tVehicle vehicle;
+    vehicle.SetVehicleID(7);
+    vehicle.SetPublish(true);
+    // Whole numbers reach each other's fields, as the wire kinds they stand for do.
+    EXPECT_EQ(vehicle.Int64At(0), 7);
+    EXPECT_EQ(vehicle.IntegerAt(1), 1);
+    EXPECT_TRUE(vehicle.BooleanAt(0));
+    const struct {
+        const char* Case;
+        std::function<void()> Access;
+    } cases[] = {
+        {"text of an integer", [&] { vehicle.StringAt(0); }},
+        {"integer of a text", [&] { vehicle.SetIntegerAt(3, 1); }},
+        {"float of an integer", [&] { vehicle.DoubleAt(4); }},
+        {"object of a text", [&] { vehicle.ObjectAt(3); }},
+        {"integer of an object", [&] { vehicle.IntegerAt(2); }},
+        {"beyond the last field", [&] { vehicle.StringAt(5); }},
+        {"before the first field", [&] { vehicle.FieldValue(-1); }},
+        {"value of another kind", [&] { vehicle.SetValueAt(3, std::int64_t(5)); }},
+    };
+    for (const auto& c : cases)
+        EXPECT_THROW(c.Access(), std::exception) << c.Case;
+    EXPECT_EQ(vehicle.VehicleID(), 7);
+    EXPECT_EQ(vehicle.Trim(), QString());
+}
+
+// A class table that would have the runtime reach outside the record is refused the first time
+// the class is used.
+TEST(ClassTable, FieldsThatDoNotLieInsideTheirClassAreRefused) {
+    struct Case {
+        const char* Problem;
+        TROFieldInfo Field;
+        std::uint32_t Size;
+    };
+    const Case cases[] = {
+        {"lies outside its class", {"Beyond", {TROTypeKind::Integer}, 64}, 64},
+        {"lies outside its class", {"Partly", {TROTypeKind::String}, 48}, 64},
+        {"lies outside its class", {"NoSize", {TROTypeKind::Boolean}, 16}, 0},
+        {"has a misplaced member", {"Unaligned", {TROTypeKind::Double}, 20}, 64},
+        {"has a misplaced member", {"OnTheBase", {TROTypeKind::Integer}, 8}, 64},
+    };
+    for (const Case& c : cases) {
+        const TROClassInfo info{
+            .Name = "tBroken", .Fields = &c.Field, .FieldCount = 1, .Size = c.Size};
+        try {
+            info.Layout();
+            ADD_FAILURE() << c.Field.Name << " accepted";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(),
+                      QStringLiteral("The table of class tBroken is wrong: field %1 %2.")
+                          .arg(QString::fromUtf8(c.Field.Name), QString::fromUtf8(c.Problem)));
+        }
+    }
+    // A layout, once made, lives as long as the program, as the tables do.
+    static const TROFieldInfo fine{"Fine", {TROTypeKind::Integer}, 16};
+    static const TROClassInfo info{.Name = "tFine", .Fields = &fine, .FieldCount = 1, .Size = 24};
+    EXPECT_EQ(info.Layout().Fields.size(), 1u);
 }
 
 TEST_F(RecordTest, SetterTakesOwnershipAndFreesTheReplacedObject) {

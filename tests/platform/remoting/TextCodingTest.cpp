@@ -142,13 +142,18 @@ TEST(TextCoding, TheOutputKeepsItsCapacityFromOneMessageToTheNext) {
     };
     const QByteArray first = encode();
     message.InitializeRequestMessage(nullptr, "lib", "iface", "op");
-    EXPECT_TRUE(s.Output().isEmpty());
-    EXPECT_GE(s.Output().capacity(), 100004);
+    // The message's header goes first; the body is written behind it.
+    const qsizetype header = s.Output().size();
+    EXPECT_EQ(first.size(), header + 100004);
+    EXPECT_GE(s.Output().capacity(), header + 100004);
     EXPECT_EQ(encode(), first);
     // What a caller keeps of the output is not overwritten by the next message.
     const QByteArray kept = s.Output();
-    encode();
-    EXPECT_EQ(kept.size(), 100004);
+    message.InitializeRequestMessage(nullptr, "lib", "iface", "op");
+    s.WriteUTF8String({}, QString(100000, QLatin1Char('y')), -1);
+    message.Finalize();
+    message.WriteToStream();
+    EXPECT_EQ(kept, first);
     message.FreeStream();
     EXPECT_TRUE(s.Output().isEmpty());
 }

@@ -10,6 +10,7 @@
 #include "platform/widgets/cxGridSetup.h"
 #include "platform/widgets/cxGridSite.h"
 #include "platform/widgets/cxGridTableView.h"
+#include "platform/widgets/cxGridViewModel.h"
 #include "platform/widgets/cxVerticalGrid.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -565,6 +567,113 @@ TEST_F(GridView, ExternalModelsWork) {
     EXPECT_EQ(view_->FilteredRecords(), (std::vector<int>{0}));
     view_->SetSourceModel(nullptr);
     EXPECT_EQ(view_->RecordCount(), int(std::size(kVehicles)));
+}
+
+TEST_F(GridView, FilterEntriesHoldEachDistinctValueOnceWhateverItsType) {
+    // The entries are the column's values as the criteria compare them: numbers by value, dates
+    // by day or time, anything else by its text; the first of each kind of value stands for it.
+    const QDate day(2024, 5, 1);
+    const std::vector<std::pair<const char*, QVariantList>> cases = {
+        {"numbers and texts",
+         {1, 1.0, QStringLiteral("1"), 2, QStringLiteral("2.0"), 2.0, QStringLiteral("x"),
+          QStringLiteral("x"), qlonglong(3), 3u, -0.0, 0, qulonglong(4), 4.5,
+          QStringLiteral("4.5")}},
+        {"days and times",
+         {day, QDateTime(day, QTime(0, 0)), QDateTime(day, QTime(12, 0)), day,
+          QStringLiteral("2024-05-01"), day.addDays(1), QDateTime(day.addDays(1), QTime(12, 0)),
+          QDateTime(day, QTime(12, 0))}},
+        {"values that compare as texts",
+         {1.5f, 1.5, QStringLiteral("1.5"), short(7), 7, QStringLiteral("7"), true,
+          QStringLiteral("true"), 1, false}},
+        {"blanks among them", {QVariant(), QStringLiteral(""), QStringLiteral("a"), QVariant()}},
+    };
+    for (const auto& [name, values] : cases) {
+        SCOPED_TRACE(name);
+        view_->DataController()->SetRecordCount(int(values.size()));
+        for (int i = 0; i < int(values.size()); ++i)
+            view_->DataController()->SetValue(i, size_->Field(), values[i]);
+        // The distinct values as one comparison after the other finds them, in their order.
+        std::vector<QVariant> distinct;
+        for (const QVariant& value : values)
+            if (!IsBlankValue(value) &&
+                std::none_of(distinct.begin(), distinct.end(),
+                             [&](const QVariant& kept) { return SameFilterValue(kept, value); }))
+                distinct.push_back(value);
+        std::stable_sort(distinct.begin(), distinct.end(),
+                         [](const QVariant& a, const QVariant& b) {
+                             return TcxGridViewModel::CompareValues(a, b, nullptr) < 0;
+                         });
+        const TcxFilterValueList list = view_->FilterValues(size_);
+        std::vector<QVariant> entries;
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.Item(i).Kind == fvkValue)
+                entries.push_back(list.Item(i).Value);
+        ASSERT_EQ(entries.size(), distinct.size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            EXPECT_EQ(entries[i].metaType(), distinct[i].metaType()) << i;
+            EXPECT_EQ(entries[i], distinct[i]) << i;
+        }
+    }
+    // Many values: each of 300 once, whether given as a number or as its text.
+    view_->DataController()->SetRecordCount(900);
+    for (int i = 0; i < 900; ++i)
+        view_->DataController()->SetValue(i, size_->Field(),
+                                          i / 300 == 1 ? QVariant(QString::number(i % 300))
+                                                       : QVariant(i % 300));
+    EXPECT_EQ(view_->FilterValues(size_).Count(), 301);
+}
+
+TEST_F(GridView, ANewOrderKeepsTheOpenGroupsTheFocusAndTheSelection) {
+    model_->SetGroupIndex(0);
+    body_->SetGroupIndex(1);
+    view_->SetMultiSelect(true);
+    view_->FullExpand();
+    // The group row of the group texts from the top down.
+    auto group = [this](const QStringList& path) {
+        QModelIndex parent;
+        for (const QString& text : path) {
+            QModelIndex found;
+            for (int row = 0; row < view_->model()->rowCount(parent); ++row) {
+                const QModelIndex index = view_->model()->index(row, 0, parent);
+                if (view_->IsGroupRow(index) && view_->GroupRowText(index) == text)
+                    found = index;
+            }
+            parent = found;
+        }
+        return parent;
+    };
+    view_->collapse(group({QStringLiteral("Model: ACURA RSX")}));
+    view_->collapse(
+        group({QStringLiteral("Model: HONDA ACCORD"), QStringLiteral("Body Type: SEDAN")}));
+    ASSERT_TRUE(view_->SetFocusedRecordIndex(5));
+    view_->selectionModel()->select(view_->IndexOfRecord(3),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view_->selectionModel()->select(view_->IndexOfRecord(2),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_EQ(ShownRows(),
+              (std::vector<std::string>{
+                  "Model: ACURA RSX", "Model: ACURA TL", "Body Type: SEDAN", "ACURA TL 2005 SEDAN",
+                  "ACURA TL 2006 SEDAN", "Model: HONDA ACCORD", "Body Type: COUPE",
+                  "HONDA ACCORD 2006 COUPE", "Body Type: SEDAN", "Model: HONDA CIVIC",
+                  "Body Type: COUPE", "HONDA CIVIC 2005 COUPE"}));
+
+    // The models from the last to the first, the years from the newest.
+    model_->SetSortOrder(soDescending);
+    year_->SetSortOrder(soDescending);
+    EXPECT_EQ(ShownRows(), (std::vector<std::string>{
+                               "Model: HONDA CIVIC", "Body Type: COUPE", "HONDA CIVIC 2005 COUPE",
+                               "Model: HONDA ACCORD", "Body Type: COUPE", "HONDA ACCORD 2006 COUPE",
+                               "Body Type: SEDAN", "Model: ACURA TL", "Body Type: SEDAN",
+                               "ACURA TL 2006 SEDAN", "ACURA TL 2005 SEDAN", "Model: ACURA RSX"}));
+    EXPECT_EQ(view_->FocusedRecordIndex(), 5);
+    EXPECT_EQ(view_->SelectedRecords(), (std::vector<int>{2, 5, 3}));
+
+    // A focused group row stays focused.
+    view_->setCurrentIndex(group({QStringLiteral("Model: ACURA TL")}));
+    year_->SetSortOrder(soAscending);
+    ASSERT_TRUE(view_->IsGroupRow(view_->currentIndex()));
+    EXPECT_EQ(view_->GroupRowText(view_->currentIndex()), QStringLiteral("Model: ACURA TL"));
+    EXPECT_EQ(ShownRows().at(9), "ACURA TL 2005 SEDAN");
 }
 
 } // namespace

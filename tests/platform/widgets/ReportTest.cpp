@@ -10,6 +10,7 @@
 #include "platform/widgets/cxVerticalGrid.h"
 #include "platform/widgets/dxComponentPrinter.h"
 #include "platform/widgets/dxReportLink.h"
+#include "tests/support/PlantedLink.h"
 
 #include <QFile>
 #include <QPdfDocument>
@@ -179,6 +180,22 @@ TEST_F(Report, PdfThatCannotBeWrittenRaisesAndLeavesNoFile) {
     EXPECT_FALSE(QFile::exists(fileName));
 }
 
+TEST_F(Report, APdfExportReplacesALinkAtItsNameAndLeavesTheTargetAlone) {
+    auto grid = PartsGrid(1);
+    TdxGridReportLink link;
+    link.SetComponent(grid.get());
+    TdxComponentPrinter printer;
+    const QString fileName = File(QStringLiteral("report.pdf"));
+    const TPlantedLink planted(fileName, File(QStringLiteral("someone-elses.txt")));
+    ASSERT_TRUE(planted.Planted());
+    printer.ExportToPdf(link, fileName);
+    EXPECT_TRUE(planted.TargetUntouched());
+    EXPECT_TRUE(planted.Replaced());
+    QFile pdf(fileName);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+}
+
 TEST_F(Report, PrintMacros) {
     const QDateTime printed(QDate(2024, 3, 9), QTime(14, 5));
     struct Case {
@@ -225,6 +242,30 @@ TEST_F(Report, PrintStylesRoundTripAndAnUnreadableFileChangesNothing) {
     EXPECT_THROW(other.LoadFromFile(broken.fileName()), EPrintStyleError);
     EXPECT_EQ(loaded->PrinterPage().MarginBottom, 790);
     EXPECT_THROW(other.LoadFromFile(File(QStringLiteral("none.dat"))), EPrintStyleError);
+}
+
+TEST_F(Report, PrintStylesAboveFourMebibytesAreNotReadAndLinksAreNotWrittenThrough) {
+    TdxPrintStyleManager manager;
+    manager.AddStyle(QStringLiteral("DefaultPrintStyle"))->PrinterPage().MarginBottom = 790;
+    const QString file = File(QStringLiteral("PrintStyles2.dat"));
+    manager.SaveToFile(file);
+    // The saved styles, whole, with blanks after them that take the file past the limit.
+    QFile padded(file);
+    ASSERT_TRUE(padded.open(QIODevice::Append));
+    padded.write(QByteArray(4 * 1024 * 1024, ' '));
+    padded.close();
+    TdxPrintStyleManager other;
+    TdxPrintStyle* loaded = other.AddStyle(QStringLiteral("DefaultPrintStyle"));
+    EXPECT_THROW(other.LoadFromFile(file), EPrintStyleError);
+    EXPECT_NE(loaded->PrinterPage().MarginBottom, 790);
+
+    const TPlantedLink link(file, File(QStringLiteral("someone-elses.txt")));
+    ASSERT_TRUE(link.Planted());
+    manager.SaveToFile(file);
+    EXPECT_TRUE(link.TargetUntouched());
+    EXPECT_TRUE(link.Replaced());
+    other.LoadFromFile(file);
+    EXPECT_EQ(loaded->PrinterPage().MarginBottom, 790);
 }
 
 TEST_F(Report, PrinterOptionsAndLinkPagesGoToTheRegistry) {

@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -208,6 +210,18 @@ TEST_F(VerticalGrid, AGridThatGoesTellsNothing) {
     grid_.reset();
     EXPECT_EQ(focused.count(), 0);
     EXPECT_EQ(edited.count(), 0);
+}
+
+TEST_F(VerticalGrid, AHintShowsItsWordsAndObeysNoTagInThem) {
+    // A value from outside, quoted in the hint: its tags are words of the hint.
+    const QString hint = QStringLiteral("Quellbrook Value: '<img src=\"/etc/x.png\"><b>PINK</b>'");
+    ignition_->SetHint(hint);
+    const QPoint at = grid_->visualRect(grid_->IndexOf(ignition_, 1)).center();
+    QHelpEvent help(QEvent::ToolTip, at, grid_->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid_->viewport(), &help);
+    ASSERT_FALSE(QToolTip::text().isEmpty());
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText(), hint);
+    QToolTip::hideText();
 }
 
 } // namespace

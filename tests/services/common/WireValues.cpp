@@ -11,12 +11,12 @@ bool IsEmpty(TROPersistent* object) {
         return array->Count() == 0;
     auto* record = static_cast<TROComplexType*>(object);
     const TROClassLayout& layout = record->Info()->Layout();
-    const TROComplexType fresh(record->Info());
+    const std::unique_ptr<TROComplexType> fresh = record->Info()->Create();
     for (int i = 0; i < static_cast<int>(layout.Fields.size()); ++i) {
         if (IsObjectKind(layout.Fields[i]->Type.Kind)) {
             if (!IsEmpty(record->StoredObjectAt(i)))
                 return false;
-        } else if (record->FieldValue(i) != fresh.FieldValue(i)) {
+        } else if (record->FieldValue(i) != fresh->FieldValue(i)) {
             return false;
         }
     }

@@ -96,7 +96,7 @@ TEST(UpdateWire, ACopyOwnsItsVersionAndDropsItWhenTheSourceHasNone) {
     EXPECT_TRUE(response.GetWhatsNew().isEmpty());
 }
 
-TEST(UpdatePackage, TheLocalNameTakesOnlyASafeExtensionOfThePackagesName) {
+TEST(UpdatePackage, TheLocalNameTakesOnlyASafeExtensionOfTheAddress) {
     const struct {
         const char* Url;
         const char* Name;
@@ -112,6 +112,14 @@ TEST(UpdatePackage, TheLocalNameTakesOnlyASafeExtensionOfThePackagesName) {
         {"http://host.example/setup..", "setup"},
         {"http://host.example/setup.aaaaaaaaaaaaaaaaaaaa", "setup"},
         {"http://host.example/x.rpm", "setup.rpm"},
+        // The address's last dot after its last ":" names the extension, the query's too.
+        {"http://dl.example/get.aspx?file=x.deb", "setup.deb"},
+        {"http://dl.example/get.aspx?file=x.deb&v=2", "setup.aspx"},
+        {"http://dl.example:8080/download", "setup"},
+        {"http://dl.example/files\\Setup.msi", "setup.msi"},
+        // Where that is no extension, the path's last part has its say.
+        {"http://dl.example.com/setup", "setup"},
+        {"http://dl.example.com/setup.deb?mirror=dl.example.com/x", "setup.deb"},
         {"", "setup"},
     };
     for (const auto& c : cases)

@@ -3,6 +3,7 @@
 #include "foundation/kpfStringFuncs.h"
 #include "platform/registry/Registry.h"
 #include "tests/services/users/ServerListRegistry.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -296,13 +297,16 @@ TEST_F(ServerManagerTest, EntryTheRegistryCannotHoldIsReportedAndKeptForTheRun) 
 TEST_F(ServerManagerTest, FailedSaveKeepsTheStoredList) {
     PutString("Old", "Location", "http://old.example/BIN");
     PutKey("Old\\olduser");
-    // The new file is written beside the old one and renamed over it; a folder in its place
-    // makes the write fail after the change was prepared.
-    ASSERT_TRUE(QDir().mkdir(RegistryFile() + ".tmp"));
-
+    // The new file is written beside the old one and renamed over it; a file-size limit far
+    // below the new file's size makes that write fail after the change was prepared, as a full
+    // disk would.
     TovServerManager manager;
     manager.Servers().AddServer("New", "", "http://new.example/BIN", false);
-    EXPECT_THROW(manager.Save(kServersKey), Exception);
+    {
+        const TFileSizeLimit limit(16);
+        ASSERT_TRUE(limit.Set());
+        EXPECT_THROW(manager.Save(kServersKey), Exception);
+    }
 
     EXPECT_EQ(KeyNames(""), QStringList{"Old"});
     EXPECT_EQ(KeyNames("Old"), QStringList{"olduser"});

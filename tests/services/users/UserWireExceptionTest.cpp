@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 namespace {
 
 std::string Joined(const QStringList& lines) {
@@ -234,27 +236,33 @@ TEST(BulkEmailException, CopyAndRaiseTakeADeepCopyOfTheList) {
     }
 }
 
-// A later exception of the bulk family, with a field of its own, as its generated code would
-// declare it: its fields are a class of their own below those of the bulk exception.
-std::unique_ptr<TROComplexType> NewLaterBulkFields();
-const TROFieldInfo kLaterBulkFields[] = {{"BatchId", {TROTypeKind::Integer}}};
-const TROClassInfo kLaterBulkFieldsInfo{"ovBulkEmailException2",
-                                        &ovBulkEmailException_Fields::ClassInfo,
-                                        &NewLaterBulkFields, kLaterBulkFields, 1};
-
+// A later exception of the bulk family, with a field of its own.
 class LaterBulkFields : public ovBulkEmailException_Fields {
 public:
-    LaterBulkFields() : ovBulkEmailException_Fields(&kLaterBulkFieldsInfo) {}
+    static const TROClassInfo ClassInfo;
+    LaterBulkFields() : ovBulkEmailException_Fields(&ClassInfo) {}
+
+private:
+    static const TROFieldInfo kFieldTable[];
+    std::int32_t BatchId_ = 0;
 };
 
-std::unique_ptr<TROComplexType> NewLaterBulkFields() {
-    return std::unique_ptr<TROComplexType>(new LaterBulkFields);
-}
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+const TROFieldInfo LaterBulkFields::kFieldTable[] = {
+    {"BatchId", {TROTypeKind::Integer}, offsetof(LaterBulkFields, BatchId_)}};
+#pragma GCC diagnostic pop
+const TROClassInfo LaterBulkFields::ClassInfo{.Name = "ovBulkEmailException2",
+                                              .Parent = &ovBulkEmailException_Fields::ClassInfo,
+                                              .Create = &TROCreate<LaterBulkFields>,
+                                              .Fields = kFieldTable,
+                                              .FieldCount = 1,
+                                              .Size = sizeof(LaterBulkFields)};
 
 class LaterBulkException : public ovBulkEmailException {
 public:
     explicit LaterBulkException(QString message)
-        : ovBulkEmailException(std::move(message), &kLaterBulkFieldsInfo) {}
+        : ovBulkEmailException(std::move(message), &LaterBulkFields::ClassInfo) {}
     QString ClassName() const override { return QStringLiteral("ovBulkEmailException2"); }
     [[noreturn]] void Raise() const override { throw *this; }
     std::unique_ptr<EROException> Clone() const override {

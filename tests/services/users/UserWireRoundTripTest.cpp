@@ -210,8 +210,13 @@ TEST_P(LoginReply, SessionStateCopiesTheReplyAndOutlivesIt) {
 }
 
 // A record whose class the client never registered.
-const TROClassInfo kStrayDatesInfo{"ovStrayDates", &ovStructureDates3::ClassInfo, nullptr, nullptr,
-                                   0};
+class StrayDates : public ovStructureDates3 {
+public:
+    static const TROClassInfo ClassInfo;
+    StrayDates() : ovStructureDates3(&ClassInfo) {}
+};
+const TROClassInfo StrayDates::ClassInfo{
+    .Name = "ovStrayDates", .Parent = &ovStructureDates3::ClassInfo, .Size = sizeof(StrayDates)};
 
 struct RefusedReply {
     const char* Case;
@@ -225,9 +230,7 @@ void PutIntoStructureDates(ovLoginResult19& r, std::unique_ptr<TROPersistent> ob
 
 const RefusedReply kRefusedReplies[] = {
     {"UnregisteredNestedClass",
-     [](ovLoginResult19& r) {
-         PutIntoStructureDates(r, std::make_unique<TROComplexType>(&kStrayDatesInfo));
-     },
+     [](ovLoginResult19& r) { PutIntoStructureDates(r, std::make_unique<StrayDates>()); },
      "Unknown class \"ovStrayDates\" found in stream."},
     {"UnrelatedNestedClass",
      [](ovLoginResult19& r) { PutIntoStructureDates(r, std::make_unique<ovSchedulingInfo>()); },

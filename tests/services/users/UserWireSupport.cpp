@@ -60,21 +60,25 @@ void Compare(const TROPersistent* a, const TROPersistent* b, const QString& path
         }
         for (int i = 0; i < aa->Count(); ++i) {
             const QString at = QStringLiteral("%1[%2]").arg(path).arg(i);
-            const TROValue& ca = aa->CellAt(i);
-            const TROValue& cb = ab->CellAt(i);
-            if (aa->Info()->ItemKind == TROItemKind::Record)
-                Compare(std::get<std::unique_ptr<TROPersistent>>(ca).get(),
-                        std::get<std::unique_ptr<TROPersistent>>(cb).get(), at, out);
-            else if (aa->Info()->ItemKind == TROItemKind::String &&
-                     std::get<QString>(ca) != std::get<QString>(cb))
-                out << QStringLiteral("%1: %2 != %3")
-                           .arg(at, std::get<QString>(ca), std::get<QString>(cb));
-            else if (aa->Info()->ItemKind == TROItemKind::Integer &&
-                     std::get<std::int64_t>(ca) != std::get<std::int64_t>(cb))
-                out << QStringLiteral("%1: %2 != %3")
-                           .arg(at)
-                           .arg(std::get<std::int64_t>(ca))
-                           .arg(std::get<std::int64_t>(cb));
+            switch (aa->Info()->ItemKind) {
+            case TROItemKind::String: {
+                const QString ta = static_cast<const TROStringArray*>(aa)->Items(i);
+                const QString tb = static_cast<const TROStringArray*>(ab)->Items(i);
+                if (ta != tb)
+                    out << QStringLiteral("%1: %2 != %3").arg(at, ta, tb);
+                break;
+            }
+            case TROItemKind::Integer: {
+                const std::int32_t na = static_cast<const TROIntegerArray*>(aa)->Items(i);
+                const std::int32_t nb = static_cast<const TROIntegerArray*>(ab)->Items(i);
+                if (na != nb)
+                    out << QStringLiteral("%1: %2 != %3").arg(at).arg(na).arg(nb);
+                break;
+            }
+            default:
+                Compare(static_cast<const TRORecordArray*>(aa)->ItemAt(i),
+                        static_cast<const TRORecordArray*>(ab)->ItemAt(i), at, out);
+            }
         }
         return;
     }

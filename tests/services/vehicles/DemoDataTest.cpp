@@ -117,7 +117,8 @@ TEST(DemoData, AttributeStructureUsesEveryTypeAndValuesFitTheirTypes) {
     std::map<int, AttributeInfo> attributes;
     CollectAttributes(c.AttributeCategories(), categories, attributes);
     EXPECT_EQ(categories, 20);
-    EXPECT_EQ(attributes.size(), 300u);
+    // 300, and the three warnings.
+    EXPECT_EQ(attributes.size(), 303u);
 
     std::map<int, QJsonObject> types;
     for (const QJsonValue& t : c.AttributeTypes())

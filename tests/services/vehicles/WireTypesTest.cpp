@@ -239,17 +239,16 @@ void Fill(TROComplexType& record, int seed, int depth);
 void FillArray(TROArray& array, int seed, int depth) {
     array.Resize(2);
     for (int i = 0; i < array.Count(); ++i) {
-        TROValue& cell = array.CellAt(i);
         switch (array.GetItemType().Kind) {
         case TROTypeKind::String:
-            cell = QStringLiteral("item %1-%2 \u00e9").arg(seed).arg(i);
+            static_cast<TROStringArray&>(array).SetItems(
+                i, QStringLiteral("item %1-%2 \u00e9").arg(seed).arg(i));
             break;
         case TROTypeKind::Integer:
-            cell = std::int64_t(seed * 10 + i);
+            static_cast<TROIntegerArray&>(array).SetItems(i, seed * 10 + i);
             break;
         default:
-            if (auto* item = dynamic_cast<TROComplexType*>(
-                    std::get<std::unique_ptr<TROPersistent>>(cell).get()))
+            if (TROComplexType* item = static_cast<TRORecordArray&>(array).ItemAt(i))
                 Fill(*item, seed * 3 + i, depth + 1);
         }
     }
@@ -305,13 +304,16 @@ QString Dump(const TROComplexType* record) {
     QStringList parts;
     if (const auto* array = dynamic_cast<const TROArray*>(record)) {
         for (int i = 0; i < array->Count(); ++i) {
-            const TROValue& cell = const_cast<TROArray*>(array)->CellAt(i);
-            if (const auto* object = std::get_if<std::unique_ptr<TROPersistent>>(&cell))
-                parts << Dump(dynamic_cast<const TROComplexType*>(object->get()));
-            else if (const auto* text = std::get_if<QString>(&cell))
-                parts << *text;
-            else
-                parts << QString::number(std::get<std::int64_t>(cell));
+            switch (array->GetItemType().Kind) {
+            case TROTypeKind::String:
+                parts << static_cast<const TROStringArray*>(array)->Items(i);
+                break;
+            case TROTypeKind::Integer:
+                parts << QString::number(static_cast<const TROIntegerArray*>(array)->Items(i));
+                break;
+            default:
+                parts << Dump(static_cast<const TRORecordArray*>(array)->ItemAt(i));
+            }
         }
         return QStringLiteral("%1[%2]").arg(record->ClassName(), parts.join(QStringLiteral(", ")));
     }
