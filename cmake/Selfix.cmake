@@ -27,6 +27,11 @@ function(selfix_test name)
         SELFIX_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
         SELFIX_TEST_OUTPUT_DIR="${CMAKE_CURRENT_BINARY_DIR}")
     set(labels "")
+    # A sanitizer slows a test several times over.
+    set(timeout 300)
+    if(SELFIX_SANITIZE)
+        set(timeout 1200)
+    endif()
     if(A_THREADS)
         set(labels LABELS threads)
         add_dependencies(selfix_thread_tests ${name})
@@ -34,8 +39,11 @@ function(selfix_test name)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1"
-                   TIMEOUT 300 ${labels})
+        # One value a property: the discovery writes a list's items as arguments of their own,
+        # which would leave every property after the list (the timeout, the labels) unset.
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                   ENVIRONMENT_MODIFICATION "QTWEBENGINE_DISABLE_SANDBOX=set:1"
+                   TIMEOUT ${timeout} ${labels})
 endfunction()
 
 # selfix_fuzzer(<name> SOURCES ... [LIBS ...] [CORPUS dir] [GENERATED_SEEDS] [RUNS n])
