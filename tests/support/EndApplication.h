@@ -47,11 +47,14 @@ inline void KeepLoadedLibrariesToTheEnd() {
 class EndApplicationEnvironment : public ::testing::Environment {
 public:
     void TearDown() override {
+        // First, so that the stop below leaves the service libraries mapped too: the leak
+        // checker's tracer reads every thread's thread-local blocks at the exit, and one of an
+        // unloaded library crashes it.
+        KeepLoadedLibrariesToTheEnd();
         StopServiceLibraries();
         QCoreApplication* application = QCoreApplication::instance();
         if (!application)
             return;
-        KeepLoadedLibrariesToTheEnd();
         // Widgets closed with deleteLater hold browser pages that must go before the engine.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         delete application;
