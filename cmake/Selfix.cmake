@@ -9,21 +9,41 @@ function(selfix_library name)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
 endfunction()
 
-# selfix_test(<name> SOURCES ... [LIBS ...])
+# selfix_test(<name> [THREADS] SOURCES ... [LIBS ...])
 # A GoogleTest executable registered with CTest; widget tests run on the offscreen platform.
+# THREADS marks a program whose tests run threads of their own (servers, loaders, sockets) and
+# need no browser engine: the thread sanitizer build runs it (the target selfix_thread_tests,
+# the label "threads").
+if(NOT TARGET selfix_thread_tests)
+    add_custom_target(selfix_thread_tests)
+endif()
 function(selfix_test name)
-    cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(A "THREADS" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${A_SOURCES})
-    target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+    target_link_libraries(${name} PRIVATE ${A_LIBS} selfix_test_end GTest::gmock GTest::gtest_main
+                          Threads::Threads)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_compile_definitions(${name} PRIVATE
         SELFIX_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
         SELFIX_TEST_OUTPUT_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+    set(labels "")
+    # A sanitizer slows a test several times over.
+    set(timeout 300)
+    if(SELFIX_SANITIZE)
+        set(timeout 1200)
+    endif()
+    if(A_THREADS)
+        set(labels LABELS threads)
+        add_dependencies(selfix_thread_tests ${name})
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1"
-                   TIMEOUT 300)
+        # One value a property: the discovery writes a list's items as arguments of their own,
+        # which would leave every property after the list (the timeout, the labels) unset.
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                   ENVIRONMENT_MODIFICATION "QTWEBENGINE_DISABLE_SANDBOX=set:1"
+                   TIMEOUT ${timeout} ${labels})
 endfunction()
 
 # selfix_fuzzer(<name> SOURCES ... [LIBS ...] [CORPUS dir] [GENERATED_SEEDS] [RUNS n])

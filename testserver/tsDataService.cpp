@@ -17,9 +17,10 @@ TServiceEntry DataServiceEntry(const TROInterfaceInfo& iface) {
     entry.OperationCount = DataAbstractService_OperationCount;
     entry.SessionInClientId = true;
     entry.Register = [&iface](TROServerDispatcher& dispatcher, TServerContext& context) {
-        TReadBehind<TDataTableStore> store(
-            [dataDir = context.DataDir, name = QString::fromUtf8(iface.InterfaceName)] {
-                return std::make_shared<TDataTableStore>(dataDir, name);
+        TReadBehind<TDataTableStore> store = context.Reads.Start<TDataTableStore>(
+            [dataDir = context.DataDir,
+             name = QString::fromUtf8(iface.InterfaceName)](const std::stop_token& stop) {
+                return std::make_shared<TDataTableStore>(dataDir, name, stop);
             });
         TDataAbstractService_Invoker::Register(
             dispatcher, std::make_shared<TDataServiceHandler>(std::move(store)), iface);

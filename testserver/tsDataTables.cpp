@@ -2,6 +2,7 @@
 
 #include "platform/remotedata/DAServices_Intf.h"
 #include "platform/remotedata/DAWhere.h"
+#include "testserver/tsBackgroundReads.h"
 #include "testserver/tsJsonFields.h"
 
 #include <QDir>
@@ -96,11 +97,14 @@ TDARowValues Pick(const TDARowValues& row, const std::vector<int>& indexes) {
 
 } // namespace
 
-TDataTableStore::TDataTableStore(const QString& dataDir, const QString& serviceName)
+TDataTableStore::TDataTableStore(const QString& dataDir, const QString& serviceName,
+                                 const std::stop_token& stop)
     : service_(serviceName) {
+    ThrowIfStopped(stop);
     const QJsonObject root =
         JsonField::ReadFile(QDir(dataDir).filePath(QStringLiteral("tables.json")));
     for (const QJsonValue& tv : root.value(QLatin1String("Tables")).toArray()) {
+        ThrowIfStopped(stop);
         const QJsonObject t = tv.toObject();
         if (JsonField::Str(t, "Service").compare(serviceName, Qt::CaseInsensitive) != 0)
             continue;

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <mutex>
+#include <stop_token>
 #include <vector>
 
 class DATableRequest;
@@ -19,8 +20,9 @@ class DATableRequest;
 class TDataTableStore {
 public:
     // The tables of `serviceName` in the data folder; raises Exception for a missing or malformed
-    // file.
-    TDataTableStore(const QString& dataDir, const QString& serviceName);
+    // file, or once `stop` is requested.
+    TDataTableStore(const QString& dataDir, const QString& serviceName,
+                    const std::stop_token& stop = {});
 
     const QString& ServiceName() const { return service_; }
     QStringList TableNames() const;

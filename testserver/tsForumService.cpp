@@ -44,9 +44,11 @@ QString WithEditMark(const QString& body, const QString& editor, const QDateTime
 
 // ---- the board ----
 
-TForumBoard::TForumBoard(const QString& dataDir, bool keepChanges)
+TForumBoard::TForumBoard(const QString& dataDir, bool keepChanges, const std::stop_token& stop)
     : fileName_(QDir(dataDir).filePath(QStringLiteral("forums.json"))), keepChanges_(keepChanges) {
+    ThrowIfStopped(stop);
     const QJsonObject root = JsonField::ReadFile(fileName_);
+    ThrowIfStopped(stop);
     for (const QJsonValue& c : List(root, "Categories")) {
         const QJsonObject category = c.toObject();
         categories_.push_back({Int(category, "CategoryId"), Str(category, "Category")});
@@ -76,6 +78,7 @@ TForumBoard::TForumBoard(const QString& dataDir, bool keepChanges)
         nextTopicId_ = std::max(nextTopicId_, topic.Id + 1);
         topics_.push_back(topic);
     }
+    ThrowIfStopped(stop);
     for (const QJsonValue& v : List(root, "Threads")) {
         const QJsonObject p = v.toObject();
         Post post;
@@ -480,10 +483,11 @@ TServiceEntry ForumServiceEntry() {
     entry.Register = [](TROServerDispatcher& dispatcher, TServerContext& context) {
         TovForumServices_Invoker::Register(
             dispatcher, std::make_shared<TForumServiceHandler>(
-                            TReadBehind<TForumBoard>(
-                                [dataDir = context.DataDir, keepChanges = context.KeepChanges] {
-                                    return std::make_shared<TForumBoard>(dataDir, keepChanges);
-                                }),
+                            context.Reads.Start<TForumBoard>([dataDir = context.DataDir,
+                                                              keepChanges = context.KeepChanges](
+                                                                 const std::stop_token& stop) {
+                                return std::make_shared<TForumBoard>(dataDir, keepChanges, stop);
+                            }),
                             SessionAccountsOf(context), context.Site));
     };
     return entry;

@@ -45,9 +45,11 @@ public:
         QString Name, Signature;
     };
 
-    // Raises Exception when forums.json cannot be read. With `keepChanges` every write is
-    // written to forums.json too, so that the next server on the folder starts with it.
-    explicit TForumBoard(const QString& dataDir, bool keepChanges = false);
+    // Raises Exception when forums.json cannot be read, or once `stop` is requested. With
+    // `keepChanges` every write is written to forums.json too, so that the next server on the
+    // folder starts with it.
+    explicit TForumBoard(const QString& dataDir, bool keepChanges = false,
+                         const std::stop_token& stop = {});
 
     std::vector<Category> Categories() const;
     std::vector<Forum> Forums(int categoryId) const;

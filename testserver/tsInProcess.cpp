@@ -14,6 +14,7 @@
 //
 // Beside the server's control requests the library takes "restart": the server stops and the
 // next call starts a new one from the data folder, as the next run of a program would.
+// SelfixShutdown stops it for good (the program's end): later calls fail and start nothing.
 
 #include "platform/base/Exception.h"
 #include "platform/base/SiteSettings.h"
@@ -33,12 +34,15 @@
 
 namespace {
 
-// The server with the site's loopback listener; the listener stops and its thread is joined
-// before the server goes, when the library is unloaded.
+// The server with the site's loopback listener. The program stops it with SelfixShutdown before
+// its main returns: the site's threads and the server's loaders are then joined while everything
+// they read still exists. The destructor, run when the library is unloaded, is only a last
+// resort.
 struct TInProcessServer {
     std::unique_ptr<TTestServer> Server;
     std::unique_ptr<THttpFrontEnd> Site;
     std::thread Listener;
+    bool ShutDown = false; // for good: no server starts again
 
     ~TInProcessServer() { Stop(); }
     void Stop() {
@@ -56,6 +60,8 @@ TInProcessServer gInstance;
 
 TTestServer& Server() {
     std::lock_guard lock(gMutex);
+    if (gInstance.ShutDown)
+        throw Exception(QStringLiteral("The in-process test server has been shut down."));
     if (!gInstance.Server) {
         TTestServerOptions options;
         options.DataDir = qEnvironmentVariable("SELFIX_TESTSERVER_DATA",
@@ -83,9 +89,10 @@ TTestServer& Server() {
     return *gInstance.Server;
 }
 
-void StopServer() {
+void StopServer(bool forGood) {
     std::lock_guard lock(gMutex);
     gInstance.Stop();
+    gInstance.ShutDown = gInstance.ShutDown || forGood;
 }
 
 } // namespace
@@ -140,7 +147,7 @@ SELFIX_EXPORT int SelfixTestServerControl(const char* request, unsigned char** r
     *replySize = 0;
     try {
         if (QByteArray(request) == "restart") {
-            StopServer();
+            StopServer(false);
             *reply = CopyReply(QByteArrayLiteral("{}"), replySize);
             return 0;
         }
@@ -152,4 +159,8 @@ SELFIX_EXPORT int SelfixTestServerControl(const char* request, unsigned char** r
         *reply = CopyReply(QByteArray(error.what()), replySize);
     }
     return 1;
+}
+
+SELFIX_EXPORT void SelfixShutdown() {
+    StopServer(true);
 }

@@ -55,9 +55,10 @@ TControlHandler TServerControls::Find(const QString& name) const {
 
 TCatalogueRef ServerCatalogue(TServerContext& context) {
     if (!context.Catalogue)
-        context.Catalogue =
-            TCatalogueRef([dataDir = context.DataDir, keepChanges = context.KeepChanges] {
-                auto catalogue = std::make_shared<TVehicleCatalogue>(dataDir);
+        context.Catalogue = context.Reads.Start<TVehicleCatalogue>(
+            [dataDir = context.DataDir,
+             keepChanges = context.KeepChanges](const std::stop_token& stop) {
+                auto catalogue = std::make_shared<TVehicleCatalogue>(dataDir, stop);
                 if (keepChanges)
                     catalogue->KeepChangesInFiles();
                 return catalogue;

@@ -6,6 +6,7 @@
 // to tsServices.cpp.
 
 #include "platform/remoting/Proxy.h"
+#include "testserver/tsBackgroundReads.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -13,7 +14,6 @@
 #include <QUrlQuery>
 
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -43,22 +43,6 @@ private:
     std::map<QString, TControlHandler> handlers_;
 };
 
-// A data set of the server as its services hold it: read on a thread of its own from the moment
-// the service is registered, so that a program starting against the in-process server does not
-// wait for the server's data files before its window shows. The first request that reads it
-// waits for the reading to end, and meets its exception when it failed.
-template <class T> class TReadBehind {
-public:
-    TReadBehind() = default;
-    explicit TReadBehind(std::function<std::shared_ptr<T>()> read)
-        : reading_(std::async(std::launch::async, std::move(read)).share()) {}
-    T& operator*() const { return *reading_.get(); }
-    T* operator->() const { return reading_.get().get(); }
-
-private:
-    std::shared_future<std::shared_ptr<T>> reading_;
-};
-
 using TCatalogueRef = TReadBehind<TVehicleCatalogue>;
 
 // What a service's handlers share with the rest of the server.
@@ -69,6 +53,7 @@ struct TServerContext {
     TFaultSwitches& Faults;
     TDownloadSite& Site;       // the download site: its address for the replies
     TServerControls& Controls; // where a service adds control requests of its own
+    TBackgroundReads& Reads;   // the threads that read the data sets below and the services' own
     // The vehicle content of DataDir, read once for all the services of the server.
     std::optional<TCatalogueRef> Catalogue;
     // The accounts of DataDir (users.json), likewise read once.

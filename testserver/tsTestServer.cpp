@@ -43,7 +43,8 @@ void PutNilEntries(TROPersistent* value) {
 TTestServer::TTestServer(TTestServerOptions options)
     : options_(std::move(options)),
       sessions_(std::chrono::seconds(options_.SessionLifetimeSeconds)), site_(options_.DataDir),
-      context_{options_.DataDir, options_.KeepChanges, sessions_, faults_, site_, controls_},
+      context_{
+          options_.DataDir, options_.KeepChanges, sessions_, faults_, site_, controls_, reads_},
       translation_(options_.DataDir, QStringLiteral(SELFIX_TRANSLATION_NAMESPACE)) {
     if (options_.KeepChanges &&
         QFileInfo(options_.DataDir).canonicalFilePath() ==
@@ -59,7 +60,10 @@ TTestServer::TTestServer(TTestServerOptions options)
         entry.Register(dispatcher_, context_);
 }
 
-TTestServer::~TTestServer() = default;
+TTestServer::~TTestServer() {
+    // A read still running ends at its next step rather than after the whole data set.
+    reads_.Stop();
+}
 
 std::unique_ptr<TROMessage> TTestServer::NewMessage(TMessageFormat format) const {
     std::unique_ptr<TROMessage> message;

@@ -109,6 +109,7 @@ private:
     TSessionStore sessions_;
     TDownloadSite site_;
     TServerControls controls_;
+    TBackgroundReads reads_; // stopped first when the server goes
     TServerContext context_;
     TServiceRegistry registry_;
     TROServerDispatcher dispatcher_;

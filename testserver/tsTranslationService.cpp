@@ -45,7 +45,7 @@ template <class F> QByteArray Envelope(F body) {
 } // namespace
 
 TTranslationService::TTranslationService(const QString& dataDir, QString targetNamespace)
-    : namespace_(std::move(targetNamespace)) {
+    : namespace_(std::move(targetNamespace)), wordPattern_(QStringLiteral("[\\p{L}']+")) {
     const QJsonObject root =
         JsonField::ReadFile(QDir(dataDir).filePath(QStringLiteral("translations.json")));
     const QJsonObject modes = root.value(QLatin1String("Modes")).toObject();
@@ -68,9 +68,8 @@ QString TTranslationService::Translate(const QString& mode, const QString& text)
         return whole->second;
 
     // Word by word, the longest known phrase first; blanks, digits and symbols stay as they are.
-    static const QRegularExpression wordPattern(QStringLiteral("[\\p{L}']+"));
     std::vector<QRegularExpressionMatch> tokens;
-    for (auto it = wordPattern.globalMatch(text); it.hasNext();)
+    for (auto it = wordPattern_.globalMatch(text); it.hasNext();)
         tokens.push_back(it.next());
     QString result;
     qsizetype done = 0;

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -47,4 +48,7 @@ private:
     QString unknownWord_;
     QString errorPage_;
     int maxLength_ = 0;
+    // A member rather than a static of Translate: the site's threads translate, and what they
+    // read must go with the server, not with the program's end.
+    QRegularExpression wordPattern_;
 };

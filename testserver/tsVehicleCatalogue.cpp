@@ -1,6 +1,7 @@
 #include "testserver/tsVehicleCatalogue.h"
 
 #include "platform/base/Exception.h"
+#include "testserver/tsBackgroundReads.h"
 #include "testserver/tsJsonFields.h"
 #include "testserver/tsSearchWords.h"
 
@@ -65,15 +66,22 @@ bool Contains(const std::vector<int>& list, int value) {
 
 } // namespace
 
-TVehicleCatalogue::TVehicleCatalogue(const QString& dataDir) : dataDir_(dataDir) {
+TVehicleCatalogue::TVehicleCatalogue(const QString& dataDir, const std::stop_token& stop)
+    : dataDir_(dataDir) {
     const QDir dir(dataDir);
-    LoadCatalogue(dir.filePath(QStringLiteral("catalogue.json")));
-    LoadAttributes(dir.filePath(QStringLiteral("attributes.json")));
-    LoadValues(dir.filePath(ValuesFileName(false)), false);
-    LoadValues(dir.filePath(ValuesFileName(true)), true);
-    LoadDocuments(dir.filePath(QStringLiteral("documents.json")));
-    LoadProducts(dir.filePath(QStringLiteral("products.json")));
-    LoadTopics(dir.filePath(QStringLiteral("vehicle_topics.json")));
+    const std::function<void()> steps[] = {
+        [&] { LoadCatalogue(dir.filePath(QStringLiteral("catalogue.json"))); },
+        [&] { LoadAttributes(dir.filePath(QStringLiteral("attributes.json"))); },
+        [&] { LoadValues(dir.filePath(ValuesFileName(false)), false, stop); },
+        [&] { LoadValues(dir.filePath(ValuesFileName(true)), true, stop); },
+        [&] { LoadDocuments(dir.filePath(QStringLiteral("documents.json"))); },
+        [&] { LoadProducts(dir.filePath(QStringLiteral("products.json"))); },
+        [&] { LoadTopics(dir.filePath(QStringLiteral("vehicle_topics.json"))); },
+    };
+    for (const std::function<void()>& step : steps) {
+        ThrowIfStopped(stop);
+        step();
+    }
 }
 
 QDate TVehicleCatalogue::ParseUsDate(const QString& text) {
@@ -164,14 +172,16 @@ void TVehicleCatalogue::LoadAttributes(const QString& fileName) {
     walkCategories(attributeCategories_);
 }
 
-void TVehicleCatalogue::LoadValues(const QString& fileName, bool local) {
+void TVehicleCatalogue::LoadValues(const QString& fileName, bool local,
+                                   const std::stop_token& stop) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         throw Exception(QStringLiteral("Cannot read the data file \"%1\".").arg(fileName));
     int lineNo = 0;
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).remove(QLatin1Char('\n'));
-        ++lineNo;
+        if (++lineNo % 1024 == 0)
+            ThrowIfStopped(stop);
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         const QStringList cells = line.split(QLatin1Char('\t'));
@@ -447,10 +457,12 @@ TVehicleCatalogue::SearchDocuments(const QStringList& terms) const {
 }
 
 bool TVehicleCatalogue::IsLibraryFolder(const QString& kind) {
-    static const QStringList folders{
-        QStringLiteral("vehicle_documents"), QStringLiteral("vehicle_images"),
-        QStringLiteral("product_documents"), QStringLiteral("product_images")};
-    return folders.contains(kind);
+    // Plain constants: the catalogue is read on a thread of its own, which must find nothing
+    // here that the program's end destroys.
+    constexpr QLatin1String folders[] = {
+        QLatin1String("vehicle_documents"), QLatin1String("vehicle_images"),
+        QLatin1String("product_documents"), QLatin1String("product_images")};
+    return std::find(std::begin(folders), std::end(folders), kind) != std::end(folders);
 }
 
 QByteArray TVehicleCatalogue::ReadFile(const QString& kind, const QString& fileName) const {

@@ -17,6 +17,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <utility>
 #include <vector>
 
@@ -76,8 +77,8 @@ using TAttributeValues = std::map<int, QString>; // attribute id -> value text
 class TVehicleCatalogue {
 public:
     // Reads every data file of `dataDir`; raises Exception naming a file that is missing or
-    // malformed.
-    explicit TVehicleCatalogue(const QString& dataDir);
+    // malformed, or once `stop` is requested.
+    explicit TVehicleCatalogue(const QString& dataDir, const std::stop_token& stop = {});
 
     // ---- selection ----
     const std::vector<TCatalogueMake>& Makes() const { return makes_; }
@@ -159,7 +160,8 @@ public:
 private:
     void LoadCatalogue(const QString& fileName);
     void LoadAttributes(const QString& fileName);
-    void LoadValues(const QString& fileName, bool local);
+    // The values files are the longest: a stop reaches them between lines too.
+    void LoadValues(const QString& fileName, bool local, const std::stop_token& stop);
     void LoadDocuments(const QString& fileName);
     void LoadProducts(const QString& fileName);
     void LoadTopics(const QString& fileName);

@@ -72,6 +72,8 @@ TProductDetailsFrame::TProductDetailsFrame(TPageServices services, QWidget* pare
 }
 
 TProductDetailsFrame::~TProductDetailsFrame() {
+    // The focus moves on while the widget part of the frame goes, when this part is gone already.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     // The sheets let go of the tables before the frame goes.
     ClearSheets();
 }

@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,7 +31,50 @@ struct FileDescriptor {
     }
 };
 
+// The libraries with threads of their own, each with one reference of its own. Only the
+// program's own calls reach it, never a thread of a library.
+struct KeptLibraries {
+    std::mutex Mutex;
+    std::vector<void*> Handles;
+};
+
+KeptLibraries& Kept() {
+    // Never destroyed: the program's end must not unload a library behind its stop.
+    static auto* kept = new KeptLibraries;
+    return *kept;
+}
+
 } // namespace
+
+void KeepServiceLibrary(void* handle) {
+    if (!handle)
+        return;
+    KeptLibraries& kept = Kept();
+    {
+        std::lock_guard lock(kept.Mutex);
+        if (dlsym(handle, SELFIX_SHUTDOWN_SYMBOL) &&
+            std::find(kept.Handles.begin(), kept.Handles.end(), handle) == kept.Handles.end()) {
+            kept.Handles.push_back(handle);
+            return;
+        }
+    }
+    dlclose(handle);
+}
+
+void StopServiceLibraries() {
+    std::vector<void*> handles;
+    {
+        KeptLibraries& kept = Kept();
+        std::lock_guard lock(kept.Mutex);
+        handles.swap(kept.Handles);
+    }
+    for (void* handle : handles) {
+        if (auto shutdown =
+                reinterpret_cast<SelfixShutdownFunc>(dlsym(handle, SELFIX_SHUTDOWN_SYMBOL)))
+            shutdown();
+        dlclose(handle);
+    }
+}
 
 TRODLLChannel::TRODLLChannel() = default;
 
@@ -86,6 +133,8 @@ void TRODLLChannel::Load() {
             QStringLiteral("The service library %1 does not export the service entry points.")
                 .arg(dllName_));
     }
+    // A second reference through the same descriptor, for the stop at the program's end.
+    KeepServiceLibrary(dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL));
     handle_ = handle;
     dispatch_ = dispatch;
     free_ = release;

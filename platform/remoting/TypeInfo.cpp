@@ -6,12 +6,23 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace {
 
 char UpperAscii(char c) {
     return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
 }
+
+// Every layout this copy of the runtime built, freed when it goes: a service library that is
+// unloaded takes its tables along, and would leave their layouts behind.
+struct LayoutStore {
+    std::mutex Mutex;
+    std::vector<std::unique_ptr<const TROClassLayout>> Layouts;
+};
+LayoutStore gLayouts;
 
 [[noreturn]] void BadTable(const TROClassInfo& cls, const char* field, const char* problem) {
     throw Exception(QStringLiteral("The table of class %1 is wrong: field %2 %3.")
@@ -104,14 +115,15 @@ bool TROClassInfo::InheritsFrom(const TROClassInfo* other) const {
 }
 
 const TROClassLayout& TROClassInfo::MakeLayout() const {
-    // Layouts live as long as the program, like the tables they describe; a thread that loses
-    // the race frees its copy.
-    TROClassLayout* built = BuildLayout(*this);
+    // Layouts live as long as the tables they describe; a thread that loses the race frees its
+    // copy.
+    std::unique_ptr<TROClassLayout> built(BuildLayout(*this));
     const TROClassLayout* expected = nullptr;
-    if (Layout_.compare_exchange_strong(expected, built, std::memory_order_acq_rel))
-        return *built;
-    delete built;
-    return *expected;
+    if (!Layout_.compare_exchange_strong(expected, built.get(), std::memory_order_acq_rel))
+        return *expected;
+    std::lock_guard lock(gLayouts.Mutex);
+    gLayouts.Layouts.push_back(std::move(built));
+    return *gLayouts.Layouts.back();
 }
 
 int TROClassLayout::IndexOf(const QString& name) const {

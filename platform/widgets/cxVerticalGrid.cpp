@@ -544,6 +544,9 @@ TcxVerticalGrid::TcxVerticalGrid(QWidget* parent)
 }
 
 TcxVerticalGrid::~TcxVerticalGrid() {
+    // The grid goes with its owner's widget, after the owner's members: letting go of the model
+    // moves the focus, and no handler of the owner may hear of it.
+    blockSignals(true);
     // The model reads the rows: it must not be asked anything while they go.
     setModel(nullptr);
 }

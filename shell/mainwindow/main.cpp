@@ -1,5 +1,6 @@
 #include "foundation/WebBrowserEx.h"
 #include "pages/uContentPages.h"
+#include "platform/remoting/DLLChannel.h"
 #include "platform/widgets/GuardedApplication.h"
 #include "shell/mainwindow/uEntry.h"
 #include "shell/mainwindow/uShellPages.h"
@@ -11,5 +12,9 @@ int main(int argc, char** argv) {
     RegisterShellPages();
     RegisterContentPages();
     RegisterSolverPages();
-    return RunSelfixGuide(application);
+    const int code = RunSelfixGuide(application);
+    // The main window has logged off: the in-process service's threads stop while everything
+    // they read still exists.
+    StopServiceLibraries();
+    return code;
 }

@@ -31,12 +31,17 @@
 
 namespace {
 
+// How long a test waits for a page or a script's answer: a guard against one that never comes,
+// never a measure of speed. On a busy machine (the whole suite at many jobs a core) a large page
+// takes many times longer than alone.
+constexpr int kPageWaitMs = 120000;
+
 // Runs JavaScript in the program's own world and waits (bounded) for the answer.
 QVariant Evaluate(TCustomWebBrowserEx& browser, const QString& script) {
     QVariant result;
     bool done = false;
     QEventLoop loop;
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kPageWaitMs, &loop, &QEventLoop::quit);
     browser.View()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
                                           [&](const QVariant& value) {
                                               result = value;
@@ -73,7 +78,7 @@ class WebBrowser : public ::testing::Test {
 protected:
     void SetUp() override {
         browser_.resize(400, 200);
-        browser_.SetWaitTimeout(20000);
+        browser_.SetWaitTimeout(kPageWaitMs);
         browser_.show();
     }
     TWebBrowserEx browser_;
@@ -96,11 +101,11 @@ TEST_F(WebBrowser, SettingAPropertyToItsValueDoesNotNavigate) {
         browser_.View()->page()->settings()->testAttribute(QWebEngineSettings::ShowScrollBars));
 }
 
-// Pumps events until the condition holds or ten seconds have passed.
+// Pumps events until the condition holds or the page wait has passed.
 bool PumpUntil(const std::function<bool()>& condition) {
     QElapsedTimer waited;
     waited.start();
-    while (!condition() && waited.elapsed() < 10000)
+    while (!condition() && waited.elapsed() < kPageWaitMs)
         Pump(20);
     return condition();
 }
@@ -191,7 +196,7 @@ TEST_F(WebBrowser, ShowsHtmlFromMemoryWithTheHostStyleSheet) {
     QString background;
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 10000) {
+    while (waited.elapsed() < kPageWaitMs) {
         background =
             Evaluate(browser_, "getComputedStyle(document.body).backgroundColor").toString();
         if (background == "rgb(255, 200, 0)")
@@ -230,15 +235,22 @@ TEST_F(WebBrowser, ContextMenuFollowsTheSetting) {
 }
 
 TEST_F(WebBrowser, ATextAboveTwoMegabytesIsShownWhole) {
+    // Long paragraphs: the size is what counts, and laying out tens of thousands of short ones
+    // takes the browser longer than the wait on a busy machine.
+    QString paragraph = QStringLiteral("<p>");
+    while (paragraph.size() < 8 * 1024)
+        paragraph += QStringLiteral("Remote start wiring: white/red to ignition 1. ");
+    paragraph += QStringLiteral("</p>\n");
     QString html = QStringLiteral("<html><body>");
-    const QString line = QStringLiteral("<p>Remote start wiring: white/red to ignition 1.</p>\n");
-    while (html.size() < 3 * 1024 * 1024)
-        html += line;
+    int paragraphs = 0;
+    for (; html.size() < 3 * 1024 * 1024; ++paragraphs)
+        html += paragraph;
     html += QStringLiteral("<p id='end'>last line \u00e9</p></body></html>");
     ASSERT_TRUE(browser_.LoadFromString(html));
     EXPECT_EQ(Evaluate(browser_, "document.getElementById('end').textContent").toString(),
               QString::fromUtf8("last line \xc3\xa9"));
-    EXPECT_GT(Evaluate(browser_, "document.getElementsByTagName('p').length").toInt(), 50000);
+    EXPECT_EQ(Evaluate(browser_, "document.getElementsByTagName('p').length").toInt(),
+              paragraphs + 1);
     // A small text afterwards is shown as before.
     ASSERT_TRUE(browser_.LoadFromString("<p id='small'>small</p>"));
     EXPECT_EQ(Evaluate(browser_, "document.getElementById('small').textContent").toString(),
@@ -377,7 +389,7 @@ TEST_F(WebBrowser, TheNavigationHandlerSeesEveryNavigationAndMayStopALink) {
     Evaluate(browser_, "document.getElementById('go').click(); 1");
     QElapsedTimer waited;
     waited.start();
-    while (seen.empty() && waited.elapsed() < 10000)
+    while (seen.empty() && waited.elapsed() < kPageWaitMs)
         Pump(20);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].Kind, TBrowserNavigation::LinkClicked);
@@ -393,7 +405,7 @@ TEST(WebBrowserLifetime, ControlDestroyedDuringTheWaitEndsItAtOnce) {
     for (const bool fromString : {false, true}) {
         SCOPED_TRACE(fromString ? "LoadFromString" : "InstallUIHandler");
         QPointer<TWebBrowserEx> browser = new TWebBrowserEx;
-        browser->SetWaitTimeout(20000);
+        browser->SetWaitTimeout(kPageWaitMs);
         browser->show();
         QObject context;
         QTimer::singleShot(0, &context, [&] { delete browser.data(); });
@@ -403,7 +415,7 @@ TEST(WebBrowserLifetime, ControlDestroyedDuringTheWaitEndsItAtOnce) {
             fromString ? browser->LoadFromString("<p>x</p>") : browser->InstallUIHandler();
         EXPECT_FALSE(loaded);
         EXPECT_TRUE(browser.isNull());
-        EXPECT_LT(timer.elapsed(), 10000);
+        EXPECT_LT(timer.elapsed(), kPageWaitMs / 2) << "ended long before the wait would";
     }
 }
 

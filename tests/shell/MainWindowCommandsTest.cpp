@@ -57,7 +57,11 @@ protected:
 };
 
 TEST_F(MainWindowCommandsTest, TheCommandsOfThisBuild) {
-    EXPECT_EQ(Run([this](TMainForm& window) {
+    // The target given below is asked for as long as the window lives, which is longer than the
+    // body runs.
+    int runs = 0;
+    bool ready = false;
+    EXPECT_EQ(Run([this, &runs, &ready](TMainForm& window) {
                   for (const TMainActionRow& row : MainActionRows())
                       EXPECT_TRUE(window.Action(QString::fromLatin1(row.Name))) << row.Name;
                   EXPECT_EQ(window.Action(QStringLiteral("NoSuchAction")), nullptr);
@@ -89,8 +93,6 @@ TEST_F(MainWindowCommandsTest, TheCommandsOfThisBuild) {
                   EXPECT_FALSE(window.RunCommand(QStringLiteral("NoSuchAction")));
                   EXPECT_TRUE(window.RunCommand(QStringLiteral("BackAction")));
                   EXPECT_FALSE(window.CommandEnabled(QStringLiteral("BackAction")));
-                  int runs = 0;
-                  bool ready = false;
                   window.SetActionTarget(
                       QStringLiteral("BackAction"), [&runs] { ++runs; },
                       [&ready] { return ready; });

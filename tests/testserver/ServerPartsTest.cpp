@@ -1,11 +1,15 @@
 // The parts of the test server that need no client: fault switches, the session store with its
 // idle expiry, the account data file and the control requests.
 
+#include "testserver/tsBackgroundReads.h"
+#include "testserver/tsDataTables.h"
 #include "testserver/tsFaultSwitches.h"
+#include "testserver/tsForumService.h"
 #include "testserver/tsHttpFrontEnd.h"
 #include "testserver/tsSessionStore.h"
 #include "testserver/tsTestServer.h"
 #include "testserver/tsUserDirectory.h"
+#include "testserver/tsVehicleCatalogue.h"
 
 #include "platform/base/Exception.h"
 #include "platform/base/SiteSettings.h"
@@ -17,10 +21,68 @@
 #include <QJsonDocument>
 #include <QUuid>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <stop_token>
+#include <thread>
+#include <utility>
+
 namespace {
 
 QString DataDir() {
     return QStringLiteral(SELFIX_TESTSERVER_DATA_DIR);
+}
+
+const QString kStoppedText = QStringLiteral("The test server stopped before its data was read.");
+
+// A read that only a stop ends: the server's Stop must end it and join its thread, and whoever
+// waits for its data meets the reason.
+TEST(BackgroundReads, StopEndsAReadInProgressAndItsWaitersLearnWhy) {
+    TBackgroundReads reads;
+    std::atomic<bool> started{false};
+    TReadBehind<int> reading = reads.Start<int>([&started](const std::stop_token& stop) {
+        started = true;
+        while (true) {
+            ThrowIfStopped(stop);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return std::make_shared<int>(0);
+    });
+    while (!started)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    reads.Stop();
+    try {
+        *reading;
+        ADD_FAILURE() << "the stopped read gave data";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), kStoppedText);
+    }
+}
+
+// Each loader of the server's data sets gives up at its next step once the server stops, rather
+// than reading the rest of its files first.
+TEST(BackgroundReads, EveryLoaderEndsOnceTheServerStops) {
+    std::stop_source server;
+    server.request_stop();
+    const std::stop_token stopped = server.get_token();
+    const std::pair<const char*, std::function<void()>> loaders[] = {
+        {"catalogue", [&] { TVehicleCatalogue catalogue(DataDir(), stopped); }},
+        {"forums", [&] { TForumBoard board(DataDir(), false, stopped); }},
+        {"tables",
+         [&] {
+             TDataTableStore tables(DataDir(), QStringLiteral("ovProductDAServices"), stopped);
+         }},
+    };
+    for (const auto& [name, load] : loaders) {
+        SCOPED_TRACE(name);
+        try {
+            load();
+            ADD_FAILURE() << "read although the server stopped";
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message(), kStoppedText);
+        }
+    }
 }
 
 TEST(FaultSwitches, CountsDownAndStaysArmedWhenUnlimited) {

@@ -1,6 +1,7 @@
 #include "tests/testserver/TestServerHarness.h"
 
 #include "platform/base/Exception.h"
+#include "platform/remoting/DLLChannel.h"
 
 #include <QJsonDocument>
 #include <QStringList>
@@ -76,6 +77,10 @@ public:
         if (!control_ || !free_)
             throw Exception(
                 QStringLiteral("The test server library lacks its control entry points."));
+        // Its threads are stopped when the test program ends, with the libraries the client's
+        // channel loaded.
+        KeepServiceLibrary(
+            dlopen(TestServerModulePath().toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL));
     }
     ~TInProcessServer() override { dlclose(handle_); }
 

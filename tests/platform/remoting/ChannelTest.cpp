@@ -16,6 +16,7 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <dlfcn.h>
 #include <functional>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -426,6 +427,36 @@ TEST_F(ChannelTest, OnlyALibraryNobodyElseMayChangeIsLoaded) {
             EXPECT_TRUE(!c.Error.isEmpty() && e.Message().contains(c.Error)) << e.what();
         }
     }
+}
+
+// A library that runs a thread of its own stays loaded when the channels that loaded it go (its
+// thread would run on in unloaded code), until StopServiceLibraries shuts it down, once.
+TEST(ServiceLibraryStop, AThreadedLibraryStaysLoadedUntilItIsStoppedOnce) {
+    const QByteArray path = QByteArrayLiteral(SELFIX_THREADED_SERVICE_LIBRARY);
+    for (int channels = 0; channels < 2; ++channels) {
+        auto channel = std::make_shared<TRODLLChannel>();
+        channel->SetDLLName(QString::fromUtf8(path));
+        tTestService_Proxy proxy(std::make_shared<TROBinMessage>(), channel);
+        EXPECT_THROW(proxy.Fail(0), EROException);
+    }
+    void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(handle, nullptr) << "unloaded with its thread running";
+    using StateFunc = void (*)(int*, int*);
+    auto state = reinterpret_cast<StateFunc>(dlsym(handle, "ThreadedServiceState"));
+    ASSERT_NE(state, nullptr);
+    int running = 0, shutdowns = 0;
+    state(&running, &shutdowns);
+    EXPECT_EQ(running, 1);
+    EXPECT_EQ(shutdowns, 0);
+
+    StopServiceLibraries();
+    state(&running, &shutdowns);
+    EXPECT_EQ(running, 0);
+    EXPECT_EQ(shutdowns, 1);
+    StopServiceLibraries(); // nothing is kept any more
+    state(&running, &shutdowns);
+    EXPECT_EQ(shutdowns, 1);
+    dlclose(handle);
 }
 
 } // namespace

@@ -13,7 +13,31 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#ifdef SELFIX_TESTS_CHECK_LEAKS
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
+
+// Qt is not built to unwind: an exception that runs up through QApplication::notify leaves the
+// copies of the event and the guard pointer that notify holds on its stack undestroyed, which is
+// what the last resort is there to survive. Those blocks are Qt's, and the leak checker is told
+// to leave what is allocated while a case raises.
+class QtUnwindLeaks {
+public:
+#ifdef SELFIX_TESTS_CHECK_LEAKS
+    QtUnwindLeaks() {
+        __lsan_disable();
+    }
+    ~QtUnwindLeaks() {
+        __lsan_enable();
+    }
+#else
+    QtUnwindLeaks() = default;
+#endif
+    QtUnwindLeaks(const QtUnwindLeaks&) = delete;
+    QtUnwindLeaks& operator=(const QtUnwindLeaks&) = delete;
+};
 
 TEST(LastResortTest, AnExceptionAHandlerLetsThroughIsReportedCountedAndTheProgramGoesOn) {
     TestApplication();
@@ -62,6 +86,7 @@ TEST(LastResortTest, AnExceptionAHandlerLetsThroughIsReportedCountedAndTheProgra
             ::testing::ScopedFakeTestPartResultReporter intercept(
                 ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
                 &failures);
+            [[maybe_unused]] const QtUnwindLeaks qtLeaks;
             c.Raise();
         }
         // The test in which it happened fails, naming the error.

@@ -249,6 +249,17 @@ TEST_F(VerticalGrid, DeletingTheFocusedRowAndClearing) {
     EXPECT_EQ(grid_->model()->rowCount(), 0);
 }
 
+// The grid goes as a child of its owner's widget, after the owner's own members: a signal of the
+// going grid would reach a handler of an owner that is half gone.
+TEST_F(VerticalGrid, AGridThatGoesTellsNothing) {
+    FocusEditor(ignition_);
+    QSignalSpy focused(grid_.get(), &TcxVerticalGrid::FocusedRowChanged);
+    QSignalSpy edited(grid_.get(), &TcxVerticalGrid::Edited);
+    grid_.reset();
+    EXPECT_EQ(focused.count(), 0);
+    EXPECT_EQ(edited.count(), 0);
+}
+
 TEST_F(VerticalGrid, AHintShowsItsWordsAndObeysNoTagInThem) {
     // A value from outside, quoted in the hint: its tags are words of the hint.
     const QString hint = QStringLiteral("Quellbrook Value: '<img src=\"/etc/x.png\"><b>PINK</b>'");

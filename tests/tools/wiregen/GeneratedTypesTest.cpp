@@ -172,6 +172,11 @@ TEST(GeneratedArray, ItemTypesAndTheAddWithoutArguments) {
 
 TEST(GeneratedException, CarriesItsFieldsAndRaisesItsOwnClass) {
     wgDetailedFailure failure(QStringLiteral("went wrong"));
+    // The typed accessors take the fields as their generated class: they must be one, in a copy
+    // too.
+    EXPECT_NE(dynamic_cast<wgDetailedFailure_Fields*>(failure.Fields()), nullptr);
+    EXPECT_NE(dynamic_cast<wgDetailedFailure_Fields*>(wgDetailedFailure(failure).Fields()),
+              nullptr);
     failure.FieldValues()->SetCode(42);
     failure.FieldValues()->GetDetails()->Add(QStringLiteral("first"));
     failure.FieldValues()->SetHint(QStringLiteral("try again"));

@@ -1,0 +1,66 @@
+// A program that ends right after its first call to the in-process test server, as one that the
+// user closes at once: it logs in, waits the milliseconds its argument names (so that runs end
+// at every stage of the server's reading behind its start) and returns from main.
+//     testserver_quick_exit <library> [<wait ms>]
+// Exit status 0 when the login worked and no thread but the main one is left when main returns;
+// 3 when threads are left (their names go to the error output). A fault at the end shows as a
+// signal or a sanitizer's report.
+
+#include "platform/remoting/DLLChannel.h"
+#include "services/users/ovSessionManager.h"
+#include "tests/testserver/TestServerHarness.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+// The names of the threads of this process other than the calling one.
+QStringList OtherThreads() {
+    QStringList names;
+    const QString self = QString::number(gettid());
+    for (const QString& task :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (task == self)
+            continue;
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        names << (comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll()).trimmed()
+                                                 : task);
+    }
+    return names;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    if (argc < 2)
+        return 2;
+    const int waitMs = argc > 2 ? QByteArray(argv[2]).toInt() : 0;
+    bool loggedIn = false;
+    {
+        TovSessionManager manager;
+        manager.SetLocation(QString::fromLocal8Bit(argv[1]));
+        loggedIn = manager.Login(QString::fromLatin1(kAppId), QString::fromLatin1(kInstaller),
+                                 QString::fromLatin1(kInstallerPassword));
+        std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+    }
+    // The cached channel stays, as in the program: it holds the library to the exit.
+    StopServiceLibraries();
+    if (!loggedIn) {
+        std::fprintf(stderr, "testserver_quick_exit: the login failed\n");
+        return 1;
+    }
+    const QStringList left = OtherThreads();
+    if (!left.isEmpty()) {
+        std::fprintf(stderr, "testserver_quick_exit: threads left as main returns: %s\n",
+                     qPrintable(left.join(QStringLiteral(", "))));
+        return 3;
+    }
+    return 0;
+}
