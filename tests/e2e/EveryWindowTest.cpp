@@ -154,6 +154,21 @@ bool ClippedAway(const QWidget* widget) {
     return seen.isEmpty();
 }
 
+// Without a window manager the platform activates every window that shows, even one that asks
+// not to be (a queued desktop alert, in its own time): the focus goes back to the window walked,
+// as a window manager keeps it. Tab itself never leaves a window.
+QWidget* FocusAfterStrayActivation(QWidget& window, int pumpMs) {
+    for (int tries = 0; tries < 5; ++tries) {
+        QWidget* active = QApplication::activeWindow();
+        if (!active || active == &window || !active->testAttribute(Qt::WA_ShowWithoutActivating))
+            break;
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        Pump(pumpMs);
+    }
+    return QApplication::focusWidget();
+}
+
 // Walks the window's tab order once round from the control that has the focus (the first stop
 // when none has it) and answers what is wrong with it: a stop that is hidden, disabled, without
 // a size or outside the window, a control that keeps Tab to itself, a round that never comes
@@ -164,11 +179,11 @@ QStringList TabOrderFaults(QWidget& window, QWidget& scope) {
     QApplication::setActiveWindow(&window);
     Pump(20);
     // From the control with the focus when Tab stops there, else from the next stop.
-    QWidget* first = QApplication::focusWidget();
+    QWidget* first = FocusAfterStrayActivation(window, 20);
     if (!first || first->window() != &window || !(first->focusPolicy() & Qt::TabFocus)) {
         QTest::keyClick(first && first->window() == &window ? first : &window, Qt::Key_Tab);
         Pump(5);
-        first = QApplication::focusWidget();
+        first = FocusAfterStrayActivation(window, 5);
     }
     if (!first || first->window() != &window)
         return {QStringLiteral("no control of the window takes the focus")};
@@ -196,7 +211,7 @@ QStringList TabOrderFaults(QWidget& window, QWidget& scope) {
         names << name;
         QTest::keyClick(current, Qt::Key_Tab);
         Pump(2);
-        QWidget* next = QApplication::focusWidget();
+        QWidget* next = FocusAfterStrayActivation(window, 5);
         // A web page moves the focus through its own links first, in the browser's own time
         // (which, without a display, never comes); Ctrl+Tab always leaves it.
         if (next == current && InsideWebView(current)) {
@@ -207,16 +222,6 @@ QStringList TabOrderFaults(QWidget& window, QWidget& scope) {
                 Pump(2);
                 next = QApplication::focusWidget();
             }
-        }
-        // Without a window manager the platform activates every window that shows, even one that
-        // asks not to be (a queued desktop alert, in its own time): the focus goes back as a
-        // window manager keeps it. Tab itself never leaves a window.
-        if (next && next->window() != &window &&
-            next->window()->testAttribute(Qt::WA_ShowWithoutActivating)) {
-            window.activateWindow();
-            QApplication::setActiveWindow(&window);
-            Pump(5);
-            next = QApplication::focusWidget();
         }
         if (!next)
             return faults << QStringLiteral("Tab from %1 leaves no control focused").arg(name);
