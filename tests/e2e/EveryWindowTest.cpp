@@ -143,6 +143,27 @@ int TabStopCount(QWidget& window) {
     return count;
 }
 
+// Waits until the window's controls stay as they are: which show, where, and which take the
+// focus. Its start goes on after the window first paints (the navigation bar's last groups, the
+// home page), later the busier the machine is; a walk over a window still changing would name
+// the change as a fault of the tab order.
+void WaitUntilSettled(QWidget& window) {
+    auto snapshot = [&window] {
+        QList<QPair<const QWidget*, QRect>> controls;
+        for (const QWidget* w : window.findChildren<QWidget*>())
+            if (w->isVisible())
+                controls.append({w, QRect(w->mapTo(&window, QPoint(0, 0)), w->size())});
+        return std::make_pair(controls, QApplication::focusWidget());
+    };
+    auto last = snapshot();
+    for (int steady = 0, polls = 0; steady < 3 && polls < 200; ++polls) {
+        Pump(100);
+        auto now = snapshot();
+        steady = now == last ? steady + 1 : 0;
+        last = std::move(now);
+    }
+}
+
 // The part of the widget its parents leave to be seen is empty: it lies beyond a parent's edge
 // (a scrolled-away part of a scroll area, a panel squeezed to nothing).
 bool ClippedAway(const QWidget* widget) {
@@ -481,7 +502,10 @@ protected:
 
     // ---- the windows, in a user's order ----
 
-    void MainWindowAtStart(TMainForm& window, const TCheck& check) { check(window, window); }
+    void MainWindowAtStart(TMainForm& window, const TCheck& check) {
+        WaitUntilSettled(window);
+        check(window, window);
+    }
     void HomePage(TMainForm& window, const TCheck& check) {
         ASSERT_TRUE(window.RunCommand(QStringLiteral("HomePageAction")));
         CheckPage(window, check);
