@@ -56,7 +56,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "testserver_quick_exit: the login failed\n");
         return 1;
     }
-    const QStringList left = OtherThreads();
+    // A joined thread may still be listed for a moment: the kernel wakes its joiner before it
+    // has taken the thread off the list. One that was left running stays listed.
+    QStringList left = OtherThreads();
+    for (int wait = 0; wait < 50 && !left.isEmpty(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        left = OtherThreads();
+    }
     if (!left.isEmpty()) {
         std::fprintf(stderr, "testserver_quick_exit: threads left as main returns: %s\n",
                      qPrintable(left.join(QStringLiteral(", "))));
