@@ -61,10 +61,17 @@ private:
     IcxAccessibleControl& control_;
 };
 
+// Qt hands this factory every object whose accessible interface is wanted, the browser engine's
+// own among them, whose type the undefined-behaviour sanitizer's vptr check cannot read (it
+// calls their vptr invalid), even in QObject's inline members. Qt's meta-object system tells a
+// widget apart inside Qt, and only widgets are cast here.
 QAccessibleInterface* ControlFactory(const QString&, QObject* object) {
-    auto* widget = qobject_cast<QWidget*>(object);
-    auto* control = dynamic_cast<IcxAccessibleControl*>(object);
-    if (!widget || !control)
+    QObject* asWidget = QWidget::staticMetaObject.cast(object);
+    if (!asWidget)
+        return nullptr;
+    auto* widget = static_cast<QWidget*>(asWidget);
+    auto* control = dynamic_cast<IcxAccessibleControl*>(widget);
+    if (!control)
         return nullptr;
     return new TcxAccessibleControlView(widget, *control);
 }
