@@ -14,19 +14,40 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
 namespace {
 
-// The names of the threads of this process other than the calling one.
-QStringList OtherThreads() {
+QStringList Tasks() {
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+// The threads the runtime keeps beside the program's own: a sanitizer starts one when the
+// program starts its first thread, and it lives to the exit. A thread started and joined here
+// brings it out; the joined thread itself is waited off the list.
+QStringList RuntimeThreads() {
+    std::atomic<pid_t> started{0};
+    std::thread first([&started] { started = gettid(); });
+    first.join();
+    const QString joined = QString::number(started.load());
+    QStringList tasks = Tasks();
+    for (int wait = 0; wait < 50 && tasks.contains(joined); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        tasks = Tasks();
+    }
+    tasks.removeAll(joined);
+    return tasks;
+}
+
+// The names of the threads of this process other than the calling one and the runtime's.
+QStringList OtherThreads(const QStringList& runtime) {
     QStringList names;
     const QString self = QString::number(gettid());
-    for (const QString& task :
-         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (task == self)
+    for (const QString& task : Tasks()) {
+        if (task == self || runtime.contains(task))
             continue;
         QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
         names << (comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll()).trimmed()
@@ -38,6 +59,7 @@ QStringList OtherThreads() {
 } // namespace
 
 int main(int argc, char** argv) {
+    const QStringList runtime = RuntimeThreads();
     QCoreApplication application(argc, argv);
     if (argc < 2)
         return 2;
@@ -58,10 +80,10 @@ int main(int argc, char** argv) {
     }
     // A joined thread may still be listed for a moment: the kernel wakes its joiner before it
     // has taken the thread off the list. One that was left running stays listed.
-    QStringList left = OtherThreads();
+    QStringList left = OtherThreads(runtime);
     for (int wait = 0; wait < 50 && !left.isEmpty(); ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        left = OtherThreads();
+        left = OtherThreads(runtime);
     }
     if (!left.isEmpty()) {
         std::fprintf(stderr, "testserver_quick_exit: threads left as main returns: %s\n",
