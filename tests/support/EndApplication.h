@@ -47,9 +47,8 @@ inline void KeepLoadedLibrariesToTheEnd() {
 class EndApplicationEnvironment : public ::testing::Environment {
 public:
     void TearDown() override {
-        // First, so that the stop below leaves the service libraries mapped too: the leak
-        // checker's tracer reads every thread's thread-local blocks at the exit, and one of an
-        // unloaded library crashes it.
+        // First, so that the service libraries the stop below unloads stay mapped too: what
+        // they keep would otherwise be reported with no name.
         KeepLoadedLibrariesToTheEnd();
         StopServiceLibraries();
         QCoreApplication* application = QCoreApplication::instance();

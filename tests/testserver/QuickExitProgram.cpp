@@ -25,6 +25,18 @@ QStringList Tasks() {
     return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
+// Reads the threads again every 10 ms, half a second at most, until `done` holds for them: a
+// joined thread may stay listed for a moment, as the kernel wakes its joiner before it has taken
+// the thread off the list. One that was left running stays listed.
+template <class Read, class Done> QStringList ReadUntil(Read read, Done done) {
+    QStringList threads = read();
+    for (int wait = 0; wait < 50 && !done(threads); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        threads = read();
+    }
+    return threads;
+}
+
 // The threads the runtime keeps beside the program's own: a sanitizer starts one when the
 // program starts its first thread, and it lives to the exit. A thread started and joined here
 // brings it out; the joined thread itself is waited off the list.
@@ -33,11 +45,8 @@ QStringList RuntimeThreads() {
     std::thread first([&started] { started = gettid(); });
     first.join();
     const QString joined = QString::number(started.load());
-    QStringList tasks = Tasks();
-    for (int wait = 0; wait < 50 && tasks.contains(joined); ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        tasks = Tasks();
-    }
+    QStringList tasks =
+        ReadUntil(Tasks, [&joined](const QStringList& tasks) { return !tasks.contains(joined); });
     tasks.removeAll(joined);
     return tasks;
 }
@@ -78,13 +87,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "testserver_quick_exit: the login failed\n");
         return 1;
     }
-    // A joined thread may still be listed for a moment: the kernel wakes its joiner before it
-    // has taken the thread off the list. One that was left running stays listed.
-    QStringList left = OtherThreads(runtime);
-    for (int wait = 0; wait < 50 && !left.isEmpty(); ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        left = OtherThreads(runtime);
-    }
+    const QStringList left =
+        ReadUntil([&runtime] { return OtherThreads(runtime); },
+                  [](const QStringList& threads) { return threads.isEmpty(); });
     if (!left.isEmpty()) {
         std::fprintf(stderr, "testserver_quick_exit: threads left as main returns: %s\n",
                      qPrintable(left.join(QStringLiteral(", "))));
